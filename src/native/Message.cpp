@@ -1,0 +1,134 @@
+#include "native/Message.h"
+
+#include <array>
+
+namespace eng {
+
+namespace {
+constexpr std::array<std::string_view, std::size_t(MsgType::Count)> kNames = {
+    "MsgMenu",
+    "MsgUpdate",
+    "MsgRequestSuccess",
+    "MsgRequestError",
+    "MsgActionCompleted",
+    "MsgAnimationStarted",
+    "MsgAnimationFinished",
+    "MsgAnimationFinishedLooping",
+    "MsgAnimationReachedMarker",
+    "MsgDoneImageLoading",
+    "MsgGameObjectTouchEvent",
+    "MsgGameObjectEvent",
+    "MsgContextChanged",
+    "MsgKeyboardEntryResult",
+    "MsgInvalidInput",
+    "MsgPopupClose",
+    "MsgTutorialDisableButtons",
+    "MsgTutorialHidePopup",
+    "MsgDlcUpdateStatus",
+    "MsgDataUpdateProgress",
+    "MsgLoadProgress",
+    "MsgAdDidDismiss",
+    "MsgAdResult",
+    "MsgBoughtItem",
+    "MsgDownloadedDB",
+    "MsgItemSelected",
+    "MsgSkillSelected",
+    "MsgSlotSelected",
+    "MsgAttackSlotSelected",
+    "MsgEquipmentUpdate",
+    "MsgCategorySelected",
+    "MsgReviveResponse",
+    "MsgFuseItemCreated",
+    "MsgItemLevelUp",
+    "MsgFriendAccepted",
+    "MsgStartDismantle",
+    "MsgDismantleVerified",
+    "MsgOpenReinforcePopup",
+};
+}  // namespace
+
+std::string_view msgTypeName(MsgType t) {
+    const auto i = std::size_t(t);
+    return i < kNames.size() ? kNames[i] : std::string_view("MsgUnknown");
+}
+
+bool msgTypeByName(std::string_view name, MsgType& out) {
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        if (kNames[i] == name) {
+            out = MsgType(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+Message& Message::set(std::string_view key, Value v) {
+    for (auto& [k, val] : fields) {
+        if (k == key) {
+            val = std::move(v);
+            return *this;
+        }
+    }
+    fields.emplace_back(std::string(key), std::move(v));
+    return *this;
+}
+
+const Value* Message::find(std::string_view key) const {
+    for (const auto& [k, v] : fields) {
+        if (k == key) return &v;
+    }
+    return nullptr;
+}
+
+std::string Message::text(std::string_view key, std::string_view def) const {
+    const Value* v = find(key);
+    if (v) {
+        if (auto* s = std::get_if<std::string>(v)) return *s;
+    }
+    return std::string(def);
+}
+
+double Message::number(std::string_view key, double def) const {
+    const Value* v = find(key);
+    if (v) {
+        if (auto* d = std::get_if<double>(v)) return *d;
+        if (auto* b = std::get_if<bool>(v)) return *b ? 1 : 0;
+    }
+    return def;
+}
+
+bool Message::flag(std::string_view key, bool def) const {
+    const Value* v = find(key);
+    if (v) {
+        if (auto* b = std::get_if<bool>(v)) return *b;
+        if (auto* d = std::get_if<double>(v)) return *d != 0;
+    }
+    return def;
+}
+
+ObjectRef Message::object(std::string_view key) const {
+    const Value* v = find(key);
+    if (v) {
+        if (auto* o = std::get_if<ObjectRef>(v)) return *o;
+    }
+    return {};
+}
+
+Predicate whereText(std::string key, std::string value) {
+    return [key = std::move(key), value = std::move(value)](const Message& m) {
+        return m.text(key) == value;
+    };
+}
+
+Predicate whereNumber(std::string key, double value) {
+    return [key = std::move(key), value](const Message& m) {
+        const Value* v = m.find(key);
+        return v && std::holds_alternative<double>(*v) && std::get<double>(*v) == value;
+    };
+}
+
+Predicate whereObject(std::string key, ObjectRef object) {
+    return [key = std::move(key), object](const Message& m) { return m.object(key) == object; };
+}
+
+}  // namespace eng

@@ -1,0 +1,175 @@
+// The stand-in's data tables: image and frame sizes, animation descriptors,
+// text metrics, render layers, easing curves and the screen.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "native/Scene.h"
+#include "native/Sys.h"
+#include "native/standin/Engine.h"
+
+namespace standin {
+
+namespace {
+struct Tables {
+    std::map<std::string, ImageSize, std::less<>> sizes;
+    std::map<std::string, AnimDesc, std::less<>> anims;  // "file|name"
+};
+
+Tables makeTables() {
+    Tables t;
+    // Sizes the layouts depend on; anything else is 64 x 64.
+    t.sizes["gfx/black"] = {16, 16};
+    t.sizes["gfx/white"] = {16, 16};
+    t.sizes["gfx/menu/tooltip"] = {320, 120};
+    t.sizes["gfx/menu/frame"] = {96, 96};
+    t.sizes["gfx/menu/nine_slice_badge"] = {50, 40};
+    t.sizes["btn_generic"] = {220, 80};
+    t.sizes["btn_generic_down"] = {220, 80};
+    t.sizes["btn_menu"] = {400, 90};
+    t.sizes["popup_frame"] = {600, 400};
+    // Vector animations the kit plays.
+    AnimDesc trans;
+    trans.duration = 0.5;
+    trans.w = 1024;
+    trans.h = 768;
+    for (const char* n : {"fade_to_black", "fade_from_black", "transition_in", "transition_out"}) {
+        AnimDesc d = trans;
+        d.images = {"gfx/transitions/" + std::string(n)};
+        t.anims[std::string("xml_bin/anim_transitions.bin|") + n] = d;
+    }
+    return t;
+}
+
+Tables& tables() {
+    static Tables t = makeTables();
+    return t;
+}
+}  // namespace
+
+ImageSize imageSize(std::string_view pathOrFrame) {
+    auto& s = tables().sizes;
+    auto it = s.find(pathOrFrame);
+    return it == s.end() ? ImageSize{64, 64} : it->second;
+}
+
+void setImageSize(std::string_view pathOrFrame, double w, double h) {
+    tables().sizes[std::string(pathOrFrame)] = {w, h};
+}
+
+const AnimDesc* animDesc(std::string_view file, std::string_view name) {
+    auto& a = tables().anims;
+    auto it = a.find(std::string(file) + "|" + std::string(name));
+    return it == a.end() ? nullptr : &it->second;
+}
+
+void setAnimDesc(std::string_view file, std::string_view name, AnimDesc d) {
+    tables().anims[std::string(file) + "|" + std::string(name)] = std::move(d);
+}
+
+double textAdvance(std::string_view font) { return font.find("battle") != std::string_view::npos ? 18 : 14; }
+double textLineHeight(std::string_view font) { return font.find("battle") != std::string_view::npos ? 36 : 30; }
+
+std::string stripMarkup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // "<c=#" eight hex digits ">" opens a span, "</c>" closes it.
+        if (text.compare(i, 4, "<c=#") == 0 && i + 13 <= text.size() && text[i + 12] == '>') {
+            bool hex = true;
+            for (std::size_t k = i + 4; k < i + 12; ++k) hex = hex && std::isxdigit(static_cast<unsigned char>(text[k]));
+            if (hex) {
+                i += 13;
+                continue;
+            }
+        }
+        if (text.compare(i, 4, "</c>") == 0) {
+            i += 4;
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+std::vector<std::string> textLines(std::string_view text, std::string_view font, double scale,
+                                   double wrap) {
+    std::vector<std::string> lines;
+    const std::string plain = stripMarkup(text);
+    const double adv = textAdvance(font) * scale;
+    const std::size_t perLine =
+        wrap > 0 && adv > 0 ? std::max<std::size_t>(1, std::size_t(wrap / adv)) : std::string::npos;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t nl = plain.find('\n', start);
+        std::string line = plain.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        // Wrap at spaces where possible.
+        while (perLine != std::string::npos && line.size() > perLine) {
+            std::size_t cut = line.rfind(' ', perLine);
+            if (cut == std::string::npos || cut == 0) cut = perLine;
+            lines.push_back(line.substr(0, cut));
+            line = line.substr(cut == perLine ? cut : cut + 1);
+        }
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+}  // namespace standin
+
+namespace eng {
+
+const std::vector<std::string>& layerOrder() {
+    // Back to front. A clipped layer lies behind the layer whose scroll areas
+    // feed it, so a list's rows get the touches its scroll area passes on.
+    static const std::vector<std::string> order = {
+        "Background",      "background",   "Combat",        "Minigame",
+        "MinigameBorder",  "Foreground",   "shield",        "icon",
+        "CMpageObj",       "Inventory",    "InventoryBackground", "GameHud",
+        "PlayerInfo",      "TopHud",       "TopHudStats",   "HUD",
+        "PopupsBackground", "Popups",      "PopupsClipping", "SubPopupsClipping",
+        "SubPopups",       "MidPopUps",    "PlayerDetails", "DeathPopup",
+        "ItemDetails",     "Loading",      "Network",       "Tutorial",
+    };
+    return order;
+}
+
+double layerDepth(std::string_view layer) {
+    const auto& o = layerOrder();
+    auto it = std::find(o.begin(), o.end(), layer);
+    if (it != o.end()) return double(it - o.begin());
+    // Unknown layers sit just behind "GameHud".
+    auto hud = std::find(o.begin(), o.end(), "GameHud");
+    return double(hud - o.begin()) - 0.5;
+}
+
+}  // namespace eng
+
+namespace sys {
+
+double screenWidth() { return 1024; }
+double screenHeight() { return 768; }
+
+double ease(Curve c, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    constexpr double s = 1.70158;
+    switch (c) {
+        case Curve::Quadratic_EASEIN: return t * t;
+        case Curve::Quadratic_EASEOUT: return t * (2 - t);
+        case Curve::Quadratic_EASEINOUT: return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Curve::Linear_EASENONE: return t;
+        case Curve::Back_EASEIN: return t * t * ((s + 1) * t - s);
+        case Curve::Back_EASEOUT: {
+            const double u = t - 1;
+            return u * u * ((s + 1) * u + s) + 1;
+        }
+    }
+    return t;
+}
+
+}  // namespace sys

@@ -1,0 +1,245 @@
+#include "native/standin/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "native/standin/GameState.h"
+
+namespace standin {
+
+namespace {
+Engine* gEngine = nullptr;
+// Messages delivered in one drain before the rest wait for the next frame;
+// only a task that posts to itself for ever reaches it.
+constexpr std::size_t kMaxDeliveriesPerDrain = 1'000'000;
+}  // namespace
+
+Engine& Engine::get() {
+    if (!gEngine) gEngine = new Engine();
+    return *gEngine;
+}
+
+void Engine::reset() {
+    if (gEngine) {
+        Engine* old = gEngine;
+        // Tasks first: their destructors may still reach the world.
+        while (!old->fibers_.empty()) {
+            auto it = old->fibers_.begin();
+            auto owned = std::move(it->second);
+            old->fibers_.erase(it);
+            owned->task.reset();
+        }
+        gEngine = nullptr;
+        delete old;
+    }
+    gEngine = new Engine();
+    resetGameState();
+}
+
+Engine::Engine() = default;
+Engine::~Engine() {
+    for (auto& [ptr, f] : fibers_) f->task.reset();
+    fibers_.clear();
+}
+
+// ---------------------------------------------------------------- messages
+
+void Engine::post(std::uint64_t receiver, Message m) {
+    queue_.push_back({receiver, std::move(m)});
+}
+
+void Engine::drain() {
+    if (draining_) return;  // the outer drain delivers it
+    draining_ = true;
+    std::size_t n = 0;
+    while (!queue_.empty() && n < kMaxDeliveriesPerDrain) {
+        Posted p = std::move(queue_.front());
+        queue_.pop_front();
+        deliver(p.receiver, p.message);
+        ++n;
+    }
+    draining_ = false;
+}
+
+void Engine::deliver(std::uint64_t receiver, const Message& m) {
+    auto it = index_.find(Key{receiver, int(m.type)});
+    if (it == index_.end() || it->second.empty()) return;
+    // Only the tasks waiting now see it; one that starts waiting while we
+    // deliver has a later sequence number than the snapshot.
+    std::vector<std::uint64_t> snapshot = it->second;
+    for (std::uint64_t seq : snapshot) {
+        auto w = waiters_.find(seq);
+        if (w == waiters_.end()) continue;  // resumed or destroyed meanwhile
+        eng::detail::WaitState* ws = w->second;
+        for (std::size_t i = 0; i < ws->request.clauses.size(); ++i) {
+            const eng::WaitClause& c = ws->request.clauses[i];
+            if (c.receiver.id() != receiver || c.type != m.type) continue;
+            if (c.predicate && !c.predicate(m)) continue;
+            // The predicate may have ended the waiter's task.
+            if (waiters_.find(seq) == waiters_.end()) break;
+            resumeWaiter(ws, m, i);
+            break;
+        }
+    }
+}
+
+void Engine::addWaiter(eng::detail::WaitState* w) {
+    w->seq = ++nextWaitSeq_;
+    waiters_[w->seq] = w;
+    for (const auto& c : w->request.clauses) {
+        auto& list = index_[Key{c.receiver.id(), int(c.type)}];
+        if (list.empty() || list.back() != w->seq) list.push_back(w->seq);
+    }
+}
+
+void Engine::removeWaiter(eng::detail::WaitState* w) {
+    if (!w->seq) return;
+    waiters_.erase(w->seq);
+    for (const auto& c : w->request.clauses) {
+        auto it = index_.find(Key{c.receiver.id(), int(c.type)});
+        if (it == index_.end()) continue;
+        auto& list = it->second;
+        // Waits are short-lived and most lists are short; the one we look
+        // for is usually near the end.
+        for (auto r = list.rbegin(); r != list.rend(); ++r) {
+            if (*r == w->seq) {
+                list.erase(std::next(r).base());
+                break;
+            }
+        }
+        if (list.empty()) index_.erase(it);
+    }
+    w->seq = 0;
+}
+
+void Engine::resumeWaiter(eng::detail::WaitState* w, const Message& m, std::size_t clause) {
+    w->result = m;
+    w->matched = clause;
+    removeWaiter(w);
+    eng::detail::Fiber* f = w->promise ? w->promise->root()->fiber : nullptr;
+    std::coroutine_handle<> h = w->handle;
+    if (f) ++f->running;
+    h.resume();
+    if (f) {
+        --f->running;
+        if (f->running == 0 && (f->killed || f->task.done())) destroyFiberNow(f);
+    }
+}
+
+// ---------------------------------------------------------------- tasks
+
+void Engine::adopt(eng::Task<> task, std::uint64_t owner) {
+    if (task.done()) return;  // ran to its end during its eager start
+    if (owner && !node(owner)) return;  // the object is gone: the task ends now
+    auto f = std::make_unique<eng::detail::Fiber>();
+    f->owner = owner;
+    f->task = std::move(task);
+    f->task.promise()->fiber = f.get();
+    if (owner) node(owner)->fibers.push_back(f.get());
+    fibers_.emplace(f.get(), std::move(f));
+}
+
+void Engine::killFiber(eng::detail::Fiber* f) {
+    if (!fibers_.count(f) || f->killed) return;
+    f->killed = true;
+    if (Node* n = node(f->owner)) std::erase(n->fibers, f);
+    // A task that is running (it destroyed its own object, or a task it sent
+    // to did) goes on to its next wait; it is freed when that resume returns.
+    if (f->running == 0) destroyFiberNow(f);
+}
+
+void Engine::destroyFiberNow(eng::detail::Fiber* f) {
+    auto it = fibers_.find(f);
+    if (it == fibers_.end()) return;
+    auto owned = std::move(it->second);
+    fibers_.erase(it);
+    if (Node* n = node(owned->owner)) std::erase(n->fibers, f);
+    owned->task.reset();  // destructors of its locals may reach the engine again
+}
+
+// ---------------------------------------------------------------- frames
+
+void Engine::frame() {
+    ++frame_;
+    now_ += frameTime;
+    stepActions();
+    stepAnims();
+    stepSwipes();
+    stepImages();
+    drain();
+    deliver(gameState().engineReceiverId, Message(MsgType::Update).set("time", now_));
+    drain();
+    std::vector<PendingTouch> touches;
+    touches.swap(pendingTouches_);
+    for (const auto& t : touches) {
+        applyTouch(t.event, t.x, t.y);
+        drain();
+    }
+}
+
+void Engine::advance(double seconds) {
+    const double end = now_ + seconds - 1e-9;
+    while (now_ < end) frame();
+}
+
+bool Engine::idle() const {
+    if (!queue_.empty() || !pendingTouches_.empty() || !loadingImages.empty()) return false;
+    for (auto id : runningActions) {
+        if (auto* a = action(id); a && a->started && !a->finished) return false;
+    }
+    for (auto id : playingAnims) {
+        auto* d = drawable(id);
+        if (d && d->animPlaying && !d->animLoop) return false;
+    }
+    for (const auto& [id, s] : swipes) {
+        if (s->gliding) return false;
+    }
+    return true;
+}
+
+double Engine::settle(double maxSeconds, const std::function<bool()>& alsoBusy) {
+    const double start = now_;
+    drain();
+    while (!idle() || (alsoBusy && alsoBusy())) {
+        if (now_ - start >= maxSeconds) return -1;
+        frame();
+    }
+    return now_ - start;
+}
+
+// ---------------------------------------------------------------- touches
+
+void Engine::injectTouch(eng::TouchEvent e, double x, double y) {
+    pendingTouches_.push_back({e, x, y});
+}
+
+}  // namespace standin
+
+// ------------------------------------------------------- eng:: glue
+
+namespace eng {
+
+void MessageReceiver::Send(Message m) const {
+    if (!id_) return;
+    standin::Engine::get().deliver(id_, m);
+}
+
+void MessageReceiver::Queue(Message m) const {
+    if (!id_) return;
+    standin::Engine::get().post(id_, std::move(m));
+}
+
+namespace detail {
+void WaitState::registerWait() { standin::Engine::get().addWaiter(this); }
+void WaitState::unregisterWait() {
+    if (seq) standin::Engine::get().removeWaiter(this);
+}
+}  // namespace detail
+
+void RunIndyCoroutine(Task<> task) { standin::Engine::get().adopt(std::move(task), 0); }
+
+void debugLog(std::string_view line) {
+    standin::Engine::get().debugLines.emplace_back(line);
+}
+
+}  // namespace eng

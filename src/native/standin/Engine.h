@@ -1,0 +1,313 @@
+#pragma once
+// The stand-in scene engine: a scene graph on a simulated clock. It is ours,
+// written for tests and the scenario runner; a game team links its own
+// engine against the headers one folder up instead.
+//
+// One frame (`frame`) runs in this order:
+//   1. the clock advances by the frame time;
+//   2. actions, animations, swipe motion and image loads advance; what they
+//      finish posts its messages (in the order they are made);
+//   3. posted messages are delivered in the order they were posted, and so
+//      are those posted while delivering;
+//   4. `MsgUpdate` (field `time`) is sent to the engine receiver;
+//   5. touches injected since the last frame are applied.
+// Anything started during a frame's steps completes at the earliest in the
+// next frame, so a 0-second wait still suspends its task for one frame.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "native/Message.h"
+#include "native/Scene.h"
+#include "native/Task.h"
+
+namespace standin {
+
+using eng::Colour;
+using eng::Message;
+using eng::MsgType;
+
+/// A task the engine owns: bound to an object, or free-standing.
+struct FiberRec;
+
+struct Node {
+    std::uint64_t id = 0;
+    std::string kind = "GameObject";
+    std::string tag;
+    std::uint64_t parent = 0;
+    std::vector<std::uint64_t> children;
+    double x = 0, y = 0, alpha = 1, sx = 1, sy = 1, rotation = 0;
+    Colour colour;
+    bool visible = true, inheritAlpha = true, inheritColour = true, tickOffScreen = false;
+    std::vector<std::uint64_t> drawables;
+    std::vector<std::uint64_t> touches;
+    std::vector<std::uint64_t> actions;
+    std::vector<eng::detail::Fiber*> fibers;
+    std::uint64_t seq = 0;  // creation order, for getObjectByTag
+};
+
+struct DrawableRec {
+    std::uint64_t id = 0;
+    eng::DrawableKind kind = eng::DrawableKind::Sprite;
+    std::uint64_t owner = 0;
+    std::string layer = "GameHud";
+    double priority = 0;
+    bool visible = true;
+    double x = 0, y = 0, scale = 1, ax = 0.5, ay = 0.5;
+    Colour colour;
+    std::string name;   // image path, frame name, nine-slice image, animation file
+    std::string sheet;  // sprite sheet of a frame
+    bool flipX = false;
+    double w = 0, h = 0, border = 0;  // nine-slice size
+    std::uint64_t image = 0;          // image id
+    std::uint64_t shader = 0;
+    // Text.
+    std::string text, font;
+    eng::TextFormat format = eng::TextFormat::Center;
+    double wrapWidth = 0, shrinkWidth = 0;
+    // Animation.
+    std::string anim;
+    double animTime = 0;
+    bool animPlaying = false, animLoop = false, animFinished = false;
+    std::deque<std::pair<std::string, bool>> animQueue;
+    std::uint64_t animReceiver = 0;
+    std::map<std::string, std::string> remaps;
+    std::map<std::string, std::uint64_t> followers;
+    // Clip.
+    double clipW = 0, clipH = 0;
+};
+
+struct TouchRec {
+    std::uint64_t id = 0;
+    std::uint64_t owner = 0;
+    std::string layer = "GameHud";
+    double priority = 0;
+    bool enabled = true;
+    double maxDrag = 1e9;
+    double w = 0, h = 0, ox = 0, oy = 0, ax = 0.5, ay = 0.5;
+    std::uint64_t seq = 0;
+};
+
+enum class ActionKind { Wait, Alpha, Position, Scale, Colour, Rotation };
+
+struct ActionRec {
+    std::uint64_t id = 0;
+    std::uint64_t owner = 0;
+    std::uint64_t receiver = 0;
+    ActionKind kind = ActionKind::Wait;
+    double duration = 0;
+    sys::Curve curve = sys::Linear_EASENONE;
+    bool started = false, finished = false, relative = false;
+    double startTime = 0;
+    std::uint64_t startFrame = 0;
+    double from[4] = {0, 0, 0, 0};
+    double to[4] = {0, 0, 0, 0};
+};
+
+struct ImageRec {
+    std::uint64_t id = 0;
+    std::string path;
+    bool loading = false;
+    std::uint64_t doneFrame = 0;
+};
+
+/// A vector animation's descriptor in the data table.
+struct AnimDesc {
+    double duration = 1;
+    bool loop = false;
+    std::vector<std::pair<std::string, double>> markers;  // name, time
+    std::vector<std::string> layers;
+    std::vector<std::string> images;
+    double w = 0, h = 0;
+};
+
+struct SwipeRec {
+    eng::SwipeDirection direction = eng::SwipeDirection::Vertical;
+    eng::SwipeMode mode = eng::SwipeMode::Free;
+    int steps = 20;
+    double window = 0, size = 0, offset = 0, snap = 0;
+    std::vector<std::uint64_t> sources;
+    // Dragging.
+    bool dragging = false;
+    double dragStart = 0, offsetAtStart = 0;
+    // Gliding.
+    bool gliding = false;
+    double glideFrom = 0, glideTo = 0, glideStart = 0, glideDuration = 0;
+    bool moved = false;
+};
+
+struct ScrollRec {
+    bool dragEnabled = true;
+    double minX = -1e9, minY = -1e9, maxX = 1e9, maxY = 1e9;
+    double sx = 0, sy = 0;
+};
+
+struct ShaderRec {
+    std::uint64_t id = 0;
+    std::string name, vertex, fragment;
+    std::map<std::string, double> uniforms;
+    std::map<std::string, std::string> textures;
+};
+
+struct PendingTouch {
+    eng::TouchEvent event;
+    double x, y;
+};
+
+class Engine {
+public:
+    static Engine& get();
+    /// Destroys every task, object and message and starts a new world at time 0.
+    static void reset();
+
+    // Clock and frames.
+    double now() const { return now_; }
+    std::uint64_t frameNumber() const { return frame_; }
+    double frameTime = 1.0 / 60.0;
+    void frame();
+    /// Runs frames until `seconds` have passed.
+    void advance(double seconds);
+    /// Runs frames until nothing is pending or `maxSeconds` have passed;
+    /// gives the simulated seconds it took, or -1 when it gave up.
+    double settle(double maxSeconds = 120, const std::function<bool()>& alsoBusy = {});
+    bool idle() const;
+
+    // Touch injection (applied in the next frame's last step, or at once).
+    void injectTouch(eng::TouchEvent e, double x, double y);
+    void applyTouch(eng::TouchEvent e, double x, double y);
+    /// The touch area a down at (x, y) would reach first, 0 for none.
+    std::uint64_t hitTest(double x, double y) const;
+
+    // Messages.
+    void post(std::uint64_t receiver, Message m);      // delivered in order later
+    void deliver(std::uint64_t receiver, const Message& m);  // at once
+    void drain();
+    std::uint64_t newReceiver() { return ++nextId_; }
+    std::uint64_t newId() { return ++nextId_; }
+
+    // Waits and tasks.
+    void addWaiter(eng::detail::WaitState* w);
+    void removeWaiter(eng::detail::WaitState* w);
+    std::size_t waiterCount() const { return waiters_.size(); }
+    void adopt(eng::Task<> task, std::uint64_t owner);
+    void killFiber(eng::detail::Fiber* f);
+    std::size_t taskCount() const { return fibers_.size(); }
+
+    // The scene.
+    std::unordered_map<std::uint64_t, std::unique_ptr<Node>> nodes;
+    std::unordered_map<std::uint64_t, std::unique_ptr<DrawableRec>> drawables;
+    std::unordered_map<std::uint64_t, std::unique_ptr<TouchRec>> touches;
+    std::unordered_map<std::uint64_t, std::unique_ptr<ActionRec>> actions;
+    std::unordered_map<std::uint64_t, std::unique_ptr<SwipeRec>> swipes;
+    std::unordered_map<std::uint64_t, std::unique_ptr<ScrollRec>> scrolls;
+    std::unordered_map<std::uint64_t, std::unique_ptr<ShaderRec>> shaders;
+    std::map<std::string, std::uint64_t> shaderByName;
+    std::unordered_map<std::uint64_t, ImageRec> images;
+    std::unordered_map<std::string, std::uint64_t> imageByPath;
+    std::vector<std::uint64_t> loadingImages;
+    std::vector<std::uint64_t> runningActions;
+    std::vector<std::uint64_t> playingAnims;
+    std::uint64_t nextSeq = 0;
+    int imageLoadFrames = 1;
+    std::vector<std::string> debugLines;
+
+    Node* node(std::uint64_t id) const;
+    DrawableRec* drawable(std::uint64_t id) const;
+    TouchRec* touch(std::uint64_t id) const;
+    ActionRec* action(std::uint64_t id) const;
+
+    std::uint64_t createNode(std::string_view kind);
+    void destroyNode(std::uint64_t id);
+    std::uint64_t addDrawable(std::uint64_t owner, eng::DrawableKind kind);
+    void destroyDrawable(std::uint64_t id);
+    std::uint64_t imageFor(std::string_view path);
+
+    // World transforms.
+    double worldX(std::uint64_t id) const;
+    double worldY(std::uint64_t id) const;
+    double worldScale(std::uint64_t id) const;
+    double worldAlpha(std::uint64_t id) const;
+    bool worldVisible(std::uint64_t id) const;
+
+private:
+    Engine();
+    ~Engine();
+    void stepActions();
+    void stepAnims();
+    void stepImages();
+    void stepSwipes();
+    void resumeWaiter(eng::detail::WaitState* w, const Message& m, std::size_t clause);
+    void destroyFiberNow(eng::detail::Fiber* f);
+
+    double now_ = 0;
+    std::uint64_t frame_ = 0;
+    std::uint64_t nextId_ = 0;
+    std::uint64_t nextWaitSeq_ = 0;
+    bool draining_ = false;
+
+    struct Posted {
+        std::uint64_t receiver;
+        Message message;
+    };
+    std::deque<Posted> queue_;
+    std::vector<PendingTouch> pendingTouches_;
+
+    // Waiters indexed by (receiver, type), in the order they started waiting.
+    struct Key {
+        std::uint64_t receiver;
+        int type;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<std::uint64_t>()(k.receiver * 131 + std::uint64_t(k.type));
+        }
+    };
+    std::unordered_map<Key, std::vector<std::uint64_t>, KeyHash> index_;
+    std::unordered_map<std::uint64_t, eng::detail::WaitState*> waiters_;
+
+    std::unordered_map<eng::detail::Fiber*, std::unique_ptr<eng::detail::Fiber>> fibers_;
+
+    // Touch capture.
+    std::uint64_t captured_ = 0;
+    std::vector<std::uint64_t> capturedSwipes_;
+    double downX_ = 0, downY_ = 0;
+    bool dragged_ = false;
+
+    friend struct EngineAccess;
+};
+
+/// The size of an image or frame from the data table, with a default.
+struct ImageSize {
+    double w, h;
+};
+ImageSize imageSize(std::string_view pathOrFrame);
+void setImageSize(std::string_view pathOrFrame, double w, double h);
+/// The descriptor of an animation, or null when there is none.
+const AnimDesc* animDesc(std::string_view file, std::string_view name);
+void setAnimDesc(std::string_view file, std::string_view name, AnimDesc d);
+/// Text metrics: the advance of one character and the line height at scale 1.
+double textAdvance(std::string_view font);
+double textLineHeight(std::string_view font);
+/// The text without colour markup.
+std::string stripMarkup(std::string_view text);
+/// Lines of a text as drawn (markup removed, wrapped at `wrap` px when > 0).
+std::vector<std::string> textLines(std::string_view text, std::string_view font, double scale,
+                                   double wrap);
+
+}  // namespace standin
+
+namespace eng::detail {
+struct Fiber {
+    eng::Task<> task;
+    std::uint64_t owner = 0;  // 0: free-standing
+    int running = 0;          // resumes on the stack
+    bool killed = false;
+};
+}  // namespace eng::detail

@@ -1,0 +1,318 @@
+// The stand-in native game layer: answers queries from `GameState` and
+// records every action.
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "native/Game.h"
+#include "native/standin/Engine.h"
+#include "native/standin/GameState.h"
+
+namespace standin {
+
+namespace {
+GameState* gState = nullptr;
+
+const std::vector<std::string> kTutorialOrder = {
+    "TUT_START",          "TUT_END_01",        "TUT_REINFORCE", "TUT_START_LEVEL_TEN",
+    "TUT_END_02",         "TUT_BUY_BM_PACKAGE", "TUT_CHOOSE_CHEST", "TUT_PVP",
+    "TUT_END",
+};
+
+bool parseNumber(std::string_view v, double& out) {
+    const char* b = v.data();
+    const char* e = v.data() + v.size();
+    if (b != e && *b == '+') ++b;
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+}
+
+bool parseBool(std::string_view v, bool& out) {
+    if (v == "true" || v == "1" || v == "on" || v == "yes") return out = true, true;
+    if (v == "false" || v == "0" || v == "off" || v == "no") return out = false, true;
+    return false;
+}
+}  // namespace
+
+std::string Call::str() const {
+    std::string s = name;
+    for (const auto& a : args) {
+        s += ' ';
+        const bool quote = a.empty() || a.find(' ') != std::string::npos;
+        s += quote ? "\"" + a + "\"" : a;
+    }
+    return s;
+}
+
+GameState& gameState() {
+    if (!gState) resetGameState();
+    return *gState;
+}
+
+void resetGameState() {
+    delete gState;
+    gState = new GameState();
+    gState->tutorialOrder = kTutorialOrder;
+    gState->receiverId = Engine::get().newReceiver();
+    gState->engineReceiverId = Engine::get().newReceiver();
+}
+
+int GameState::tutorialIndex(std::string_view step) const {
+    auto it = std::find(tutorialOrder.begin(), tutorialOrder.end(), step);
+    return it == tutorialOrder.end() ? -1 : int(it - tutorialOrder.begin());
+}
+
+const std::vector<std::pair<std::string, std::string>>& stateKeys() {
+    static const std::vector<std::pair<std::string, std::string>> keys = {
+        {"tutorial STEP", "the tutorial's step, also the player's stored step (e.g. TUT_END_02)"},
+        {"level N", "the player's level"},
+        {"gold N", "gold"},
+        {"diamonds N", "diamonds"},
+        {"name TEXT", "the player's name"},
+        {"text.KEY TEXT", "the localized text of KEY"},
+        {"constant.KEY N", "a tuning number"},
+        {"setting.KEY VALUE", "a native setting"},
+        {"back-button on|off", "the back-key switch"},
+        {"tutorial-block TAG", "the tutorial engine greys every button but TAG (\"none\" lifts it)"},
+        {"invalid-name TEXT", "a name `verifyName` refuses"},
+        {"requests auto|manual", "answer request actions with success, or leave them to `post`"},
+        {"request-answer success|api|timeout|error [REASON]",
+         "the answer of the next request action"},
+        {"image-load-frames N", "frames a newly used image takes to load"},
+    };
+    return keys;
+}
+
+bool GameState::set(std::string_view key, std::string_view value, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    double n = 0;
+    bool b = false;
+    auto number = [&](auto& field) {
+        if (!parseNumber(value, n)) return fail("not a number: " + std::string(value));
+        field = static_cast<std::remove_reference_t<decltype(field)>>(n);
+        return true;
+    };
+    if (key == "tutorial") {
+        if (tutorialIndex(value) < 0) return fail("unknown tutorial step: " + std::string(value));
+        tutorialStep = std::string(value);
+        return true;
+    }
+    if (key == "level") return number(level);
+    if (key == "gold") return number(gold);
+    if (key == "diamonds") return number(diamonds);
+    if (key == "name") {
+        playerName = std::string(value);
+        return true;
+    }
+    if (key.starts_with("text.") && key.size() > 5) {
+        texts[std::string(key.substr(5))] = std::string(value);
+        return true;
+    }
+    if (key.starts_with("constant.") && key.size() > 9) {
+        if (!parseNumber(value, n)) return fail("not a number: " + std::string(value));
+        constants[std::string(key.substr(9))] = n;
+        return true;
+    }
+    if (key.starts_with("setting.") && key.size() > 8) {
+        settings[std::string(key.substr(8))] = std::string(value);
+        return true;
+    }
+    if (key == "back-button") {
+        if (!parseBool(value, b)) return fail("not on or off: " + std::string(value));
+        backButtonEnabled = b;
+        return true;
+    }
+    if (key == "tutorial-block") {
+        tutorialBlocksAll = value != "none";
+        tutorialAllowedTags.clear();
+        if (tutorialBlocksAll && !value.empty()) tutorialAllowedTags.emplace_back(value);
+        return true;
+    }
+    if (key == "invalid-name") {
+        invalidNames.emplace_back(value);
+        return true;
+    }
+    if (key == "requests") {
+        if (value != "auto" && value != "manual") return fail("requests takes auto or manual");
+        answerRequests = value == "auto";
+        return true;
+    }
+    if (key == "request-answer") {
+        RequestAnswer a;
+        const auto sp = value.find(' ');
+        const std::string_view kind = value.substr(0, sp);
+        if (sp != std::string_view::npos) a.reason = std::string(value.substr(sp + 1));
+        if (kind == "success") {
+            a.success = true;
+        } else if (kind == "api") {
+            a.success = false;
+            a.errorType = game::MsgRequestError_API_ERROR;
+        } else if (kind == "timeout") {
+            a.success = false;
+            a.errorType = game::MsgRequestError_TIMEOUT_ERROR;
+        } else if (kind == "error") {
+            a.success = false;
+            a.errorType = game::MsgRequestError_NETWORK_ERROR;
+        } else {
+            return fail("request-answer takes success, api, timeout or error");
+        }
+        requestAnswers.push_back(std::move(a));
+        return true;
+    }
+    if (key == "image-load-frames") {
+        if (!parseNumber(value, n) || n < 0) return fail("not a frame count: " + std::string(value));
+        Engine::get().imageLoadFrames = int(n);
+        return true;
+    }
+    return fail("unknown state key: " + std::string(key));
+}
+
+void GameState::answerRequest(std::string_view action) {
+    if (!answerRequests && requestAnswers.empty()) return;
+    RequestAnswer a;
+    if (!requestAnswers.empty()) {
+        a = requestAnswers.front();
+        requestAnswers.pop_front();
+    }
+    eng::Message m(a.success ? eng::MsgType::RequestSuccess : eng::MsgType::RequestError);
+    m.set("request", action);
+    if (!a.success) {
+        m.set("type", double(a.errorType));
+        m.set("reason", a.reason);
+    }
+    Engine::get().post(receiverId, std::move(m));
+}
+
+}  // namespace standin
+
+namespace game {
+
+using standin::gameState;
+
+MessageReceiver receiver() { return MessageReceiver(gameState().receiverId); }
+MessageReceiver engineReceiver() { return MessageReceiver(gameState().engineReceiverId); }
+
+eng::Colour GetColour(ColourId id) {
+    switch (id) {
+        case COLOUR_WHITE: return {1, 1, 1, 1};
+        case COLOUR_GREY: return {0.5, 0.5, 0.5, 1};
+        case COLOUR_BLACK: return {0, 0, 0, 1};
+    }
+    return {};
+}
+
+double getCurrentTime() { return standin::Engine::get().now(); }
+
+static void postMenu(std::string_view command, std::string_view param, bool queueable) {
+    standin::Engine::get().post(gameState().receiverId, eng::Message(MsgType::Menu)
+                                                            .set("command_", command)
+                                                            .set("param_", param)
+                                                            .set("queueable_", queueable));
+}
+
+void sendMenuCommand(std::string_view command, std::string_view param, bool queueable) {
+    gameState().record("sendMenuCommand", command, param);
+    postMenu(command, param, queueable);
+}
+void queueMenuCommand(std::string_view command, std::string_view param, bool queueable) {
+    gameState().record("queueMenuCommand", command, param);
+    postMenu(command, param, queueable);
+}
+
+int getPlayerLevel() { return gameState().level; }
+double getGold() { return gameState().gold; }
+double getDiamonds() { return gameState().diamonds; }
+std::string getPlayerName() { return gameState().playerName; }
+void setPlayerName(std::string_view name) {
+    gameState().record("setPlayerName", name);
+    gameState().playerName = std::string(name);
+}
+
+std::string getLocalizedText(std::string_view key) {
+    auto& t = gameState().texts;
+    auto it = t.find(key);
+    return it == t.end() ? std::string(key) : it->second;
+}
+bool hasLocalizedText(std::string_view key) { return gameState().texts.count(key) > 0; }
+std::string getTextFont() { return "font_text"; }
+std::string getWhiteTextFont() { return "font_text_white"; }
+std::string getBattleFont() { return "font_battle"; }
+
+double getConstant(std::string_view key, double def) {
+    auto& c = gameState().constants;
+    auto it = c.find(key);
+    return it == c.end() ? def : it->second;
+}
+
+std::string tutorialCurrentID() { return gameState().tutorialStep; }
+std::string playerTutorialCurrentID() { return gameState().tutorialStep; }
+bool tutorialHasReachedStep(std::string_view step) {
+    auto& s = gameState();
+    const int want = s.tutorialIndex(step);
+    return want >= 0 && s.tutorialIndex(s.tutorialStep) >= want;
+}
+bool tutorialButtonExceptionCheck(std::string_view tag) {
+    auto& s = gameState();
+    if (std::find(s.tutorialBlockedTags.begin(), s.tutorialBlockedTags.end(), tag) !=
+        s.tutorialBlockedTags.end()) {
+        return false;
+    }
+    if (!s.tutorialBlocksAll) return true;
+    return std::find(s.tutorialAllowedTags.begin(), s.tutorialAllowedTags.end(), tag) !=
+           s.tutorialAllowedTags.end();
+}
+void tutorialButtonExceptionClicked(std::string_view tag) {
+    gameState().record("tutorialButtonExceptionClicked", tag);
+}
+void tutorialSignal(std::string_view signal) { gameState().record("tutorialSignal", signal); }
+
+void playSfx(std::string_view path, double volume) {
+    if (volume == 1) {
+        gameState().record("playSfx", path);
+    } else {
+        gameState().record("playSfx", path, volume);
+    }
+}
+int playSfxRef(std::string_view path, double volume, bool loop) {
+    const int ref = ++gameState().nextSfxRef;
+    gameState().record("playSfxRef", path, volume, loop, ref);
+    return ref;
+}
+void setSfxPitch(int ref, double pitch) {
+    // Pitch changes every step of a bar; recording them would drown the log.
+    (void)ref;
+    (void)pitch;
+}
+void stopSfxRef(int ref) { gameState().record("stopSfxRef", ref); }
+void playMusic(std::string_view path) { gameState().record("playMusic", path); }
+void setMusicVolume(double volume) {
+    gameState().record("setMusicVolume", volume);
+    gameState().musicVolume = volume;
+}
+double musicVolume() { return gameState().musicVolume; }
+
+void enableBackButton(bool on) {
+    gameState().record("enableBackButton", on);
+    gameState().backButtonEnabled = on;
+}
+bool isBackButtonEnabled() { return gameState().backButtonEnabled; }
+void showExitDialog() { gameState().record("showExitDialog"); }
+void showTextKeyboard(std::string_view title, std::string_view text, int maxLength) {
+    gameState().record("showTextKeyboard", title, text, maxLength);
+}
+bool verifyName(std::string_view name) {
+    auto& bad = gameState().invalidNames;
+    return !name.empty() && std::find(bad.begin(), bad.end(), name) == bad.end();
+}
+
+void Assert(bool condition, std::string_view text) {
+    if (!condition) gameState().record("Assert", text);
+}
+void alertError(std::string_view text) { gameState().record("alertError", text); }
+void logFlurryEvent(std::string_view event) { gameState().record("logFlurryEvent", event); }
+
+}  // namespace game

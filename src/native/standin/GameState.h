@@ -1,0 +1,99 @@
+#pragma once
+// The stand-in native game layer's state. Tests and scenarios set it
+// directly; the `game::` queries read it and every `game::` action is
+// recorded in `calls`, in order, with its arguments as texts.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "native/Message.h"
+
+namespace standin {
+
+struct Call {
+    std::string name;
+    std::vector<std::string> args;
+    std::string str() const;
+};
+
+/// How the stand-in answers a request action (rename, purchases, ...).
+struct RequestAnswer {
+    bool success = true;
+    int errorType = 0;  // MsgRequestError type when !success
+    std::string reason;
+};
+
+struct GameState {
+    std::uint64_t receiverId = 0;
+    std::uint64_t engineReceiverId = 0;
+
+    // Player.
+    int level = 1;
+    double gold = 0;
+    double diamonds = 0;
+    std::string playerName = "Player";
+
+    // Tutorial: steps in the order the tutorial engine passes them; the
+    // current step is both the engine's and the player's stored one.
+    std::vector<std::string> tutorialOrder;
+    std::string tutorialStep = "TUT_END";
+    /// Tags the tutorial engine greys; empty: every tag is allowed.
+    std::vector<std::string> tutorialBlockedTags;
+    bool tutorialBlocksAll = false;
+    std::vector<std::string> tutorialAllowedTags;  // exceptions while blocking all
+
+    std::map<std::string, std::string, std::less<>> texts;
+    std::map<std::string, double, std::less<>> constants;
+    std::map<std::string, std::string, std::less<>> settings;
+
+    bool backButtonEnabled = true;
+    double musicVolume = 1;
+    int nextSfxRef = 0;
+    std::vector<std::string> invalidNames;  // names `verifyName` refuses
+
+    /// Answers for the next request actions, in order; when empty, requests
+    /// are answered by success (or left unanswered with `answerRequests` off).
+    std::deque<RequestAnswer> requestAnswers;
+    bool answerRequests = true;
+
+    std::vector<Call> calls;
+
+    /// Sets a value by its scenario key ("level", "gold", "text.KEY", ...);
+    /// false for an unknown key or a malformed value.
+    bool set(std::string_view key, std::string_view value, std::string* error = nullptr);
+    /// Records an action.
+    template <class... A>
+    void record(std::string_view name, const A&... args) {
+        Call c{std::string(name), {}};
+        (c.args.push_back(toText(args)), ...);
+        calls.push_back(std::move(c));
+    }
+    /// Queues the answer of a request action for a later frame.
+    void answerRequest(std::string_view action);
+    int tutorialIndex(std::string_view step) const;
+
+    template <class T>
+    static std::string toText(const T& v) {
+        if constexpr (std::is_same_v<T, bool>) {
+            return v ? "true" : "false";
+        } else if constexpr (std::is_convertible_v<T, std::string_view>) {
+            return std::string(std::string_view(v));
+        } else {
+            std::ostringstream o;
+            o << v;
+            return o.str();
+        }
+    }
+};
+
+GameState& gameState();
+void resetGameState();
+/// Every key `GameState::set` takes, with a line on each, for the docs and `--help`.
+const std::vector<std::pair<std::string, std::string>>& stateKeys();
+
+}  // namespace standin

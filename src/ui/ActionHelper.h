@@ -1,0 +1,30 @@
+#pragma once
+// The waits every animated sequence is written with: an action's end, a
+// number of seconds, a named marker of an animation; and the same three as
+// free-standing tasks that call back when done.
+
+#include <string>
+#include <string_view>
+
+#include "native/Scene.h"
+#include "native/Task.h"
+
+namespace ActionHelper {
+
+/// Suspends until the action's receiver gets `MsgActionCompleted`. Start the
+/// action first, in the same step.
+[[nodiscard]] eng::Task<> waitForAction(eng::Action action);
+/// A wait action of `seconds` on the object, started and waited for. 0 still
+/// suspends until its completion arrives.
+[[nodiscard]] eng::Task<> wait(eng::GameObject object, double seconds);
+/// Suspends until the animation reports the marker; other markers pass.
+[[nodiscard]] eng::Task<> waitForMarker(eng::AEAnim anim, std::string marker);
+
+/// Return at once; a free-standing task waits and then calls `callback`.
+void onActionComplete(eng::Action action, eng::Callback<> callback);
+/// As `onActionComplete`, but the task is bound to `object` and ends unrun
+/// when the object is destroyed first.
+void onObjActionComplete(eng::GameObject object, eng::Action action, eng::Callback<> callback);
+void onMarkerReached(eng::AEAnim anim, std::string marker, eng::Callback<> callback);
+
+}  // namespace ActionHelper
