@@ -11,6 +11,7 @@
 // Within a layer a smaller priority draws in front and takes touches first.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -406,6 +407,11 @@ const std::vector<std::string>& layerOrder();
 /// Index of a layer in `layerOrder` (larger is further in front); unknown
 /// layers sit just behind "GameHud".
 double layerDepth(std::string_view layer);
+
+/// Registers a function the engine calls when it discards its world (every
+/// task and object), so a module can drop the state it keeps about it. The
+/// stand-in does this between tests; a module registers once, on first use.
+void onWorldReset(std::function<void()> hook);
 
 /// Writes a line to the debug log.
 void debugLog(std::string_view line);

@@ -9,6 +9,10 @@ namespace standin {
 
 namespace {
 Engine* gEngine = nullptr;
+std::vector<std::function<void()>>& resetHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
 // Messages delivered in one drain before the rest wait for the next frame;
 // only a task that posts to itself for ever reaches it.
 constexpr std::size_t kMaxDeliveriesPerDrain = 1'000'000;
@@ -29,6 +33,7 @@ void Engine::reset() {
             old->fibers_.erase(it);
             owned->task.reset();
         }
+        for (auto& hook : resetHooks()) hook();
         gEngine = nullptr;
         delete old;
     }
@@ -237,6 +242,8 @@ void WaitState::unregisterWait() {
 }  // namespace detail
 
 void RunIndyCoroutine(Task<> task) { standin::Engine::get().adopt(std::move(task), 0); }
+
+void onWorldReset(std::function<void()> hook) { standin::resetHooks().push_back(std::move(hook)); }
 
 void debugLog(std::string_view line) {
     standin::Engine::get().debugLines.emplace_back(line);
