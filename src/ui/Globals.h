@@ -1,6 +1,6 @@
 #pragma once
-// Script-wide data shared by every screen.
+// Script-wide data of the UI kit.
 
-/// The animation speed factor: most slide and fade durations of screens, HUD
-/// bars and popups are base seconds multiplied by it.
+/// The factor on the slide and fade durations of the kit and the screens.
+/// The controller sets it when it starts; 0.7 until then.
 extern double gTransitionSpeed;
