@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "native/Message.h"
+#include "native/standin/FlowState.h"
 
 namespace standin {
 
@@ -62,6 +63,9 @@ struct GameState {
     bool answerRequests = true;
 
     std::vector<Call> calls;
+
+    // The controller and the main road (GameFlow.h).
+    FlowState flow;
 
     /// Sets a value by its scenario key ("level", "gold", "text.KEY", ...);
     /// false for an unknown key or a malformed value.
