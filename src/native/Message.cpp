@@ -44,6 +44,7 @@ constexpr std::array<std::string_view, std::size_t(MsgType::Count)> kNames = {
     "MsgStartDismantle",
     "MsgDismantleVerified",
     "MsgOpenReinforcePopup",
+    "MsgDlcUpdateError",
 };
 }  // namespace
 

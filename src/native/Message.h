@@ -56,6 +56,7 @@ enum class MsgType : int {
     StartDismantle,
     DismantleVerified,
     OpenReinforcePopup,
+    DlcUpdateError,
     Count
 };
 

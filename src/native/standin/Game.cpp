@@ -81,7 +81,12 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
          "the answer of the next request action"},
         {"image-load-frames N", "frames a newly used image takes to load"},
     };
-    return keys;
+    static const std::vector<std::pair<std::string, std::string>> all = [] {
+        auto k = keys;
+        for (const auto& f : flowStateKeys()) k.push_back(f);
+        return k;
+    }();
+    return all;
 }
 
 bool GameState::set(std::string_view key, std::string_view value, std::string* error) {
@@ -163,6 +168,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
         requestAnswers.push_back(std::move(a));
         return true;
     }
+    if (bool ok = false; flow.set(key, value, ok, error)) return ok;
     if (key == "image-load-frames") {
         if (!parseNumber(value, n) || n < 0) return fail("not a frame count: " + std::string(value));
         Engine::get().imageLoadFrames = int(n);

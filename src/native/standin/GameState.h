@@ -13,6 +13,7 @@
 
 #include "native/Message.h"
 #include "native/Pvp.h"
+#include "native/standin/FlowState.h"
 
 namespace standin {
 
@@ -70,6 +71,9 @@ struct GameState {
 
     // Sound: the last pitch set on each playing sound reference.
     std::map<int, double> sfxPitch;
+
+    // The controller and the main road (GameFlow.h).
+    FlowState flow;
 
     /// Sets a value by its scenario key ("level", "gold", "text.KEY", ...);
     /// false for an unknown key or a malformed value.
