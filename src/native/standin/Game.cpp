@@ -84,6 +84,7 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
     static const std::vector<std::pair<std::string, std::string>> all = [] {
         auto k = keys;
         for (const auto& f : flowStateKeys()) k.push_back(f);
+        for (const auto& h : hudStateKeys()) k.push_back(h);
         return k;
     }();
     return all;
@@ -169,6 +170,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
         return true;
     }
     if (bool ok = false; flow.set(key, value, ok, error)) return ok;
+    if (bool ok = false; hud.set(key, value, ok, error)) return ok;
     if (key == "image-load-frames") {
         if (!parseNumber(value, n) || n < 0) return fail("not a frame count: " + std::string(value));
         Engine::get().imageLoadFrames = int(n);

@@ -14,6 +14,7 @@
 #include "native/Message.h"
 #include "native/Pvp.h"
 #include "native/standin/FlowState.h"
+#include "native/standin/HudState.h"
 
 namespace standin {
 
@@ -74,6 +75,9 @@ struct GameState {
 
     // The controller and the main road (GameFlow.h).
     FlowState flow;
+
+    // The HUD, the player panel and sheet, hero portraits (GameHud.h).
+    HudState hud;
 
     /// Sets a value by its scenario key ("level", "gold", "text.KEY", ...);
     /// false for an unknown key or a malformed value.
