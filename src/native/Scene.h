@@ -121,6 +121,11 @@ public:
     /// Shows another frame of the same sheet (or another image).
     void setSpriteName(std::string_view name) const;
     void setFlipX(bool f) const;
+    /// Draws only the rectangle (x, y, w, h) of the image, in its own pixels
+    /// from its top-left corner (a reveal mask); the rest is not drawn.
+    void SetMask(double x, double y, double w, double h) const;
+    /// The drawn width after the mask (the whole width when unmasked).
+    double maskWidth() const;
 };
 
 /// A resizable frame; its size is the total, borders included.

@@ -680,6 +680,20 @@ void Sprite::setFlipX(bool f) const {
     d->flipX = f;
 }
 
+void Sprite::SetMask(double x, double y, double w, double h) const {
+    DRW();
+    d->masked = true;
+    d->maskX = x;
+    d->maskY = y;
+    d->maskW = std::max(0.0, w);
+    d->maskH = std::max(0.0, h);
+}
+double Sprite::maskWidth() const {
+    DRW(0);
+    const double full = width();
+    return d->masked ? std::clamp(d->maskW, 0.0, full) : full;
+}
+
 void NineSlice::setSize(double w, double h) const {
     DRW();
     d->w = w;
