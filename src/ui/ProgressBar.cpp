@@ -65,7 +65,7 @@ void ProgressBar::draw(double w) {
     if (nineslice_) {
         eng::NineSlice(fill.id()).setSize(std::max(w, kMinNineSliceWidth), bar_height);
     } else {
-        eng::Sprite(fill.id()).SetMask(0, 0, std::max(w, 0.0), bar_height);
+        eng::Sprite(fill.id()).SetMaskCorrect(0, 0, std::max(w, 0.0), bar_height);
     }
 }
 
