@@ -153,6 +153,14 @@ struct ShaderRec {
     std::string name, vertex, fragment;
     std::map<std::string, double> uniforms;
     std::map<std::string, std::string> textures;
+    // Built by the shader effects (ShaderBuild.cpp).
+    struct Sampler {
+        int unit = 0, filter = 0, wrap = 0;
+    };
+    std::map<std::string, Sampler> samplers;
+    bool timeUniform = false;
+    std::string fragmentSource;
+    bool linked = false;
 };
 
 struct PendingTouch {
