@@ -88,11 +88,9 @@ eng::Task<> Ticker::fadeThenRebuild(std::weak_ptr<Ticker> self) {
     if (auto again = self.lock(); again && again->gameobject.alive()) again->rebuild();
 }
 
-eng::Task<> Ticker::scroll(std::weak_ptr<Ticker> self) {
+eng::Task<> Ticker::scroll(std::shared_ptr<Ticker> t) {
     while (true) {
         eng::Message m = co_await eng::waitFor(game::engineReceiver(), eng::MsgType::Update);
-        auto t = self.lock();
-        if (!t) co_return;
         const double x = t->textObj.x() - kSpeed * m.number("time");
         t->textObj.setPos(x, t->textObj.y());
         if (x < -(sys::screenWidth() / 2 + t->rowWidth.value_or(0))) t->rebuild();
@@ -117,11 +115,11 @@ void Ticker::clearMessages(std::string_view menu) {
 void Ticker::enable() {
     if (enabled) return;
     enabled = true;
-    gameobject.addCoroutine(scroll(weak_from_this()));
+    gameobject.addCoroutine(scroll(shared_from_this()));
 }
 
 void Ticker::disable() {
     if (!enabled) return;
     enabled = false;
-    gameobject.killCoroutines();
+    gameobject.killCoroutines();  // may free this record: nothing after it
 }

@@ -39,7 +39,8 @@ public:
     /// Empties the list; the row on screen runs on until its next restart.
     void clearMessages(std::string_view menu = {});
     void enable();
-    /// Stops scrolling; the row stays where it stands.
+    /// Stops scrolling; the row stays where it stands. The scroll task holds
+    /// the record, so a caller that dropped it may see it freed here.
     void disable();
 
     /// The background's and the blocker's size.
@@ -60,7 +61,7 @@ public:
 private:
     void rebuild();
     void reset();
-    static eng::Task<> scroll(std::weak_ptr<Ticker> self);
+    static eng::Task<> scroll(std::shared_ptr<Ticker> self);
     static eng::Task<> fadeThenRebuild(std::weak_ptr<Ticker> self);
     std::vector<eng::TextRaster> texts_;
 };
