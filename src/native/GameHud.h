@@ -119,7 +119,4 @@ void surrender();
 void resetChallenge();
 std::string getChallengeFriendName();
 
-/// The factor every menu graphic is scaled by on this screen.
-double menuScale();
-
 }  // namespace game

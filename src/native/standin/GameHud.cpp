@@ -76,7 +76,6 @@ const std::vector<std::pair<std::string, std::string>>& hudStateKeys() {
         {"inv-max N", "the arsenal's limit"},
         {"latest-version TEXT", "the newest client version"},
         {"challenge-friend NAME", "the friend being challenged"},
-        {"menu-scale N", "the menu graphics' scale"},
     };
     return keys;
 }
@@ -199,7 +198,6 @@ bool HudState::set(std::string_view key, std::string_view value, bool& ok, std::
         challengeFriendName = std::string(value);
         return done();
     }
-    if (key == "menu-scale") return number(menuScale);
     return false;
 }
 
@@ -289,7 +287,5 @@ void completeMission() { gameState().record("completeMission"); }
 void surrender() { gameState().record("surrender"); }
 void resetChallenge() { gameState().record("resetChallenge"); }
 std::string getChallengeFriendName() { return hud().challengeFriendName; }
-
-double menuScale() { return hud().menuScale; }
 
 }  // namespace game

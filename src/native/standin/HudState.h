@@ -59,7 +59,6 @@ struct HudState {
 
     std::string latestVersion = "1.0";
     std::string challengeFriendName = "Friend";
-    double menuScale = 1;
 
     /// Handles the keys of this section ("xp", "ap", "hero", ...); false when
     /// the key is not one of them. `ok` tells whether the value was good.
