@@ -13,7 +13,9 @@ std::vector<Module>& table() {
 }
 }  // namespace
 
-const std::vector<Module>& modules() { return table(); }
+const std::vector<Module>& modules() {
+    return table();
+}
 
 void addModule(Module m) {
     for (Module& k : table()) {
@@ -50,15 +52,19 @@ void backKey() {
     sendNativeMenuCommand("TRANSITION", "previous_menu");
 }
 
-bool frontEndBusy() { return false; }
+bool frontEndBusy() {
+    return false;
+}
 
 eng::MessageReceiver receiverFor(eng::MsgType type) {
     switch (type) {
         case eng::MsgType::Update:
         case eng::MsgType::DoneImageLoading:
         case eng::MsgType::KeyboardEntryResult:
-        case eng::MsgType::InvalidInput: return game::engineReceiver();
-        default: return game::receiver();
+        case eng::MsgType::InvalidInput:
+            return game::engineReceiver();
+        default:
+            return game::receiver();
     }
 }
 

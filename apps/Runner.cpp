@@ -44,8 +44,8 @@ bool loadStateFile(const std::string& path, std::string& error) {
     return true;
 }
 
-int runScript(std::string_view text, std::string_view name, const Options& options, std::ostream& out,
-              std::ostream& err) {
+int runScript(std::string_view text, std::string_view name, const Options& options,
+              std::ostream& out, std::ostream& err) {
     std::vector<Step> script;
     ParseError pe;
     if (!parseScript(text, script, pe)) {
@@ -81,7 +81,8 @@ int runScript(std::string_view text, std::string_view name, const Options& optio
             return o.code;
         }
     }
-    out << name << ": ok, " << script.size() << " steps, " << standin::Engine::get().now() << " s simulated\n";
+    out << name << ": ok, " << script.size() << " steps, " << standin::Engine::get().now()
+        << " s simulated\n";
     return kOk;
 }
 
@@ -107,11 +108,13 @@ std::string helpText() {
          "\nSteps:\n";
     for (const StepDef& d : steps()) o << "  " << d.usage << "\n      " << d.help << '\n';
     o << "\nState keys (set KEY VALUE, and the state file):\n";
-    for (const auto& [key, what] : standin::stateKeys()) o << "  " << key << "\n      " << what << '\n';
+    for (const auto& [key, what] : standin::stateKeys())
+        o << "  " << key << "\n      " << what << '\n';
     o << "\nModules (run):";
     if (modules().empty()) o << " none yet";
     o << '\n';
-    for (const Module& m : modules()) o << "  " << m.name << (m.usage.empty() ? "" : " ") << m.usage << '\n';
+    for (const Module& m : modules())
+        o << "  " << m.name << (m.usage.empty() ? "" : " ") << m.usage << '\n';
     return o.str();
 }
 

@@ -17,8 +17,8 @@ struct Options {
 /// Gives 0 when every step passed, 1 at the first failed check (after
 /// printing "line N: ..." to `err`), 2 for a malformed script or state file.
 /// `name` prefixes messages about the script itself.
-int runScript(std::string_view text, std::string_view name, const Options& options, std::ostream& out,
-              std::ostream& err);
+int runScript(std::string_view text, std::string_view name, const Options& options,
+              std::ostream& out, std::ostream& err);
 int runFile(const std::string& path, const Options& options, std::ostream& out, std::ostream& err);
 
 /// Applies a state file's `KEY VALUE` lines ('#' comments and blank lines

@@ -42,9 +42,15 @@ bool splitWords(std::string_view line, Step& out, std::string& error) {
                 if (i >= line.size()) break;
                 const char e = line[i++];
                 switch (e) {
-                    case '"': word += '"'; break;
-                    case '\\': word += '\\'; break;
-                    case 'n': word += '\n'; break;
+                    case '"':
+                        word += '"';
+                        break;
+                    case '\\':
+                        word += '\\';
+                        break;
+                    case 'n':
+                        word += '\n';
+                        break;
                     default:
                         error = "unknown escape \\" + std::string(1, e) + " in quoted text";
                         return false;

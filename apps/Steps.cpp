@@ -61,7 +61,8 @@ Outcome runStep(Context&, const Step& s) {
     if (!m) {
         std::string known;
         for (const Module& k : modules()) known += " " + std::string(k.name);
-        return malformed("unknown module " + s.words[1] + "; modules:" + (known.empty() ? " none yet" : known));
+        return malformed("unknown module " + s.words[1] +
+                         "; modules:" + (known.empty() ? " none yet" : known));
     }
     std::vector<std::string> args(s.words.begin() + 2, s.words.end());
     eng::RunIndyCoroutine(m->entry(std::move(args)));
@@ -71,12 +72,14 @@ Outcome runStep(Context&, const Step& s) {
 
 Outcome postStep(Context&, const Step& s) {
     eng::MsgType type{};
-    if (!eng::msgTypeByName(s.words[1], type)) return malformed("unknown message type " + s.words[1]);
+    if (!eng::msgTypeByName(s.words[1], type))
+        return malformed("unknown message type " + s.words[1]);
     eng::Message m(type);
     for (std::size_t i = 2; i < s.words.size(); ++i) {
         const std::string& w = s.words[i];
         const auto eq = w.find('=');
-        if (eq == std::string::npos || eq == 0) return malformed("a field is written name=value, not " + w);
+        if (eq == std::string::npos || eq == 0)
+            return malformed("a field is written name=value, not " + w);
         const std::string key = w.substr(0, eq), value = w.substr(eq + 1);
         double n = 0;
         if (s.quoted[i]) {
@@ -121,8 +124,8 @@ Outcome tapStep(Context& c, const Step& s) {
         const eng::TouchArea front(hit);
         const std::string who = hit ? front.owner().tag() : std::string();
         c.out << "line " << s.line << ": tap " << s.words[1] << ": taken by "
-              << (hit ? (who.empty() ? "an untagged object" : who) : "nothing") << " at (" << x << ", " << y
-              << ")\n";
+              << (hit ? (who.empty() ? "an untagged object" : who) : "nothing") << " at (" << x
+              << ", " << y << ")\n";
     }
     touchAt(eng::TouchEvent::Down, x, y);
     return touchAt(eng::TouchEvent::Up, x, y);
@@ -159,7 +162,8 @@ Outcome backStep(Context&, const Step&) {
 
 Outcome waitStep(Context&, const Step& s) {
     double t = 0;
-    if (!parseNumber(s.words[1], t) || t < 0) return malformed("wait needs seconds, not " + s.words[1]);
+    if (!parseNumber(s.words[1], t) || t < 0)
+        return malformed("wait needs seconds, not " + s.words[1]);
     Engine::get().advance(t);
     return ok();
 }
@@ -225,7 +229,8 @@ Outcome expectCallStep(Context& c, const Step& s) {
     std::vector<std::string> since;
     for (std::size_t i = c.callCursor; i < calls.size(); ++i) since.push_back(calls[i].str());
     return failed("expect-call " + s.rest(1) + ": not recorded" +
-                  (c.callCursor ? " after the previous expect-call's match" : "") + "; recorded:" + listed(since));
+                  (c.callCursor ? " after the previous expect-call's match" : "") +
+                  "; recorded:" + listed(since));
 }
 
 // ------------------------------------------------------------- output
@@ -250,7 +255,8 @@ Outcome callsStep(Context& c, const Step&) {
     const auto& calls = standin::gameState().calls;
     if (c.callsShown > calls.size()) c.callsShown = 0;
     c.out << "calls: " << (calls.size() - c.callsShown) << '\n';
-    for (std::size_t i = c.callsShown; i < calls.size(); ++i) c.out << "  " << calls[i].str() << '\n';
+    for (std::size_t i = c.callsShown; i < calls.size(); ++i)
+        c.out << "  " << calls[i].str() << '\n';
     c.callsShown = calls.size();
     return ok();
 }
@@ -259,31 +265,42 @@ Outcome callsStep(Context& c, const Step&) {
 
 const std::vector<StepDef>& steps() {
     static const std::vector<StepDef> table = {
-        {"menu", "menu WORD [PARAM]", "the native layer sends a menu command; PARAM is the rest of the line", 1, kAny,
-         menuStep},
-        {"run", "run MODULE [ARG...]", "the native layer starts a stand-alone module by name", 1, kAny, runStep},
+        {"menu", "menu WORD [PARAM]",
+         "the native layer sends a menu command; PARAM is the rest of the line", 1, kAny, menuStep},
+        {"run", "run MODULE [ARG...]", "the native layer starts a stand-alone module by name", 1,
+         kAny, runStep},
         {"post", "post MESSAGE [FIELD=VALUE...]",
-         "the native layer posts a message; values are numbers, true/false, else text (quoted: always text)", 1, kAny,
-         postStep},
-        {"set", "set KEY VALUE", "sets a value of the stand-in game state (keys below); VALUE is the rest of the line",
-         2, kAny, setStep},
-        {"tap", "tap TAG", "a touch down and up at the centre of the tagged object's touch area, through the hit test",
+         "the native layer posts a message; values are numbers, true/false, else text (quoted: "
+         "always text)",
+         1, kAny, postStep},
+        {"set", "set KEY VALUE",
+         "sets a value of the stand-in game state (keys below); VALUE is the rest of the line", 2,
+         kAny, setStep},
+        {"tap", "tap TAG",
+         "a touch down and up at the centre of the tagged object's touch area, through the hit "
+         "test",
          1, 1, tapStep},
         {"touch", "touch down|move|up|cancel X Y", "a raw touch in screen pixels", 3, 3, touchStep},
         {"back", "back", "the device back key", 0, 0, backStep},
         {"wait", "wait SECONDS", "advances the clock frame by frame", 1, 1, waitStep},
-        {"settle", "settle", "advances until nothing is pending (at most 120 s) and says how long it took", 0, 0,
+        {"settle", "settle",
+         "advances until nothing is pending (at most 120 s) and says how long it took", 0, 0,
          settleStep},
         {"expect", "expect TAG", "a living object has the tag", 1, 1, expectStep},
         {"expect-not", "expect-not TAG", "no living object has the tag", 1, 1, expectNotStep},
-        {"expect-text", "expect-text TEXT", "a living text shows TEXT (markup removed); TEXT is the rest of the line", 1,
-         kAny, expectTextStep},
-        {"expect-no-text", "expect-no-text TEXT", "no living text shows TEXT", 1, kAny, expectNoTextStep},
+        {"expect-text", "expect-text TEXT",
+         "a living text shows TEXT (markup removed); TEXT is the rest of the line", 1, kAny,
+         expectTextStep},
+        {"expect-no-text", "expect-no-text TEXT", "no living text shows TEXT", 1, kAny,
+         expectNoTextStep},
         {"expect-call", "expect-call NAME [ARG...]",
-         "an action reached game with these leading arguments, after the previous expect-call's match", 1, kAny,
-         expectCallStep},
-        {"dump", "dump", "prints the scene; with --svg also writes DIR/dump-NNN.svg", 0, 0, dumpStep},
-        {"calls", "calls", "prints the actions that reached game since the last calls", 0, 0, callsStep},
+         "an action reached game with these leading arguments, after the previous expect-call's "
+         "match",
+         1, kAny, expectCallStep},
+        {"dump", "dump", "prints the scene; with --svg also writes DIR/dump-NNN.svg", 0, 0,
+         dumpStep},
+        {"calls", "calls", "prints the actions that reached game since the last calls", 0, 0,
+         callsStep},
     };
     return table;
 }
@@ -297,7 +314,8 @@ const StepDef* findStep(std::string_view name) {
 
 Outcome checkStep(const Step& step) {
     const StepDef* d = findStep(step.name());
-    if (!d) return malformed("unknown step \"" + step.name() + "\" (frontend --help lists the steps)");
+    if (!d)
+        return malformed("unknown step \"" + step.name() + "\" (frontend --help lists the steps)");
     const std::size_t n = step.argCount();
     if (n < d->minArgs || n > d->maxArgs) return malformed("usage: " + std::string(d->usage));
     return ok();

@@ -20,9 +20,15 @@ struct Outcome {
     int code = kOk;
     std::string message;  // why it failed, without the "line N: " prefix
 };
-inline Outcome ok() { return {}; }
-inline Outcome failed(std::string why) { return {kFailed, std::move(why)}; }
-inline Outcome malformed(std::string why) { return {kMalformed, std::move(why)}; }
+inline Outcome ok() {
+    return {};
+}
+inline Outcome failed(std::string why) {
+    return {kFailed, std::move(why)};
+}
+inline Outcome malformed(std::string why) {
+    return {kMalformed, std::move(why)};
+}
 
 /// What the steps of one run share.
 struct Context {

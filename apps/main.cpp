@@ -21,13 +21,15 @@ int main(int argc, char** argv) {
         } else if (!a.starts_with("-") && script.empty()) {
             script = std::string(a);
         } else {
-            std::cerr << "frontend: unexpected argument " << a << "\n"
-                      << "usage: frontend [--svg DIR] [--state FILE] SCRIPT (--help for the language)\n";
+            std::cerr
+                << "frontend: unexpected argument " << a << "\n"
+                << "usage: frontend [--svg DIR] [--state FILE] SCRIPT (--help for the language)\n";
             return runner::kMalformed;
         }
     }
     if (script.empty()) {
-        std::cerr << "usage: frontend [--svg DIR] [--state FILE] SCRIPT (--help for the language)\n";
+        std::cerr
+            << "usage: frontend [--svg DIR] [--state FILE] SCRIPT (--help for the language)\n";
         return runner::kMalformed;
     }
     return runner::runFile(script, options, std::cout, std::cerr);

@@ -67,7 +67,7 @@ eng::Task<> recordModule(std::vector<std::string> args) {
 }
 
 class RunnerTest : public StandinTest {
-protected:
+  protected:
     void SetUp() override {
         StandinTest::SetUp();
         runner::addModule({"Areas", "", &areasModule});
@@ -92,8 +92,8 @@ TEST(ScriptParse, SplitsWordsQuotesAndComments) {
         {R"(post MsgKeyboardEntryResult text="Sir Lance" ok=true)",
          {"post", "MsgKeyboardEntryResult", "text=Sir Lance", "ok=true"}},
         {R"(set text.A "say \"hi\"\nnow" "")", {"set", "text.A", "say \"hi\"\nnow", ""}},
-        {"set text.C <c=#FF0000FF>red</c> # not a comment", {"set", "text.C", "<c=#FF0000FF>red</c>", "#", "not",
-                                                             "a", "comment"}},
+        {"set text.C <c=#FF0000FF>red</c> # not a comment",
+         {"set", "text.C", "<c=#FF0000FF>red</c>", "#", "not", "a", "comment"}},
     };
     for (const auto& c : cases) {
         runner::Step s;
@@ -104,7 +104,8 @@ TEST(ScriptParse, SplitsWordsQuotesAndComments) {
 
     std::vector<runner::Step> steps;
     runner::ParseError pe;
-    ASSERT_TRUE(runner::parseScript("# a tour\n\n   # indented comment\nwait 1\r\n  settle\n", steps, pe));
+    ASSERT_TRUE(
+        runner::parseScript("# a tour\n\n   # indented comment\nwait 1\r\n  settle\n", steps, pe));
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].line, 4);
     EXPECT_EQ(steps[1].line, 5);
@@ -151,7 +152,8 @@ TEST_F(RunnerTest, BadValuesExitTwoAtTheirLine) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(play(std::string("wait 0\n") + c.step + "\n"), runner::kMalformed) << c.step;
-        EXPECT_NE(err.str().find(std::string("line 2: ") + c.message), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(std::string("line 2: ") + c.message), std::string::npos)
+            << err.str();
     }
 }
 
@@ -163,7 +165,8 @@ TEST_F(RunnerTest, FailedChecksExitOneWithTheirLine) {
     const Case cases[] = {
         {"run Areas\nexpect Far\nexpect Gone\n", "line 3: expect Gone"},
         {"run Areas\nexpect-not Label\n", "line 2: expect-not Label"},
-        {"run Areas\nexpect-text Fish & <Chips>\nexpect-text Chips\n", "line 3: expect-text \"Chips\""},
+        {"run Areas\nexpect-text Fish & <Chips>\nexpect-text Chips\n",
+         "line 3: expect-text \"Chips\""},
         {"run Areas\nexpect-no-text Fish & <Chips>\n", "line 2: expect-no-text"},
         {"run Areas\ntap Nobody\n", "line 2: tap Nobody: no living object"},
         {"run Areas\ntap Label\n", "line 2: tap Label: the object has no touch area"},
@@ -177,22 +180,28 @@ TEST_F(RunnerTest, FailedChecksExitOneWithTheirLine) {
 
 TEST_F(RunnerTest, ExpectCallMatchesLeadingArgumentsInOrder) {
     const std::string recorded = "run Record intro.wav click.wav outro.wav\n";
-    EXPECT_EQ(play(recorded + "expect-call playSfx intro.wav\nexpect-call playSfx outro.wav 0.5\n"), runner::kOk)
+    EXPECT_EQ(play(recorded + "expect-call playSfx intro.wav\nexpect-call playSfx outro.wav 0.5\n"),
+              runner::kOk)
         << err.str();
-    EXPECT_EQ(play(recorded + "expect-call playSfx outro.wav\nexpect-call playSfx click.wav\n"), runner::kFailed);
-    EXPECT_NE(err.str().find("line 3: expect-call playSfx click.wav: not recorded after the previous"),
-              std::string::npos)
+    EXPECT_EQ(play(recorded + "expect-call playSfx outro.wav\nexpect-call playSfx click.wav\n"),
+              runner::kFailed);
+    EXPECT_NE(
+        err.str().find("line 3: expect-call playSfx click.wav: not recorded after the previous"),
+        std::string::npos)
         << err.str();
     EXPECT_EQ(play(recorded + "expect-call playSfx intro.wav 1\n"), runner::kFailed);
 
     // `calls` prints each action once.
     EXPECT_EQ(play(recorded + "calls\nrun Record again.wav\ncalls\n"), runner::kOk);
-    EXPECT_NE(out.str().find("calls: 3\n  playSfx intro.wav 0.5\n"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("calls: 1\n  playSfx again.wav 0.5\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("calls: 3\n  playSfx intro.wav 0.5\n"), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("calls: 1\n  playSfx again.wav 0.5\n"), std::string::npos)
+        << out.str();
 }
 
 TEST_F(RunnerTest, TapGoesToWhateverLiesInFront) {
-    EXPECT_EQ(play("run Areas\ntap Far\nexpect-call tutorialSignal Front\ncalls\n"), runner::kOk) << err.str();
+    EXPECT_EQ(play("run Areas\ntap Far\nexpect-call tutorialSignal Front\ncalls\n"), runner::kOk)
+        << err.str();
     EXPECT_NE(out.str().find("line 2: tap Far: taken by Front"), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find("tutorialSignal Far"), std::string::npos) << out.str();
 
@@ -238,7 +247,8 @@ TEST_F(RunnerTest, DumpWritesNumberedPicturesAndStateFilesApply) {
     EXPECT_EQ(state().gold, 42);
     EXPECT_EQ(game::getLocalizedText("HELLO"), "Hi  there");
     EXPECT_NE(out.str().find("Label [GameObject"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("| text \"Fish & <c=#FF0000FF><Chips></c>\""), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("| text \"Fish & <c=#FF0000FF><Chips></c>\""), std::string::npos)
+        << out.str();
     EXPECT_TRUE(std::filesystem::exists(dir / "dump-002.svg"));
 
     std::ifstream f(dir / "dump-001.svg");
