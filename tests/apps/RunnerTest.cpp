@@ -266,3 +266,24 @@ TEST_F(RunnerTest, DumpWritesNumberedPicturesAndStateFilesApply) {
 }
 
 }  // namespace
+
+namespace {
+
+// The language has one reference; a step or state key added without a line
+// there is one nobody can find.
+TEST(ScenarioDocs, ListEveryStepAndStateKey) {
+    std::ifstream f(std::string(FRONTEND_SOURCE_DIR) + "/docs/scenarios.md");
+    ASSERT_TRUE(f) << "docs/scenarios.md is missing";
+    std::stringstream doc;
+    doc << f.rdbuf();
+    auto documented = [&](std::string_view word) {
+        return doc.str().find("| `" + std::string(word)) != std::string::npos;
+    };
+    for (const auto& s : runner::steps()) EXPECT_TRUE(documented(s.name)) << "step " << s.name;
+    for (const auto& [key, what] : standin::stateKeys()) {
+        const std::string name = key.substr(0, key.find(' '));
+        EXPECT_TRUE(documented(name)) << "state key " << name;
+    }
+}
+
+}  // namespace
