@@ -60,7 +60,7 @@ Outcome runStep(Context&, const Step& s) {
     const Module* m = findModule(s.words[1]);
     if (!m) {
         std::string known;
-        for (const Module& k : modules()) known += " " + std::string(k.name);
+        for (const Module& k : modules()) known.append(" ").append(k.name);
         return malformed("unknown module " + s.words[1] +
                          "; modules:" + (known.empty() ? " none yet" : known));
     }
