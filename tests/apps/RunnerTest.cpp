@@ -116,66 +116,49 @@ TEST(ScriptParse, SplitsWordsQuotesAndComments) {
     EXPECT_NE(pe.message.find("not closed"), std::string::npos);
 }
 
-TEST_F(RunnerTest, MalformedStepsExitTwoBeforeAnythingRuns) {
+TEST_F(RunnerTest, ErrorsStopAtTheirLineWithTheirExitCode) {
+    using runner::kFailed;
+    using runner::kMalformed;
     struct Case {
         const char* script;
+        int code;
         const char* message;
     };
     const Case cases[] = {
-        {"calls\nfly away\n", "line 2: unknown step \"fly\""},
-        {"calls\ntap\n", "line 2: usage: tap TAG"},
-        {"calls\nsettle now\n", "line 2: usage: settle"},
-        {"calls\nexpect-text \"x\n", "line 2: quote opened"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(play(c.script), runner::kMalformed) << c.script;
-        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
-        EXPECT_EQ(out.str(), "") << "a step ran before the script was checked: " << c.script;
-    }
-}
-
-TEST_F(RunnerTest, BadValuesExitTwoAtTheirLine) {
-    struct Case {
-        const char* step;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"wait soon", "wait needs seconds"},
-        {"wait -1", "wait needs seconds"},
-        {"set colour blue", "unknown state key: colour"},
-        {"set gold lots", "not a number"},
-        {"post MsgNothing", "unknown message type MsgNothing"},
-        {"post MsgMenu command_", "a field is written name=value"},
-        {"touch press 1 2", "touch takes down"},
-        {"touch down 1 two", "touch needs a position in pixels"},
-        {"run Nobody", "unknown module Nobody"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(play(std::string("wait 0\n") + c.step + "\n"), runner::kMalformed) << c.step;
-        EXPECT_NE(err.str().find(std::string("line 2: ") + c.message), std::string::npos)
-            << err.str();
-    }
-}
-
-TEST_F(RunnerTest, FailedChecksExitOneWithTheirLine) {
-    struct Case {
-        const char* script;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"run Areas\nexpect Far\nexpect Gone\n", "line 3: expect Gone"},
-        {"run Areas\nexpect-not Label\n", "line 2: expect-not Label"},
-        {"run Areas\nexpect-text Fish & <Chips>\nexpect-text Chips\n",
+        // Malformed: the step itself.
+        {"wait 0\nfly away\n", kMalformed, "line 2: unknown step \"fly\""},
+        {"wait 0\ntap\n", kMalformed, "line 2: usage: tap TAG"},
+        {"wait 0\nsettle now\n", kMalformed, "line 2: usage: settle"},
+        {"wait 0\nset gold\n", kMalformed, "line 2: usage: set KEY VALUE"},
+        {"wait 0\nexpect-text \"x\n", kMalformed, "line 2: quote opened at column 13"},
+        // Malformed: its values.
+        {"wait 0\nwait soon\n", kMalformed, "line 2: wait needs seconds"},
+        {"wait 0\nwait -1\n", kMalformed, "line 2: wait needs seconds"},
+        {"wait 0\nset colour blue\n", kMalformed, "line 2: unknown state key: colour"},
+        {"wait 0\nset gold lots\n", kMalformed, "line 2: not a number"},
+        {"wait 0\npost MsgNothing\n", kMalformed, "line 2: unknown message type MsgNothing"},
+        {"wait 0\npost MsgMenu command_\n", kMalformed, "line 2: a field is written name=value"},
+        {"wait 0\ntouch press 1 2\n", kMalformed, "line 2: touch takes down"},
+        {"wait 0\ntouch down 1 two\n", kMalformed, "line 2: touch needs a position in pixels"},
+        {"wait 0\nrun Nobody\n", kMalformed, "line 2: unknown module Nobody"},
+        // Failed checks.
+        {"run Areas\nexpect Far\nexpect Gone\n", kFailed, "line 3: expect Gone"},
+        {"run Areas\nexpect-not Label\n", kFailed, "line 2: expect-not Label"},
+        {"run Areas\nexpect-text Fish & <Chips>\nexpect-text Chips\n", kFailed,
          "line 3: expect-text \"Chips\""},
-        {"run Areas\nexpect-no-text Fish & <Chips>\n", "line 2: expect-no-text"},
-        {"run Areas\ntap Nobody\n", "line 2: tap Nobody: no living object"},
-        {"run Areas\ntap Label\n", "line 2: tap Label: the object has no touch area"},
-        {"expect-call playSfx\n", "line 1: expect-call playSfx: not recorded"},
+        {"run Areas\nexpect-no-text Fish & <Chips>\n", kFailed, "line 2: expect-no-text"},
+        {"run Areas\ntap Nobody\n", kFailed, "line 2: tap Nobody: no living object"},
+        {"run Areas\ntap Label\n", kFailed, "line 2: tap Label: the object has no touch area"},
+        {"expect-call playSfx\n", kFailed, "line 1: expect-call playSfx: not recorded"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(play(c.script), runner::kFailed) << c.script;
-        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_EQ(play(c.script), c.code) << c.script;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << c.script << err.str();
     }
+
+    // A misspelt step near the end is found before the first step runs.
+    EXPECT_EQ(play("calls\nsettle\nsetle\n"), kMalformed);
+    EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(RunnerTest, ExpectCallMatchesLeadingArgumentsInOrder) {
