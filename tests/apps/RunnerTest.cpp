@@ -238,7 +238,10 @@ TEST_F(RunnerTest, DumpWritesNumberedPicturesAndStateFilesApply) {
     std::stringstream svg;
     svg << f.rdbuf();
     EXPECT_EQ(svg.str().rfind("<svg ", 0), 0u);
-    EXPECT_NE(svg.str().find(">Fish &amp; &lt;Chips&gt;</text>"), std::string::npos) << svg.str();
+    EXPECT_NE(
+        svg.str().find(">Fish &amp; </tspan><tspan fill=\"#FF0000\">&lt;Chips&gt;</tspan></text>"),
+        std::string::npos)
+        << svg.str();
     EXPECT_NE(svg.str().find(">gfx/menu/frame</text>"), std::string::npos) << svg.str();
 
     std::ofstream(dir.string() + ".state") << "gold\n";
