@@ -134,6 +134,7 @@ TEST_F(RunnerTest, ErrorsStopAtTheirLineWithTheirExitCode) {
         // Malformed: its values.
         {"wait 0\nwait soon\n", kMalformed, "line 2: wait needs seconds"},
         {"wait 0\nwait -1\n", kMalformed, "line 2: wait needs seconds"},
+        {"wait 0\nwait 1e9\n", kMalformed, "line 2: wait takes at most 3600 seconds"},
         {"wait 0\nset colour blue\n", kMalformed, "line 2: unknown state key: colour"},
         {"wait 0\nset gold lots\n", kMalformed, "line 2: not a number"},
         {"wait 0\npost MsgNothing\n", kMalformed, "line 2: unknown message type MsgNothing"},
