@@ -2,6 +2,8 @@
 // steps whose rules a script relies on (call order, taps through the hit
 // test, pictures).
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -220,7 +222,8 @@ TEST_F(RunnerTest, MenuBackAndPostArriveAsTheNativeLayerSendsThem) {
 }
 
 TEST_F(RunnerTest, DumpWritesNumberedPicturesAndStateFilesApply) {
-    const auto dir = std::filesystem::temp_directory_path() / "frontend_runner_test";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("frontend_runner_test_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::ofstream(dir.string() + ".state") << "# start rich\ngold 42\ntext.HELLO \"Hi  there\"\n";
 
