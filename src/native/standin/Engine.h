@@ -350,6 +350,8 @@ double textAdvance(std::string_view font);
 double textLineHeight(std::string_view font);
 /// The text without colour markup.
 std::string stripMarkup(std::string_view text);
+/// Characters of a text without markup (a UTF-8 sequence counts once).
+std::size_t textLength(std::string_view plain);
 /// Lines of a text as drawn (markup removed, wrapped at `wrap` px when > 0).
 std::vector<std::string> textLines(std::string_view text, std::string_view font, double scale,
                                    double wrap);

@@ -741,7 +741,7 @@ double Drawable::width() const {
         case DrawableKind::Text: {
             double w = 0;
             for (const auto& l : standin::textLines(d->text, d->font, 1, d->wrapWidth / std::max(d->scale, 1e-9))) {
-                w = std::max(w, double(l.size()) * standin::textAdvance(d->font));
+                w = std::max(w, double(standin::textLength(l)) * standin::textAdvance(d->font));
             }
             return w;
         }
