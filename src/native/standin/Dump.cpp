@@ -187,7 +187,7 @@ std::vector<std::string> charColours(std::string_view text, const std::string& b
     while (i < text.size()) {
         if (text.compare(i, 4, "<c=#") == 0 && i + 13 <= text.size() && text[i + 12] == '>' &&
             std::all_of(text.begin() + long(i) + 4, text.begin() + long(i) + 12, hex)) {
-            spans.push_back("#" + std::string(text.substr(i + 4, 6)));
+            spans.push_back(std::string("#").append(text.substr(i + 4, 6)));
             i += 13;
             continue;
         }
