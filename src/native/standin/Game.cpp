@@ -81,7 +81,12 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
          "the answer of the next request action"},
         {"image-load-frames N", "frames a newly used image takes to load"},
     };
-    return keys;
+    static const auto all = [] {
+        auto k = keys;
+        k.insert(k.end(), bootStateKeys().begin(), bootStateKeys().end());
+        return k;
+    }();
+    return all;
 }
 
 bool GameState::set(std::string_view key, std::string_view value, std::string* error) {
@@ -168,6 +173,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
         Engine::get().imageLoadFrames = int(n);
         return true;
     }
+    if (const int boot = setBootState(*this, key, value, error); boot >= 0) return boot == 1;
     return fail("unknown state key: " + std::string(key));
 }
 
