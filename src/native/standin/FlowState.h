@@ -31,8 +31,6 @@ struct FlowState {
 
     bool loginBonus = false;
     bool treasureReport = false;
-    bool newsUpdated = false;
-    int newMail = 0;
     std::optional<game::FriendRecord> recommendation;
 
     /// What the tutorial engine wants instead of a target menu.

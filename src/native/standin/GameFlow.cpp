@@ -41,8 +41,6 @@ const std::vector<std::pair<std::string, std::string>>& flowStateKeys() {
         {"data-update on|off", "a data update is due"},
         {"login-bonus on|off", "the login bonus is due"},
         {"treasure-report on|off", "the team-treasure report is due"},
-        {"news-updated on|off", "the news changed"},
-        {"new-mail N", "new mail waiting"},
         {"recommend NAME|none", "the friend recommendation"},
         {"tutorial-menu FROM=TO", "the tutorial replaces target FROM with TO"},
         {"tutorial-active on|off", "a tutorial script runs"},
@@ -96,8 +94,6 @@ bool FlowState::set(std::string_view key, std::string_view value, bool& ok, std:
     if (key == "data-update") return flag(updateData);
     if (key == "login-bonus") return flag(loginBonus);
     if (key == "treasure-report") return flag(treasureReport);
-    if (key == "news-updated") return flag(newsUpdated);
-    if (key == "new-mail") return whole(newMail);
     if (key == "tutorial-active") return flag(tutorialActive);
     if (key == "pvp-loadout") return flag(currentLoadout.pvp);
     if (key == "pvp-points") return number(tournament.points);
@@ -157,17 +153,10 @@ bool networkReady() { return flow().networkReady; }
 bool shouldProcessNewDay() { return flow().newDay; }
 bool shouldCheckDLC() { return flow().checkDLC; }
 bool reallyNeedToUpdateData() { return flow().updateData; }
-void requestInit() {
-    standin::gameState().record("requestInit");
-    flow().newDay = false;
-}
 void resetGame() { standin::gameState().record("resetGame"); }
-void retryConnection() { standin::gameState().record("retryConnection"); }
 
 bool shouldShowLoginBonus() { return flow().loginBonus; }
 bool shouldShowTreasureReport() { return flow().treasureReport; }
-bool newsUpdated() { return flow().newsUpdated; }
-int getNumNewMail() { return flow().newMail; }
 void doneShowingLoginBonus() {
     standin::gameState().record("doneShowingLoginBonus");
     flow().loginBonus = false;

@@ -64,6 +64,16 @@ struct GameState {
 
     std::vector<Call> calls;
 
+    // Boot screens (title, terms, main menu badges, content download).
+    std::vector<std::string> missingFiles;  // data files this build lacks
+    bool wasReset = false;
+    bool newsUpdated = false;
+    int newFriends = 0;
+    int newMail = 0;
+    bool dlcError = false;
+    bool backgroundTransfer = false;
+    double menuScale = 1;
+
     // The controller and the main road (GameFlow.h).
     FlowState flow;
 
@@ -99,5 +109,10 @@ GameState& gameState();
 void resetGameState();
 /// Every key `GameState::set` takes, with a line on each, for the docs and `--help`.
 const std::vector<std::pair<std::string, std::string>>& stateKeys();
+
+/// The boot screens' keys (standin/GameBoot.cpp): 1 set, 0 malformed value
+/// (with `error`), -1 not one of them.
+int setBootState(GameState& s, std::string_view key, std::string_view value, std::string* error);
+const std::vector<std::pair<std::string, std::string>>& bootStateKeys();
 
 }  // namespace standin
