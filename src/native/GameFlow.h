@@ -10,6 +10,7 @@
 
 #include "native/Game.h"
 #include "native/GameBoot.h"
+#include "native/Pvp.h"
 
 namespace game {
 
@@ -46,12 +47,6 @@ struct FriendRecord {
     int level = 1;
     std::string lastLogin;
     double dailyAverage = 0;
-};
-
-/// The player's standing in the running PVP tournament.
-struct PVPTournamentRecord {
-    double points = 0;
-    double pointsLast = 0;
 };
 
 // Where the player stands.
@@ -109,7 +104,6 @@ std::string getFGAnim();
 void enableFloorMap(bool on);
 /// Loads the player `id` as the current PVP opponent.
 void createMonster(std::string_view id);
-PVPTournamentRecord getPVPTournamentInfo();
 void setPVPTournamentInfoSeen();
 void missionCompleted();
 

@@ -52,7 +52,6 @@ struct FlowState {
     std::string missionTileSet = "1";
     std::string bgAnim;
     std::string fgAnim;
-    game::PVPTournamentRecord tournament;
 
     /// Handles the keys of this section ("in-tower", "new-day", ...); false
     /// when the key is not one of them. `ok` tells whether the value was good.

@@ -48,8 +48,6 @@ const std::vector<std::pair<std::string, std::string>>& flowStateKeys() {
         {"contexts auto|manual", "answer context loads a frame later, or leave them to `post`"},
         {"verify auto|manual", "hand missions in and send their transition, or leave it"},
         {"pvp-loadout on|off", "the current loadout is a PVP one"},
-        {"pvp-points N", "tournament points"},
-        {"pvp-points-last N", "tournament points when last shown"},
     };
     return keys;
 }
@@ -96,8 +94,6 @@ bool FlowState::set(std::string_view key, std::string_view value, bool& ok, std:
     if (key == "treasure-report") return flag(treasureReport);
     if (key == "tutorial-active") return flag(tutorialActive);
     if (key == "pvp-loadout") return flag(currentLoadout.pvp);
-    if (key == "pvp-points") return number(tournament.points);
-    if (key == "pvp-points-last") return number(tournament.pointsLast);
     if (key == "contexts") return mode(answerContexts, "auto");
     if (key == "verify") return mode(answerVerify, "auto");
     if (key == "recommend") {
@@ -215,10 +211,10 @@ std::string getBGAnim() { return flow().bgAnim; }
 std::string getFGAnim() { return flow().fgAnim; }
 void enableFloorMap(bool on) { standin::gameState().record("enableFloorMap", on); }
 void createMonster(std::string_view id) { standin::gameState().record("createMonster", id); }
-PVPTournamentRecord getPVPTournamentInfo() { return flow().tournament; }
 void setPVPTournamentInfoSeen() {
     standin::gameState().record("setPVPTournamentInfoSeen");
-    flow().tournament.pointsLast = flow().tournament.points;
+    auto& t = standin::gameState().pvpTournament;
+    t.pointsLast = t.points;
 }
 void missionCompleted() { standin::gameState().record("missionCompleted"); }
 

@@ -13,6 +13,7 @@
 
 #include "native/Message.h"
 #include "native/standin/FlowState.h"
+#include "native/Pvp.h"
 
 namespace standin {
 
@@ -76,6 +77,13 @@ struct GameState {
 
     // The controller and the main road (GameFlow.h).
     FlowState flow;
+
+    // PVP: the running event (`id` -1: none) and the player's standing.
+    game::PVPEventRecord pvpEvent;
+    game::PVPTournamentRecord pvpTournament;
+
+    // Sound: the last pitch set on each playing sound reference.
+    std::map<int, double> sfxPitch;
 
     /// Sets a value by its scenario key ("level", "gold", "text.KEY", ...);
     /// false for an unknown key or a malformed value.
