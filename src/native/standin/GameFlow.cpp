@@ -20,10 +20,6 @@ bool toInt(std::string_view v, int& out) {
     auto r = std::from_chars(v.data(), v.data() + v.size(), out);
     return r.ec == std::errc() && r.ptr == v.data() + v.size();
 }
-bool toNumber(std::string_view v, double& out) {
-    auto r = std::from_chars(v.data(), v.data() + v.size(), out);
-    return r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(out);
-}
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& flowStateKeys() {
@@ -65,11 +61,6 @@ bool FlowState::set(std::string_view key, std::string_view value, bool& ok, std:
     };
     auto whole = [&](int& field) {
         if (!toInt(value, field)) return fail("not a whole number: " + std::string(value));
-        ok = true;
-        return true;
-    };
-    auto number = [&](double& field) {
-        if (!toNumber(value, field)) return fail("not a number: " + std::string(value));
         ok = true;
         return true;
     };
