@@ -10,7 +10,7 @@
 //      they are made), after the answers held back for this frame;
 //   3. posted messages are delivered in the order they were posted, and so
 //      are those posted while delivering;
-//   4. `MsgUpdate` (field `time`) is sent to the engine receiver;
+//   4. `MsgUpdate` (field `time`: the frame time) is sent to the engine receiver;
 //   5. touches injected since the last frame are applied, each followed by
 //      the delivery of what it posted.
 // Anything started during a frame's steps (or between frames) completes at
@@ -168,6 +168,14 @@ struct ShaderRec {
     std::string name, vertex, fragment;
     std::map<std::string, double> uniforms;
     std::map<std::string, std::string> textures;
+    // Built by the shader effects (UiKitScene.cpp).
+    struct Sampler {
+        int unit = 0, filter = 0, wrap = 0;
+    };
+    std::map<std::string, Sampler> samplers;
+    bool timeUniform = false;
+    std::string fragmentSource;
+    bool linked = false;
 };
 
 struct PendingTouch {
