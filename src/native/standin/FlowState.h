@@ -16,7 +16,6 @@
 namespace standin {
 
 struct FlowState {
-    bool inTower = false;
     bool inCombat = false;
     bool inPVP = false;
     bool challengingFriend = false;

@@ -70,7 +70,7 @@ bool FlowState::set(std::string_view key, std::string_view value, bool& ok, std:
         ok = true;
         return true;
     };
-    if (key == "in-tower") return flag(inTower);
+    if (key == "in-tower") return flag(gameState().inTower);
     if (key == "in-combat") return flag(inCombat);
     if (key == "in-pvp") return flag(inPVP);
     if (key == "friend-fight") return flag(challengingFriend);
@@ -123,7 +123,6 @@ standin::FlowState& flow() { return standin::gameState().flow; }
 void post(eng::Message m) { standin::Engine::get().post(standin::gameState().receiverId, std::move(m)); }
 }  // namespace
 
-bool inTower() { return flow().inTower; }
 bool inCombat() { return flow().inCombat; }
 bool inPVP() { return flow().inPVP; }
 bool challengingFriend() { return flow().challengingFriend; }
@@ -189,7 +188,7 @@ void editPVPLoadouts(bool on) { standin::gameState().record("editPVPLoadouts", o
 void verifyMissionData(std::string_view transition) {
     standin::gameState().record("verifyMissionData", transition);
     if (!flow().answerVerify) return;
-    flow().inTower = false;
+    standin::gameState().inTower = false;
     flow().inCombat = false;
     post(eng::Message(MsgType::Menu)
              .set("command_", "TRANSITION")

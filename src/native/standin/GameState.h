@@ -78,7 +78,6 @@ struct GameState {
     int newMail = 0;
     bool dlcError = false;
     bool backgroundTransfer = false;
-    double menuScale = 1;
 
     // The controller and the main road (GameFlow.h).
     FlowState flow;
