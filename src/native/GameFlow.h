@@ -9,13 +9,13 @@
 #include <string_view>
 
 #include "native/Game.h"
+#include "native/GameBoot.h"
 #include "native/Pvp.h"
 
 namespace game {
 
 // Message types of the flow.
 inline MsgType M_MsgContextChanged_GetMsgTypeId() { return MsgType::ContextChanged; }
-inline MsgType M_MsgDlcUpdateStatus_GetMsgTypeId() { return MsgType::DlcUpdateStatus; }
 inline MsgType M_MsgUpdateStatus_GetMsgTypeId() { return MsgType::DataUpdateProgress; }
 inline MsgType M_MsgDlcUpdateError_GetMsgTypeId() { return MsgType::DlcUpdateError; }
 
@@ -65,15 +65,11 @@ bool networkReady();
 bool shouldProcessNewDay();
 bool shouldCheckDLC();
 bool reallyNeedToUpdateData();
-void requestInit();
 void resetGame();
-void retryConnection();
 
 // The daily chain.
 bool shouldShowLoginBonus();
 bool shouldShowTreasureReport();
-bool newsUpdated();
-int getNumNewMail();
 void doneShowingLoginBonus();
 void doneShowingTreasureReport();
 /// The recommended player, when the native layer has one.

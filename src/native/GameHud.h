@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "native/Game.h"
+#include "native/GameBoot.h"
 #include "native/GameFlow.h"
 
 namespace game {
@@ -98,8 +99,7 @@ double getBottomHudHeight();
 void setTopHudHeight(double height);
 double getTopHudHeight();
 
-// The bottom bar's badges.
-int getNumNewFriends();
+// The bottom bar's badges (new friends: GameBoot.h).
 BlackMarketPackageRecord getBlackMarketPackage();
 bool bonusDungeonUnlocked();
 bool hideBonusBadge();

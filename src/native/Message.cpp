@@ -44,6 +44,8 @@ constexpr std::array<std::string_view, std::size_t(MsgType::Count)> kNames = {
     "MsgStartDismantle",
     "MsgDismantleVerified",
     "MsgOpenReinforcePopup",
+    "MsgLoadComplete",
+    "MsgNetworkPopupClosed",
     "MsgDlcUpdateError",
 };
 }  // namespace

@@ -56,6 +56,8 @@ enum class MsgType : int {
     StartDismantle,
     DismantleVerified,
     OpenReinforcePopup,
+    LoadComplete,
+    NetworkPopupClosed,
     DlcUpdateError,
     Count
 };

@@ -193,6 +193,8 @@ public:
     void jumpTo(double seconds) const;
     std::string currentName() const;
     double time() const;
+    /// Length of the current animation in seconds.
+    double duration() const;
     bool playing() const;
     /// Replaces the image drawn on one of the animation's layers.
     void remap(std::string_view layerName, std::string_view image) const;

@@ -232,16 +232,21 @@ Task<> GenericPopup::hide() {
     gameobject.moveAlpha(0, out, sys::Quadratic_EASEIN).start();
     eng::Action slide = panel.movePosition(sys::screenWidth(), 0, out, sys::Quadratic_EASEIN);
     slide.start();
+    hiding_ = true;
     co_await ActionHelper::waitForAction(slide);
     game::enableBackButton(true);
     co_await eng::call(onClose);
+    hiding_ = false;
     game::receiver().Send(eng::Message(eng::MsgType::PopupClose));
 }
 
 Task<> GenericPopup::close() {
-    if (!live_) co_return;
+    if (!live_ || closing_) co_return;
+    closing_ = true;
     auto keep = shared_from_this();
     if (!hidden) co_await hide();
+    // A slide-out started by `hide` elsewhere ends with its `onClose` first.
+    while (hiding_) co_await eng::waitFor(game::receiver(), eng::MsgType::PopupClose);
     g_UnregisterPopup(gameobject);
     eng::GetGameWorld().destroyGameObject(gameobject);
 }

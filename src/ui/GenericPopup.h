@@ -91,6 +91,8 @@ private:
 
     Params params_;
     bool live_ = false;
+    bool hiding_ = false;   // a slide-out is under way
+    bool closing_ = false;  // `close` has begun: a second one does nothing
     double rowsBottom_ = 0;  // below the panel's top
     double panelTop_ = 0;    // the panel's top, from the screen centre
     std::string confirmCaption_;

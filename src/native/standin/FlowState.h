@@ -16,7 +16,6 @@
 namespace standin {
 
 struct FlowState {
-    bool inTower = false;
     bool inCombat = false;
     bool inPVP = false;
     bool challengingFriend = false;
@@ -31,8 +30,6 @@ struct FlowState {
 
     bool loginBonus = false;
     bool treasureReport = false;
-    bool newsUpdated = false;
-    int newMail = 0;
     std::optional<game::FriendRecord> recommendation;
 
     /// What the tutorial engine wants instead of a target menu.

@@ -81,10 +81,11 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
          "the answer of the next request action"},
         {"image-load-frames N", "frames a newly used image takes to load"},
     };
-    static const std::vector<std::pair<std::string, std::string>> all = [] {
+    static const auto all = [] {
         auto k = keys;
-        for (const auto& f : flowStateKeys()) k.push_back(f);
-        for (const auto& h : hudStateKeys()) k.push_back(h);
+        k.insert(k.end(), bootStateKeys().begin(), bootStateKeys().end());
+        k.insert(k.end(), flowStateKeys().begin(), flowStateKeys().end());
+        k.insert(k.end(), hudStateKeys().begin(), hudStateKeys().end());
         return k;
     }();
     return all;
@@ -176,6 +177,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
         Engine::get().imageLoadFrames = int(n);
         return true;
     }
+    if (const int boot = setBootState(*this, key, value, error); boot >= 0) return boot == 1;
     return fail("unknown state key: " + std::string(key));
 }
 

@@ -20,10 +20,6 @@ bool toInt(std::string_view v, int& out) {
     auto r = std::from_chars(v.data(), v.data() + v.size(), out);
     return r.ec == std::errc() && r.ptr == v.data() + v.size();
 }
-bool toNumber(std::string_view v, double& out) {
-    auto r = std::from_chars(v.data(), v.data() + v.size(), out);
-    return r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(out);
-}
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& flowStateKeys() {
@@ -41,8 +37,6 @@ const std::vector<std::pair<std::string, std::string>>& flowStateKeys() {
         {"data-update on|off", "a data update is due"},
         {"login-bonus on|off", "the login bonus is due"},
         {"treasure-report on|off", "the team-treasure report is due"},
-        {"news-updated on|off", "the news changed"},
-        {"new-mail N", "new mail waiting"},
         {"recommend NAME|none", "the friend recommendation"},
         {"tutorial-menu FROM=TO", "the tutorial replaces target FROM with TO"},
         {"tutorial-active on|off", "a tutorial script runs"},
@@ -50,8 +44,6 @@ const std::vector<std::pair<std::string, std::string>>& flowStateKeys() {
         {"contexts auto|manual", "answer context loads a frame later, or leave them to `post`"},
         {"verify auto|manual", "hand missions in and send their transition, or leave it"},
         {"pvp-loadout on|off", "the current loadout is a PVP one"},
-        {"pvp-points N", "tournament points"},
-        {"pvp-points-last N", "tournament points when last shown"},
     };
     return keys;
 }
@@ -72,18 +64,13 @@ bool FlowState::set(std::string_view key, std::string_view value, bool& ok, std:
         ok = true;
         return true;
     };
-    auto number = [&](double& field) {
-        if (!toNumber(value, field)) return fail("not a number: " + std::string(value));
-        ok = true;
-        return true;
-    };
     auto mode = [&](bool& field, std::string_view on) {
         if (value != on && value != "manual") return fail(std::string(key) + " takes " + std::string(on) + " or manual");
         field = value == on;
         ok = true;
         return true;
     };
-    if (key == "in-tower") return flag(inTower);
+    if (key == "in-tower") return flag(gameState().inTower);
     if (key == "in-combat") return flag(inCombat);
     if (key == "in-pvp") return flag(inPVP);
     if (key == "friend-fight") return flag(challengingFriend);
@@ -96,12 +83,8 @@ bool FlowState::set(std::string_view key, std::string_view value, bool& ok, std:
     if (key == "data-update") return flag(updateData);
     if (key == "login-bonus") return flag(loginBonus);
     if (key == "treasure-report") return flag(treasureReport);
-    if (key == "news-updated") return flag(newsUpdated);
-    if (key == "new-mail") return whole(newMail);
     if (key == "tutorial-active") return flag(tutorialActive);
     if (key == "pvp-loadout") return flag(currentLoadout.pvp);
-    if (key == "pvp-points") return number(gameState().pvpTournament.points);
-    if (key == "pvp-points-last") return number(gameState().pvpTournament.pointsLast);
     if (key == "contexts") return mode(answerContexts, "auto");
     if (key == "verify") return mode(answerVerify, "auto");
     if (key == "recommend") {
@@ -140,7 +123,6 @@ standin::FlowState& flow() { return standin::gameState().flow; }
 void post(eng::Message m) { standin::Engine::get().post(standin::gameState().receiverId, std::move(m)); }
 }  // namespace
 
-bool inTower() { return flow().inTower; }
 bool inCombat() { return flow().inCombat; }
 bool inPVP() { return flow().inPVP; }
 bool challengingFriend() { return flow().challengingFriend; }
@@ -157,17 +139,10 @@ bool networkReady() { return flow().networkReady; }
 bool shouldProcessNewDay() { return flow().newDay; }
 bool shouldCheckDLC() { return flow().checkDLC; }
 bool reallyNeedToUpdateData() { return flow().updateData; }
-void requestInit() {
-    standin::gameState().record("requestInit");
-    flow().newDay = false;
-}
 void resetGame() { standin::gameState().record("resetGame"); }
-void retryConnection() { standin::gameState().record("retryConnection"); }
 
 bool shouldShowLoginBonus() { return flow().loginBonus; }
 bool shouldShowTreasureReport() { return flow().treasureReport; }
-bool newsUpdated() { return flow().newsUpdated; }
-int getNumNewMail() { return flow().newMail; }
 void doneShowingLoginBonus() {
     standin::gameState().record("doneShowingLoginBonus");
     flow().loginBonus = false;
@@ -213,7 +188,7 @@ void editPVPLoadouts(bool on) { standin::gameState().record("editPVPLoadouts", o
 void verifyMissionData(std::string_view transition) {
     standin::gameState().record("verifyMissionData", transition);
     if (!flow().answerVerify) return;
-    flow().inTower = false;
+    standin::gameState().inTower = false;
     flow().inCombat = false;
     post(eng::Message(MsgType::Menu)
              .set("command_", "TRANSITION")
@@ -228,7 +203,8 @@ void enableFloorMap(bool on) { standin::gameState().record("enableFloorMap", on)
 void createMonster(std::string_view id) { standin::gameState().record("createMonster", id); }
 void setPVPTournamentInfoSeen() {
     standin::gameState().record("setPVPTournamentInfoSeen");
-    standin::gameState().pvpTournament.pointsLast = standin::gameState().pvpTournament.points;
+    auto& t = standin::gameState().pvpTournament;
+    t.pointsLast = t.points;
 }
 void missionCompleted() { standin::gameState().record("missionCompleted"); }
 

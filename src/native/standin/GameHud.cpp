@@ -66,7 +66,6 @@ const std::vector<std::pair<std::string, std::string>>& hudStateKeys() {
         {"passive TITLE_ID:NAME_ID:STACK|none", "adds a passive ability in effect (none: clears)"},
         {"loadout-passive LOADOUT:TITLE_ID:NAME_ID:STACK", "adds a passive ability of a loadout"},
         {"special-text.ID TEXT", "the text of a data text id"},
-        {"new-friends N", "new friends"},
         {"bm-price N", "price of the black-market gold bag (0: none)"},
         {"bonus-unlocked on|off", "a bonus dungeon was unlocked"},
         {"bonus-badge-hidden on|off", "its badge was seen"},
@@ -182,7 +181,6 @@ bool HudState::set(std::string_view key, std::string_view value, bool& ok, std::
         specialTexts[std::string(key.substr(13))] = std::string(value);
         return done();
     }
-    if (key == "new-friends") return whole(newFriends);
     if (key == "bm-price") return number(packagePrice);
     if (key == "bonus-unlocked") return flag(bonusUnlocked);
     if (key == "bonus-badge-hidden") return flag(bonusBadgeHidden);
@@ -269,7 +267,6 @@ void setTopHudHeight(double height) {
 }
 double getTopHudHeight() { return hud().topHudHeight; }
 
-int getNumNewFriends() { return hud().newFriends; }
 BlackMarketPackageRecord getBlackMarketPackage() { return {hud().packagePrice}; }
 bool bonusDungeonUnlocked() { return hud().bonusUnlocked; }
 bool hideBonusBadge() { return hud().bonusBadgeHidden; }

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "native/Message.h"
-#include "native/Pvp.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
+#include "native/Pvp.h"
 
 namespace standin {
 
@@ -71,18 +71,37 @@ struct GameState {
 
     std::vector<Call> calls;
 
-    // PVP: the running event (`id` -1: none) and the player's standing.
-    game::PVPEventRecord pvpEvent;
-    game::PVPTournamentRecord pvpTournament;
-
-    // Sound: the last pitch set on each playing sound reference.
-    std::map<int, double> sfxPitch;
+    // Boot screens (title, terms, main menu badges, content download).
+    std::vector<std::string> missingFiles;  // data files this build lacks
+    bool wasReset = false;
+    bool newsUpdated = false;
+    int newFriends = 0;
+    int newMail = 0;
+    bool dlcError = false;
+    bool backgroundTransfer = false;
 
     // The controller and the main road (GameFlow.h).
     FlowState flow;
 
     // The HUD, the player panel and sheet, hero portraits (GameHud.h).
     HudState hud;
+
+    // PVP: the running event (`id` -1: none) and the player's standing.
+    game::PVPEventRecord pvpEvent;
+    game::PVPTournamentRecord pvpTournament;
+
+    // UI kit: the menu scale, whether a mission runs, and its keys.
+    struct MissionKey {
+        int itemId = 0;
+        std::string kind;  // "gold", "silver", ...
+        bool found = false;
+    };
+    double menuScale = 1;
+    bool inTower = false;
+    std::vector<MissionKey> missionKeys;
+
+    // Sound: the last pitch set on each playing sound reference.
+    std::map<int, double> sfxPitch;
 
     /// Sets a value by its scenario key ("level", "gold", "text.KEY", ...);
     /// false for an unknown key or a malformed value.
@@ -116,5 +135,10 @@ GameState& gameState();
 void resetGameState();
 /// Every key `GameState::set` takes, with a line on each, for the docs and `--help`.
 const std::vector<std::pair<std::string, std::string>>& stateKeys();
+
+/// The boot screens' keys (standin/GameBoot.cpp): 1 set, 0 malformed value
+/// (with `error`), -1 not one of them.
+int setBootState(GameState& s, std::string_view key, std::string_view value, std::string* error);
+const std::vector<std::pair<std::string, std::string>>& bootStateKeys();
 
 }  // namespace standin

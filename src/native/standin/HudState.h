@@ -48,7 +48,6 @@ struct HudState {
     double bottomHudHeight = 0;
     double topHudHeight = 0;
 
-    int newFriends = 0;
     double packagePrice = 0;
     bool bonusUnlocked = false;
     bool bonusBadgeHidden = false;

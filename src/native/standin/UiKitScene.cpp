@@ -1,5 +1,5 @@
-// The stand-in's side of building shader programs: everything is recorded on
-// the program's record; nothing is compiled.
+// Stand-in additions for the UI kit: building shader programs (recorded on
+// the program's record; nothing is compiled) and an animation's length.
 
 #include "native/Scene.h"
 #include "native/standin/Engine.h"
@@ -36,6 +36,13 @@ void ShaderProgram::link() const {
     if (!r) return;
     r->linked = true;
     standin::gameState().record("linkShaderProgram", r->name);
+}
+
+double AEAnim::duration() const {
+    auto* d = standin::Engine::get().drawable(id_);
+    if (!d) return 0;
+    const auto* desc = standin::animDesc(d->name, d->anim);
+    return desc ? desc->duration : 0;
 }
 
 }  // namespace eng

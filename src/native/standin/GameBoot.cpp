@@ -1,0 +1,153 @@
+// The stand-in's side of the boot screens: files, the title's restart flag,
+// the terms, the main menu's badges, the content download and the adverts.
+
+#include "native/GameBoot.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "native/standin/Engine.h"
+#include "native/standin/GameState.h"
+
+namespace standin {
+
+namespace {
+// The animations the boot screens play, so their lengths and images are
+// known; a background name outside this list is one the file lacks.
+const bool kBootAnims = [] {
+    auto anim = [](const char* file, const std::string& name, double seconds, bool loop = false) {
+        AnimDesc d;
+        d.duration = seconds;
+        d.loop = loop;
+        d.w = 1024;
+        d.h = 768;
+        d.images = {std::string("gfx/") + file + "/" + name};
+        setAnimDesc(file, name, d);
+    };
+    for (const char* n : {"background", "logo", "tap"}) anim("xml_bin/anim_logo.bin", n, 2, true);
+    for (int i = 1; i <= 20; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "bg_%02d", i);
+        anim("xml_bin/anim_background.bin", name, 4, true);
+    }
+    for (const char* n : {"bg_stone", "bg_armory", "bg_forge", "embers", "fog", "rain", "dust"}) {
+        anim("xml_bin/anim_background.bin", n, 4, true);
+    }
+    anim("xml_bin/anim_story.bin", "Comp 1", 30);
+    anim("xml_bin/anim_loading.bin", "loading", 1, true);
+    return true;
+}();
+
+bool parseFlag(std::string_view v, bool& out) {
+    if (v == "on" || v == "true" || v == "1" || v == "yes") return out = true, true;
+    if (v == "off" || v == "false" || v == "0" || v == "no") return out = false, true;
+    return false;
+}
+
+bool parseCount(std::string_view v, double& out) {
+    auto r = std::from_chars(v.data(), v.data() + v.size(), out);
+    return r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(out) && out >= 0;
+}
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& bootStateKeys() {
+    static const std::vector<std::pair<std::string, std::string>> keys = {
+        {"missing-file PATH", "a data file this build lacks (e.g. xml_bin/anim_story.bin)"},
+        {"was-reset on|off", "the game has just restarted itself (the title moves on at once)"},
+        {"news-updated on|off", "unread news"},
+        {"new-friends N", "new friends"},
+        {"new-mail N", "new mail"},
+        {"dlc-error on|off", "the content download failed"},
+        {"background-transfer on|off", "the phone downloads in the background"},
+        {"menu-scale N", "the menu graphics' scale"},
+    };
+    return keys;
+}
+
+int setBootState(GameState& s, std::string_view key, std::string_view value, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return 0;
+    };
+    auto flag = [&](bool& field) {
+        if (!parseFlag(value, field)) return fail("not on or off: " + std::string(value));
+        return 1;
+    };
+    auto count = [&](auto& field) {
+        double n = 0;
+        if (!parseCount(value, n)) return fail("not a count: " + std::string(value));
+        field = static_cast<std::remove_reference_t<decltype(field)>>(n);
+        return 1;
+    };
+    if (key == "missing-file") {
+        if (value.empty()) return fail("missing-file takes a path");
+        s.missingFiles.emplace_back(value);
+        return 1;
+    }
+    if (key == "was-reset") return flag(s.wasReset);
+    if (key == "news-updated") return flag(s.newsUpdated);
+    if (key == "new-friends") return count(s.newFriends);
+    if (key == "new-mail") return count(s.newMail);
+    if (key == "dlc-error") return flag(s.dlcError);
+    if (key == "background-transfer") return flag(s.backgroundTransfer);
+    if (key == "menu-scale") {
+        double n = 0;
+        if (!parseCount(value, n) || n <= 0) return fail("not a scale: " + std::string(value));
+        s.menuScale = n;
+        return 1;
+    }
+    return -1;
+}
+
+}  // namespace standin
+
+namespace game {
+
+using standin::gameState;
+
+bool checkForFile(std::string_view path) {
+    const auto& missing = gameState().missingFiles;
+    return std::find(missing.begin(), missing.end(), path) == missing.end();
+}
+
+bool hasAnimation(std::string_view file, std::string_view name) {
+    return standin::animDesc(file, name) != nullptr;
+}
+
+int getGfxLayer(eng::GameObject object) {
+    const auto graphics = object.drawables();
+    if (graphics.empty()) return 0;
+    const auto& order = eng::layerOrder();
+    const auto it = std::find(order.begin(), order.end(), graphics.front().layer());
+    return it == order.end() ? 0 : int(it - order.begin()) + 1;
+}
+
+std::string gfxLayerName(int layer) {
+    const auto& order = eng::layerOrder();
+    return layer >= 1 && std::size_t(layer) <= order.size() ? order[std::size_t(layer) - 1] : "";
+}
+
+std::string getDialogFont() { return "font_dialog"; }
+std::string getSilverTextFont() { return "font_text_silver"; }
+
+void requestInit() { gameState().record("requestInit"); }
+bool wasReset() { return gameState().wasReset; }
+void agreeToTerms() { gameState().record("agreeToTerms"); }
+void openTermsOfService() { gameState().record("openTermsOfService"); }
+
+bool newsUpdated() { return gameState().newsUpdated; }
+int getNumNewFriends() { return gameState().newFriends; }
+int getNumNewMail() { return gameState().newMail; }
+void showNews(std::string_view occasion) { gameState().record("showNews", occasion); }
+
+void retryConnection() { gameState().record("retryConnection"); }
+
+bool dlcError() { return gameState().dlcError; }
+bool supportsBackgroundTransfer() { return gameState().backgroundTransfer; }
+
+eng::Message MsgAdDidDismiss(int network, std::string_view param) {
+    return eng::Message(MsgType::AdDidDismiss).set("type", network).set("param", param);
+}
+
+}  // namespace game
