@@ -54,7 +54,8 @@ eng::Task<> Input::run(std::shared_ptr<Input> self) {
         req.add(game::receiver(), MsgType::InvalidInput);
         eng::Message m = co_await eng::waitFor(std::move(req));
         if (m.type == MsgType::InvalidInput) {
-            co_await showReason(self, m.text("reason"));
+            auto explaining = showReason(self, m.text("reason"));
+            co_await std::move(explaining);
             continue;
         }
         if (m.flag("cancelled")) break;
