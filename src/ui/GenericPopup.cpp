@@ -144,9 +144,11 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
     }
 
     const double in = 0.4 * gTransitionSpeed;
-    root.moveAlpha(1, in, sys::Quadratic_EASEOUT).start();
+    pp.fadeIn_ = root.moveAlpha(1, in, sys::Quadratic_EASEOUT);
+    pp.fadeIn_.start();
     eng::Action slide = pp.panel.movePosition(sw, 0, in, sys::Quadratic_EASEOUT);
     slide.start();
+    pp.slideIn_ = slide;
     game::playSfx("audio/sfx/menu_slide_in.wav");
     root.addCoroutine(registerAfterSlideIn(weak, slide));
     if (countdown > 0) root.addCoroutine(countDown(weak, countdown));
@@ -170,7 +172,8 @@ void GenericPopup::addTextRow(std::string text, std::string font, double scale) 
 Task<> GenericPopup::registerAfterSlideIn(std::weak_ptr<GenericPopup> popup, eng::Action slide) {
     co_await ActionHelper::waitForAction(slide);
     auto self = popup.lock();
-    if (!self) co_return;
+    // Closed while it slid in: its slide-out owns the back key now.
+    if (!self || self->hidden) co_return;
     g_RegisterPopup(self->gameobject, [popup]() { return cancelFrom(popup); });
     game::enableBackButton(true);
 }
@@ -228,9 +231,12 @@ Task<> GenericPopup::hide() {
     auto keep = shared_from_this();
     game::enableBackButton(false);
     hidden = true;
+    // Closed during its slide-in: the slide-out takes over from where it is.
+    fadeIn_.stop();
+    slideIn_.stop();
     const double out = 0.3 * gTransitionSpeed;
     gameobject.moveAlpha(0, out, sys::Quadratic_EASEIN).start();
-    eng::Action slide = panel.movePosition(sys::screenWidth(), 0, out, sys::Quadratic_EASEIN);
+    eng::Action slide = panel.movePositionTo(sys::screenWidth(), panel.y(), out, sys::Quadratic_EASEIN);
     slide.start();
     hiding_ = true;
     co_await ActionHelper::waitForAction(slide);

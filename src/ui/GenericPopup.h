@@ -96,4 +96,5 @@ private:
     double rowsBottom_ = 0;  // below the panel's top
     double panelTop_ = 0;    // the panel's top, from the screen centre
     std::string confirmCaption_;
+    eng::Action fadeIn_, slideIn_;
 };
