@@ -28,6 +28,19 @@ const char* const kSheet = "xml_resources/sprite_main_menu@2x.xml";
 
 std::string retryCaption(int seconds) { return Utils::FillText(LOC("RETRY_IN"), {seconds}); }
 
+/// Takes a half-built popup down when the task building it ends before the
+/// slide-in (its opener was destroyed while the images loaded): otherwise an
+/// invisible root would hold the id and the back key would stay off.
+struct AbandonGuard {
+    eng::GameObject root;
+    bool armed = true;
+    ~AbandonGuard() {
+        if (!armed || !root.alive()) return;
+        eng::GetGameWorld().destroyGameObject(root);
+        game::enableBackButton(true);
+    }
+};
+
 /// The drawable's height as drawn.
 double drawnHeight(eng::Drawable d) { return d.height() * d.scale(); }
 
@@ -55,6 +68,7 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
     root.setPos(sw / 2, sh / 2);
     root.setTag(tag);
     pp.gameobject = root;
+    AbandonGuard guard{root};
     g_KeepWithObject(root, self);
     pp.panel = eng::GetGameWorld().createGameObject();
     pp.panel.setParent(root);
@@ -137,6 +151,7 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
     std::vector<eng::Drawable> images{pp.bgSprite};
     if (picture) images.push_back(picture);
     co_await g_WaitForResources(std::move(images));
+    guard.armed = false;
     if (!root.alive()) {
         // Taken down while its images loaded: nothing will switch the key back.
         game::enableBackButton(true);

@@ -433,6 +433,22 @@ TEST_F(GenericPopupTest, APopupTakenDownWhileItsImagesLoadGivesTheBackKeyBack) {
     EXPECT_EQ(engine().taskCount(), 1u) << "only the test's own listener is left";
 }
 
+TEST_F(GenericPopupTest, AnOpenerDestroyedWhileTheImagesLoadTakesTheHalfBuiltPopupWithIt) {
+    engine().imageLoadFrames = 5;
+    eng::GameObject screen = world().createGameObject();
+    std::shared_ptr<GenericPopup> p;
+    screen.addCoroutine(openInto(&p, "Hello", {}));
+    EXPECT_TRUE(onScreen());
+    EXPECT_FALSE(game::isBackButtonEnabled());
+    world().destroyGameObject(screen);
+    EXPECT_FALSE(onScreen());
+    EXPECT_TRUE(game::isBackButtonEnabled());
+    settle();
+    auto again = open();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->live()) << "the id is free";
+}
+
 // ------------------------------------------------------------- the stack
 
 class PopupStackTest : public StandinTest {};
