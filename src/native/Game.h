@@ -91,9 +91,11 @@ double musicVolume();
 void enableBackButton(bool on);
 bool isBackButtonEnabled();
 void showExitDialog();
-/// Opens the phone's keyboard; answered by `MsgKeyboardEntryResult` (and
-/// `MsgInvalidInput` when `verify` fails) on `engineReceiver()`.
+/// Opens the phone's keyboard; answered by `MsgKeyboardEntryResult`
+/// (`cancelled`, `text`) on `engineReceiver()`.
 void showTextKeyboard(std::string_view title, std::string_view text, int maxLength);
+/// Whether the name is acceptable; when not, `MsgInvalidInput` (`reason`, a
+/// text to show) follows on `receiver()` once the caller waits again.
 bool verifyName(std::string_view name);
 
 // Reports.

@@ -44,8 +44,8 @@ eng::Task<std::shared_ptr<Cutscene>> Cutscene::New(std::string animFile, std::st
     c->anim.setScale(game::menuScale());
     c->anim.SetLayerByName(c->layer);
     c->anim.SetPriority(priority);
-    std::vector<eng::Drawable> graphics{c->anim};
-    co_await g_WaitForResources(std::move(graphics));
+    auto loading = g_WaitForResources({c->anim});
+    co_await std::move(loading);
     if (!c->gameobject.alive()) co_return c;
     if (!params.audio.empty()) {
         eng::debugLog("audio: " + params.audio);

@@ -47,6 +47,11 @@ std::shared_ptr<Ticker> Ticker::New(std::string layer, double priority, eng::Gam
 }
 
 void Ticker::rebuild() {
+    // A rebuild shows the list of this moment, so a fade still running for
+    // an earlier reset has nothing left to do (and must not dim the new row).
+    // When the fade's own task calls this, it ends on returning.
+    textObj.killCoroutines();
+    textObj.stopActions();
     textObj.setAlpha(1);
     for (auto& text : texts_) text.destroy();
     texts_.clear();

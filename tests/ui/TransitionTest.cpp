@@ -68,7 +68,8 @@ protected:
         std::shared_ptr<Cutscene> got;
         auto open = [](std::shared_ptr<Cutscene>* out, std::string anim, CutsceneParams params,
                        std::vector<std::string>* log) -> Task<> {
-            *out = co_await Cutscene::New("xml_bin/test_cutscene.bin", anim, "Tutorial", 0, params);
+            auto opening = Cutscene::New("xml_bin/test_cutscene.bin", anim, "Tutorial", 0, params);
+            *out = co_await std::move(opening);
             (*out)->onClose = [log]() -> Task<> {
                 log->push_back("close");
                 co_return;
