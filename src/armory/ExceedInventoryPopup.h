@@ -16,7 +16,6 @@ struct ExceedInventoryPopupOptions {
 class ExceedInventoryPopup : public PopupStub {
 public:
     using Options = ExceedInventoryPopupOptions;
-    std::string message;
     static std::shared_ptr<ExceedInventoryPopup> New(std::string message, std::string layer, double priority,
                                                      eng::GameObject parent, Options options = {});
 };

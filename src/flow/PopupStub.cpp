@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "native/Game.h"
 #include "native/Sys.h"
 #include "ui/ActionHelper.h"
 #include "ui/Button.h"
@@ -34,12 +35,26 @@ Task<> PopupStub::open(std::shared_ptr<PopupStub> self, std::string tag, std::st
     self->gameobject = o;
     g_KeepWithObject(o, self);
     ::open()[tag] = self;
-    auto zone = Button::zone(layer, priority, o, 0, 0, sys::screenWidth(), sys::screenHeight());
+    eng::TouchArea area = o.addTouch(sys::screenWidth(), sys::screenHeight(), priority);
+    area.setLayer(layer);
     std::weak_ptr<PopupStub> weak = self;
-    zone->onTouchUp = [weak](bool) -> Task<> { co_await tapped(weak); };
+    o.addCoroutine(taps(weak, o));
+    if (!self->message.empty()) {
+        eng::TextRaster t = o.addTextRaster(game::getTextFont(), self->message);
+        t.SetLayerByName(layer);
+        t.SetPriority(priority - 2);
+    }
     eng::Callback<> back = [weak]() -> Task<> { co_await cancelled(weak); };
     g_RegisterPopup(o, back);
     co_await ActionHelper::wait(o, 0);
+}
+
+Task<> PopupStub::taps(std::weak_ptr<PopupStub> weak, eng::GameObject o) {
+    auto up = [](const eng::Message& m) { return m.number("event") == double(eng::TouchEvent::Up); };
+    while (true) {
+        co_await eng::waitFor(o.receiver(), eng::MsgType::GameObjectTouchEvent, up);
+        co_await tapped(weak);
+    }
 }
 
 Task<> PopupStub::tapped(std::weak_ptr<PopupStub> weak) {

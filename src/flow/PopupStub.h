@@ -1,6 +1,6 @@
 #pragma once
 // Stand-in body for a popup whose own module is not built yet: one tagged
-// root with a full-screen tap zone. Like the real popups it waits a frame
+// root with a full-screen touch area. Like the real popups it waits a frame
 // for its images in `open`; a tap on it confirms (`onConfirm`, then the
 // close and `onClose`), the back key cancels (`onCancel`, then the close).
 // Lets the HUD's popup flows run honestly until the modules arrive.
@@ -16,6 +16,8 @@ public:
     virtual ~PopupStub() = default;
 
     eng::GameObject gameobject;
+    /// Shown as it stands, when set before `open`.
+    std::string message;
     bool confirming = false;
     bool closed = false;
     eng::Callback<> onConfirm, onCancel, onClose;
@@ -30,6 +32,7 @@ protected:
                                           std::string layer, double priority, eng::GameObject parent);
 
 private:
+    static eng::Task<> taps(std::weak_ptr<PopupStub> self, eng::GameObject root);
     static eng::Task<> tapped(std::weak_ptr<PopupStub> self);
     static eng::Task<> cancelled(std::weak_ptr<PopupStub> self);
     static eng::Task<> closeLater(std::shared_ptr<PopupStub> self);
