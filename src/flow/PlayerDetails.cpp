@@ -1,6 +1,7 @@
 #include "flow/PlayerDetails.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "flow/Requests.h"
 #include "market/Avatar.h"
@@ -178,7 +179,7 @@ double PlayerDetails::buildContent(const Params& params) {
     friendCode.setPos(0, 37);
 
     PlayerDetails* raw = this;
-    auto nameZone = Button::zone(kLayer, 1, content, 0, drawnHeight(nameText) / 2,
+    nameZone = Button::zone(kLayer, 1, content, 0, drawnHeight(nameText) / 2,
                                  std::max(1.0, nameText.width() * nameText.drawnScale()),
                                  std::max(1.0, drawnHeight(nameText)));
     nameZone->onTouchUp = [raw](bool) -> Task<> {
@@ -250,7 +251,9 @@ Task<> PlayerDetails::changeName() {
     std::weak_ptr<PlayerDetails> sheet = weak_from_this();
     input->onSuccess = [in, sheet]() -> Task<> {
         const std::string name = in->text.value_or("");
-        const Requests::Result r = co_await Requests::request([name] { game::updateName(name); });
+        // Named first: a capturing lambda must not be a temporary in a co_await (GCC 12).
+        std::function<void()> send = [name] { game::updateName(name); };
+        const Requests::Result r = co_await Requests::request(send);
         if (r.ok()) {
             game::setPlayerName(name);
             // The sheet may have closed while the answer was on its way.

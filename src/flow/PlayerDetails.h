@@ -16,6 +16,7 @@
 #include "native/Task.h"
 
 class Avatar;
+class Button;
 class PlayerStat;
 
 struct PlayerDetailsParams {
@@ -46,6 +47,7 @@ public:
     eng::TextRaster friendCode;
     eng::NineSlice bgSprite;
     eng::Sprite pencil;
+    std::shared_ptr<Button> nameZone;
     eng::Sprite bottomGradient;  // only when the list scrolls
     eng::GameObject card, content, pane;
     eng::SwipeObject swiper;
