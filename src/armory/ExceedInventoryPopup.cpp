@@ -2,9 +2,10 @@
 
 #include "armory/ExceedInventoryPopup.h"
 
-std::shared_ptr<ExceedInventoryPopup> ExceedInventoryPopup::New(std::string message, std::string layer,
-                                                               double priority, eng::GameObject parent,
-                                                               Options options) {
+std::shared_ptr<ExceedInventoryPopup> ExceedInventoryPopup::New(std::string message,
+                                                                std::string layer, double priority,
+                                                                eng::GameObject parent,
+                                                                Options options) {
     const std::string tag = "ExceedInventoryPopup" + options.id;
     if (eng::GetGameWorld().getObjectByTag(tag).alive()) return nullptr;
     auto p = std::make_shared<ExceedInventoryPopup>();

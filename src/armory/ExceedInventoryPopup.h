@@ -14,8 +14,9 @@ struct ExceedInventoryPopupOptions {
 };
 
 class ExceedInventoryPopup : public PopupStub {
-public:
+  public:
     using Options = ExceedInventoryPopupOptions;
-    static std::shared_ptr<ExceedInventoryPopup> New(std::string message, std::string layer, double priority,
-                                                     eng::GameObject parent, Options options = {});
+    static std::shared_ptr<ExceedInventoryPopup> New(std::string message, std::string layer,
+                                                     double priority, eng::GameObject parent,
+                                                     Options options = {});
 };

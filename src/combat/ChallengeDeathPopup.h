@@ -8,9 +8,9 @@
 #include "flow/PopupStub.h"
 
 class ChallengeDeathPopup : public PopupStub {
-public:
-    [[nodiscard]] static eng::Task<std::shared_ptr<ChallengeDeathPopup>> New(std::string layer, double priority,
-                                                                           eng::GameObject parent);
+  public:
+    [[nodiscard]] static eng::Task<std::shared_ptr<ChallengeDeathPopup>> New(
+        std::string layer, double priority, eng::GameObject parent);
     /// Closes the open defeat popup; nothing when none is open.
     [[nodiscard]] static eng::Task<> hide();
 };

@@ -2,7 +2,8 @@
 
 #include "combat/DeathPopup.h"
 
-eng::Task<std::shared_ptr<DeathPopup>> DeathPopup::New(std::string layer, double priority, bool transToCombat) {
+eng::Task<std::shared_ptr<DeathPopup>> DeathPopup::New(std::string layer, double priority,
+                                                       bool transToCombat) {
     auto p = std::make_shared<DeathPopup>();
     p->transToCombat = transToCombat;
     DeathPopup* raw = p.get();

@@ -7,7 +7,8 @@
 #include "flow/PopupStub.h"
 
 class PVPVerifiedPopup : public PopupStub {
-public:
-    [[nodiscard]] static eng::Task<std::shared_ptr<PVPVerifiedPopup>> New(std::string layer, double priority,
-                                                                        eng::GameObject parent);
+  public:
+    [[nodiscard]] static eng::Task<std::shared_ptr<PVPVerifiedPopup>> New(std::string layer,
+                                                                          double priority,
+                                                                          eng::GameObject parent);
 };

@@ -76,9 +76,15 @@ bool barShown() {
 
 void navigate(std::size_t index) {
     switch (index) {
-        case 0: game::sendMenuCommand("GOTOMENU", "Menu"); break;
-        case 1: game::sendMenuCommand("GOTOMENU", "Armory"); break;
-        case 2: game::sendMenuCommand("GOTOMENU", "Market"); break;
+        case 0:
+            game::sendMenuCommand("GOTOMENU", "Menu");
+            break;
+        case 1:
+            game::sendMenuCommand("GOTOMENU", "Armory");
+            break;
+        case 2:
+            game::sendMenuCommand("GOTOMENU", "Market");
+            break;
         default:
             if (game::exceedsArsenalLimit()) {
                 showArsenalLimitPopup();
@@ -111,8 +117,8 @@ void buildButtons() {
     for (std::size_t i = 0; i < s.nav.size(); ++i) {
         NavButton& n = s.nav[i];
         const bool mirrored = i % 2 == 1;
-        n.button = Button::New(kSheet, "btn_corner", "btn_corner_over", kLayer, kButtonPriority, s.bottom, 0, y,
-                               mirrored);
+        n.button = Button::New(kSheet, "btn_corner", "btn_corner_over", kLayer, kButtonPriority,
+                               s.bottom, 0, y, mirrored);
         const double w = n.button->getWidth();
         n.button->gameobject.setPos((double(i) - 1.5) * w, y);
         n.button->setTag(n.tag);
@@ -152,9 +158,15 @@ void initObjects() {
     }
 }
 
-eng::GameObject bottomRoot() { return state().bottom; }
-eng::GameObject topRoot() { return state().top; }
-bool menuBotShown() { return barShown(); }
+eng::GameObject bottomRoot() {
+    return state().bottom;
+}
+eng::GameObject topRoot() {
+    return state().top;
+}
+bool menuBotShown() {
+    return barShown();
+}
 
 Task<> showMenuBot() {
     if (barShown()) co_return;
@@ -264,8 +276,8 @@ Task<> hidePlayerInfo(bool animate) {
     eng::GameObject holder = std::exchange(s.panelHolder, {});
     if (!panel) co_return;
     if (animate && panel->gameobject.alive()) {
-        eng::Action slide = panel->gameobject.movePosition(0, -panel->getHeight(), 0.4 * gTransitionSpeed,
-                                                           sys::Quadratic_EASEIN);
+        eng::Action slide = panel->gameobject.movePosition(
+            0, -panel->getHeight(), 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN);
         slide.start();
         game::playSfx("audio/sfx/menu_slide_out.wav");
         co_await ActionHelper::waitForAction(slide);
@@ -319,8 +331,14 @@ void overwriteTowerLabelMenu(int missionType) {
     if (auto p = playerInfo()) p->overwriteTowerLabelMenu(missionType);
 }
 
-Task<> playerHit(std::string text) { co_await PlayerInfo::playerHit(std::move(text)); }
-Task<> playerHitLog(std::string text) { co_await PlayerInfo::playerHitLog(std::move(text)); }
-Task<> playerHeal(std::string text) { co_await PlayerInfo::playerHeal(std::move(text)); }
+Task<> playerHit(std::string text) {
+    co_await PlayerInfo::playerHit(std::move(text));
+}
+Task<> playerHitLog(std::string text) {
+    co_await PlayerInfo::playerHitLog(std::move(text));
+}
+Task<> playerHeal(std::string text) {
+    co_await PlayerInfo::playerHeal(std::move(text));
+}
 
 }  // namespace Hud

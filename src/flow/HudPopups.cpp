@@ -57,7 +57,8 @@ GenericPopup::Params notice(std::string id, std::string confirm, bool quickDismi
 
 Task<> openNotice(std::string text, std::string layer, double priority, GenericPopup::Params params,
                   eng::Callback<> onConfirm = {}, eng::Callback<> onClose = {}) {
-    auto p = co_await GenericPopup::New(std::move(text), std::move(layer), priority, {}, std::move(params));
+    auto p = co_await GenericPopup::New(std::move(text), std::move(layer), priority, {},
+                                        std::move(params));
     if (!p || !p->live()) co_return;
     p->onConfirm = std::move(onConfirm);
     p->onClose = std::move(onClose);
@@ -82,16 +83,18 @@ eng::Callback<> refuseRematchOnClose(std::weak_ptr<bool> accepted) {
 }  // namespace
 
 Task<> showCorruptDataPopup() {
-    co_await openNotice(LOC("CORRUPT_DATA"), "Network", 60, notice("CORRUPT_DATA", "OK", true), []() -> Task<> {
-        game::sendMenuCommand("TRANSITION", "from_start_to_intro");
-        co_return;
-    });
+    co_await openNotice(LOC("CORRUPT_DATA"), "Network", 60, notice("CORRUPT_DATA", "OK", true),
+                        []() -> Task<> {
+                            game::sendMenuCommand("TRANSITION", "from_start_to_intro");
+                            co_return;
+                        });
 }
 
 Task<> showUpdateClientPopup() {
     GenericPopup::Params p = notice("CLIENT_VERSION_ERROR", "OK", false);
     p.noDismiss = true;
-    const std::string text = Utils::FillText(LOC("CLIENT_VERSION_ERROR"), "XXX", game::latestVersionNumber());
+    const std::string text =
+        Utils::FillText(LOC("CLIENT_VERSION_ERROR"), "XXX", game::latestVersionNumber());
     co_await openNotice(text, "Network", 60, std::move(p), act(game::updateClient));
 }
 
@@ -101,7 +104,8 @@ Task<> showUpdateDBDataPopup() {
 }
 
 Task<> showNewDayPopup() {
-    co_await openNotice(LOC("NEW_DAY"), "Network", 60, notice("NEW_DAY_POPUP", "OK", false), act(game::requestInit));
+    co_await openNotice(LOC("NEW_DAY"), "Network", 60, notice("NEW_DAY_POPUP", "OK", false),
+                        act(game::requestInit));
 }
 
 Task<> showDLCErrorPopup() {
@@ -116,15 +120,16 @@ Task<> showDLCErrorPopup() {
 }
 
 Task<> showDLCWarningPopup() {
-    co_await openNotice(LOC("DLC_WARNING"), "Network", 60, notice("DLC_WARNING_POPUP", "MENU_PROCEED", false),
-                        act(game::continueDLC));
+    co_await openNotice(LOC("DLC_WARNING"), "Network", 60,
+                        notice("DLC_WARNING_POPUP", "MENU_PROCEED", false), act(game::continueDLC));
 }
 
 Task<> showDiskSpacePopup(std::string text) {
     std::shared_ptr<GenericPopup> p;
     if (game::getHighestMissionId() >= 5) {
         // Shares its id with the content-download error: one of the two at a time.
-        p = co_await GenericPopup::New(text, "Network", 60, {}, notice("DLC_ERROR_POPUP", "MENU_RETRY", false));
+        p = co_await GenericPopup::New(text, "Network", 60, {},
+                                       notice("DLC_ERROR_POPUP", "MENU_RETRY", false));
     } else {
         GenericPopup::Params params = notice("DATA_DOWNLOAD", "MENU_RETRY", true);
         params.cancel = "MENU_CANCEL";
@@ -142,7 +147,8 @@ Task<> showDiskSpacePopup(std::string text) {
 Task<> showMissionCompleteConfirmation() {
     GenericPopup::Params p = notice("MissionCompleteConfirm", "YES", true);
     p.cancel = "NO";
-    co_await openNotice(LOC("CONFIRM_LEAVE_TOWER_2"), "Popups", 20, std::move(p), act(game::completeMission));
+    co_await openNotice(LOC("CONFIRM_LEAVE_TOWER_2"), "Popups", 20, std::move(p),
+                        act(game::completeMission));
 }
 
 Task<> showPremiumPopUp() {
@@ -164,7 +170,8 @@ Task<> popup(std::string text) {
 
 Task<> showMissionComplete() {
     PopupState& s = popups();
-    if ((s.missionComplete && s.missionComplete->gameobject.alive()) || s.missionCompleteOpening) co_return;
+    if ((s.missionComplete && s.missionComplete->gameobject.alive()) || s.missionCompleteOpening)
+        co_return;
     s.missionCompleteOpening = true;
     game::tutorialSignal("FLOOR_COMPLETE");
     game::playSfx("audio/sfx/clear_floor.wav");
@@ -219,8 +226,12 @@ Task<> showPlayerDeath(bool transToCombat) {
     };
 }
 
-Task<> closePlayerDeath() { co_await DeathPopup::hide(); }
-Task<> closeChallengePlayerDeath() { co_await ChallengeDeathPopup::hide(); }
+Task<> closePlayerDeath() {
+    co_await DeathPopup::hide();
+}
+Task<> closeChallengePlayerDeath() {
+    co_await ChallengeDeathPopup::hide();
+}
 
 Task<> showFriendCombatResult(bool isWin) {
     eng::GameObject o = eng::GetGameWorld().createGameObject();
@@ -237,7 +248,8 @@ Task<> showFriendCombatResult(bool isWin) {
         eng::GetGameWorld().destroyGameObject(self);
     }(o, animReceiver));
     anim.play(isWin ? "victory" : "fail");
-    game::playSfx(std::string("audio/sfx/") + (isWin ? "pvp_win_battle" : "pvp_lose_battle") + ".wav");
+    game::playSfx(std::string("audio/sfx/") + (isWin ? "pvp_win_battle" : "pvp_lose_battle") +
+                  ".wav");
 
     // Accepting the rematch keeps the close from handing the fight in.
     auto accepted = std::make_shared<bool>(false);
@@ -250,7 +262,8 @@ Task<> showFriendCombatResult(bool isWin) {
         co_await eng::waitFor(animReceiver, eng::MsgType::AnimationFinished);
         GenericPopup::Params p = notice("PVPRematchConfirmation", "YES", true);
         p.cancel = "NO";
-        const std::string text = Utils::FillText(LOC("PVP_REMATCH"), {game::getChallengeFriendName()});
+        const std::string text =
+            Utils::FillText(LOC("PVP_REMATCH"), {game::getChallengeFriendName()});
         auto popup = co_await GenericPopup::New(text, "Popups", 30, {}, std::move(p));
         if (!popup || !popup->live()) co_return;
         g_KeepWithObject(popup->gameobject, accepted);

@@ -40,20 +40,22 @@ std::weak_ptr<PlayerDetails>& last() {
     return l;
 }
 
-eng::TextRaster addText(eng::GameObject on, const std::string& font, std::string_view text, double scale,
-                        eng::TextFormat format, const char* layer, double priority) {
+eng::TextRaster addText(eng::GameObject on, const std::string& font, std::string_view text,
+                        double scale, eng::TextFormat format, const char* layer, double priority) {
     eng::TextRaster t = on.addTextRaster(font, text, scale, format);
     t.SetLayerByName(layer);
     t.SetPriority(priority);
     return t;
 }
 
-double drawnHeight(const eng::TextRaster& t) { return t.height() * t.drawnScale(); }
+double drawnHeight(const eng::TextRaster& t) {
+    return t.height() * t.drawnScale();
+}
 
 }  // namespace
 
-Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double priority, eng::GameObject,
-                                                        Params params) {
+Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double priority,
+                                                        eng::GameObject, Params params) {
     auto self = std::make_shared<PlayerDetails>();
     PlayerDetails& d = *self;
     d.priority = priority;
@@ -115,8 +117,9 @@ Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double prio
         GenericPopup::Params p;
         p.id = "HIGHEST_DAMAGE";
         p.confirm = "OK";
-        co_await GenericPopup::New("Highest Damage: " + Utils::TextValue(game::getHighestDamage()).str(), "Popups",
-                                   60, {}, p);
+        co_await GenericPopup::New(
+            "Highest Damage: " + Utils::TextValue(game::getHighestDamage()).str(), "Popups", 60, {},
+            p);
     };
 
     eng::Sprite top = d.card.addSprite("gfx/gradient");
@@ -134,7 +137,8 @@ Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double prio
     }
 
     eng::Sprite backdrop = d.gameobject.addSprite("gfx/black");
-    backdrop.setScale(std::max(sw / std::max(backdrop.width(), 1.0), sh / std::max(backdrop.height(), 1.0)));
+    backdrop.setScale(
+        std::max(sw / std::max(backdrop.width(), 1.0), sh / std::max(backdrop.height(), 1.0)));
     backdrop.setColour({1, 1, 1, 150.0 / 255});
     backdrop.SetLayerByName("Foreground");
     backdrop.SetPriority(P);
@@ -144,7 +148,8 @@ Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double prio
     d.card.setPos(0, -sh);
     std::vector<eng::Drawable> images{d.bgSprite};
     for (const auto& g : d.content.drawables()) {
-        if (g.kind() == eng::DrawableKind::Sprite) images.push_back(g);
+        if (g.kind() == eng::DrawableKind::Sprite || g.kind() == eng::DrawableKind::Frame)
+            images.push_back(g);
     }
     co_await g_WaitForResources(images);
     if (!d.gameobject.alive()) co_return self;
@@ -180,8 +185,8 @@ double PlayerDetails::buildContent(const Params& params) {
 
     PlayerDetails* raw = this;
     nameZone = Button::zone(kLayer, 1, content, 0, drawnHeight(nameText) / 2,
-                                 std::max(1.0, nameText.width() * nameText.drawnScale()),
-                                 std::max(1.0, drawnHeight(nameText)));
+                            std::max(1.0, nameText.width() * nameText.drawnScale()),
+                            std::max(1.0, drawnHeight(nameText)));
     nameZone->onTouchUp = [raw](bool) -> Task<> {
         if (game::inTower()) co_return;
         co_await raw->changeName();
@@ -197,8 +202,9 @@ double PlayerDetails::buildContent(const Params& params) {
                               {"material_constitution", s.con, "STAT_CONSTITUTION"},
                               {"icon_dexterity", s.dex, "STAT_DEXTERITY"}};
     for (int i = 0; i < 3; ++i) {
-        stats[i] = PlayerStat::New(content, kClipped, P, specs[i].icon, Utils::TextValue(specs[i].value).str(),
-                                   (i - 1) * 160.0, 95, LOC(specs[i].tip), {});
+        stats[i] = PlayerStat::New(content, kClipped, P, specs[i].icon,
+                                   Utils::TextValue(specs[i].value).str(), (i - 1) * 160.0, 95,
+                                   LOC(specs[i].tip), {});
     }
 
     double y = 95 + 60;
@@ -208,7 +214,8 @@ double PlayerDetails::buildContent(const Params& params) {
     divider.SetPriority(P - 3);
     divider.setPos(0, y);
     y += 45;
-    eng::TextRaster title = addText(content, font, LOC("MENU_ABILITIES"), 1, eng::TextFormat::Center, kClipped, P - 3);
+    eng::TextRaster title =
+        addText(content, font, LOC("MENU_ABILITIES"), 1, eng::TextFormat::Center, kClipped, P - 3);
     title.setAnchor(0.5, 0);
     title.setWrapWidth(475);
     title.setPos(0, y);
@@ -224,7 +231,8 @@ double PlayerDetails::buildContent(const Params& params) {
         return t;
     };
     if (passives.empty()) {
-        eng::TextRaster none = addText(content, white, LOC("NONE"), 0.9, eng::TextFormat::Center, kClipped, P - 3);
+        eng::TextRaster none =
+            addText(content, white, LOC("NONE"), 0.9, eng::TextFormat::Center, kClipped, P - 3);
         none.setAnchor(0.5, 0);
         none.setPos(0, y);
         y += drawnHeight(none);
@@ -240,7 +248,8 @@ double PlayerDetails::buildContent(const Params& params) {
 
 void PlayerDetails::updateName() {
     if (!nameText.alive()) return;
-    nameText.changeText(game::getPlayerName() + " " + LOC("PVP_RANK_" + std::to_string(game::getPlayerTitle())));
+    nameText.changeText(game::getPlayerName() + " " +
+                        LOC("PVP_RANK_" + std::to_string(game::getPlayerTitle())));
     const double right = nameText.width() * nameText.drawnScale() / 2;
     pencil.setPos(std::min(right + 22, kNameWidth / 2 + 22), drawnHeight(nameText) / 2 + 3);
 }
@@ -272,7 +281,8 @@ Task<> PlayerDetails::hide() {
     self->closing = true;
     const double sh = sys::screenHeight();
     self->gameobject.moveAlpha(0, 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN).start();
-    eng::Action slide = self->card.movePosition(0, -sh, 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN);
+    eng::Action slide =
+        self->card.movePosition(0, -sh, 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN);
     slide.start();
     game::playSfx("audio/sfx/menu_slide_out.wav");
     co_await ActionHelper::waitForAction(slide);
@@ -285,6 +295,7 @@ Task<> PlayerDetails::watch(std::weak_ptr<PlayerDetails> weak) {
     if (!s) co_return;
     eng::MessageReceiver r = game::receiver();
     s.reset();
-    co_await eng::waitFor(r, eng::MsgType::GameObjectEvent, eng::whereText("eventMessage", "MenuTransitionStart"));
+    co_await eng::waitFor(r, eng::MsgType::GameObjectEvent,
+                          eng::whereText("eventMessage", "MenuTransitionStart"));
     eng::RunIndyCoroutine(hide());
 }

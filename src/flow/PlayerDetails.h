@@ -24,13 +24,15 @@ struct PlayerDetailsParams {
 };
 
 class PlayerDetails : public std::enable_shared_from_this<PlayerDetails> {
-public:
+  public:
     using Params = PlayerDetailsParams;
 
     /// Builds the sheet (the layer and parent given are not used), waits for
     /// its card and divider images, starts the slide-in and returns.
-    [[nodiscard]] static eng::Task<std::shared_ptr<PlayerDetails>> New(std::string layer, double priority,
-                                                                       eng::GameObject parent, Params params = {});
+    [[nodiscard]] static eng::Task<std::shared_ptr<PlayerDetails>> New(std::string layer,
+                                                                       double priority,
+                                                                       eng::GameObject parent,
+                                                                       Params params = {});
     /// Slides the sheet built last out and destroys it; waits for the slide.
     /// Nothing when it is gone or already closing.
     [[nodiscard]] static eng::Task<> hide();
@@ -57,7 +59,7 @@ public:
     double contentHeight = 0;
     bool closing = false;
 
-private:
+  private:
     static eng::Task<> watch(std::weak_ptr<PlayerDetails> self);
     double buildContent(const Params& params);
 };

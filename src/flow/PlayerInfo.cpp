@@ -43,18 +43,21 @@ double fraction(double part, double whole) {
     return std::clamp(part / whole, 0.0, 1.0);
 }
 
-std::string plain(double n) { return Utils::TextValue(n).str(); }
+std::string plain(double n) {
+    return Utils::TextValue(n).str();
+}
 
-eng::TextRaster addText(eng::GameObject on, const std::string& font, std::string_view text, double scale,
-                        eng::TextFormat format, const std::string& layer, double priority) {
+eng::TextRaster addText(eng::GameObject on, const std::string& font, std::string_view text,
+                        double scale, eng::TextFormat format, const std::string& layer,
+                        double priority) {
     eng::TextRaster t = on.addTextRaster(font, text, scale, format);
     t.SetLayerByName(layer);
     t.SetPriority(priority);
     return t;
 }
 
-eng::Sprite addFrame(eng::GameObject on, const char* sheet, std::string_view frame, const std::string& layer,
-                     double priority, double x, double y) {
+eng::Sprite addFrame(eng::GameObject on, const char* sheet, std::string_view frame,
+                     const std::string& layer, double priority, double x, double y) {
     eng::Sprite s = on.addSpriteFrame(sheet, frame);
     s.SetLayerByName(layer);
     s.SetPriority(priority);
@@ -62,7 +65,9 @@ eng::Sprite addFrame(eng::GameObject on, const char* sheet, std::string_view fra
     return s;
 }
 
-bool inPVPWithoutHeroSkill() { return game::inPVP() && game::getPVPAvatarSkill() == -1; }
+bool inPVPWithoutHeroSkill() {
+    return game::inPVP() && game::getPVPAvatarSkill() == -1;
+}
 
 }  // namespace
 
@@ -92,7 +97,8 @@ Task<std::shared_ptr<PlayerInfo>> PlayerInfo::New(eng::GameObject parent, Params
     Avatar::Options portrait;
     portrait.noFrame = true;
     portrait.hideSkillButton = true;
-    pi.avatar = Avatar::New(game::getPlayerAvatar().id, pi.layer, p - 5, pi.base, kAvatarX, 0, 1, portrait);
+    pi.avatar =
+        Avatar::New(game::getPlayerAvatar().id, pi.layer, p - 5, pi.base, kAvatarX, 0, 1, portrait);
 
     pi.infoZone = Button::zone(pi.layer, p - 6, pi.base, kAvatarX, 0, 190, 200);
     PlayerInfo* raw = self.get();  // the zones' tasks end with the root, which keeps the record
@@ -140,11 +146,13 @@ void PlayerInfo::buildBars() {
         b.frame = addFrame(base, kSheet, "hud_bar_empty", layer, p - 5, kBarX, s.y);
         const double w = b.frame.width();
         b.icon = addFrame(base, kSheet, s.icon, layer, p - 9, kBarX + w / 2, s.y);
-        b.toolTip = ToolTip::New(LOC(s.tip), p - 10, base, kBarX, s.y, w, b.frame.height(), layer, "Popups");
+        b.toolTip = ToolTip::New(LOC(s.tip), p - 10, base, kBarX, s.y, w, b.frame.height(), layer,
+                                 "Popups");
     }
     bar_hp.progressBar->playSounds = false;
     for (Bar* b : {&bar_xp, &bar_hp}) {
-        b->text = addText(base, game::getTextFont(), "", 0.75, eng::TextFormat::Center, layer, p - 10);
+        b->text =
+            addText(base, game::getTextFont(), "", 0.75, eng::TextFormat::Center, layer, p - 10);
         b->text.setPos(kBarX, b == &bar_xp ? -kBarGap : kBarGap);
         b->text.setShrinkToFit(240);
     }
@@ -153,20 +161,24 @@ void PlayerInfo::buildBars() {
     apPair = eng::GetGameWorld().createGameObject();
     apPair.setParent(base);
     apPair.setPos(kBarX, 0);
-    apCountText = addText(apPair, game::getTextFont(), "999/999", 0.75, eng::TextFormat::Right, layer, p - 10);
+    apCountText = addText(apPair, game::getTextFont(), "999/999", 0.75, eng::TextFormat::Right,
+                          layer, p - 10);
     apCountText.setAnchor(1, 0.5);
-    apTimeText = addText(apPair, game::getTextFont(), "00:00", 0.75, eng::TextFormat::Left, layer, p - 10);
+    apTimeText =
+        addText(apPair, game::getTextFont(), "00:00", 0.75, eng::TextFormat::Left, layer, p - 10);
     apTimeText.setAnchor(0, 0.5);
     apTimeText.setPos(15, 0);
     timeTextWidth_ = apTimeText.width() * apTimeText.drawnScale();
-    apFullText = addText(base, game::getTextFont(), "", 0.75, eng::TextFormat::Center, layer, p - 10);
+    apFullText =
+        addText(base, game::getTextFont(), "", 0.75, eng::TextFormat::Center, layer, p - 10);
     apFullText.setPos(kBarX, 0);
     apFullText.setShrinkToFit(190);
     PlayerInfo* raw = this;
     bar_ap.toolTip->onClick = [raw]() -> Task<> { co_await raw->apTapped(); };
 
     const double left = kBarX - bar_xp.frame.width() / 2 - 25;
-    levelText = addText(base, game::getWhiteTextFont(), "", 1, eng::TextFormat::Center, layer, p - 12);
+    levelText =
+        addText(base, game::getWhiteTextFont(), "", 1, eng::TextFormat::Center, layer, p - 12);
     levelText.setPos(left, -kBarGap);
     levelText.setShrinkToFit(32);
     apLabel = addText(base, game::getWhiteTextFont(), Color::span(Color::ACTION_POINTS, "AP"), 0.75,
@@ -176,12 +188,14 @@ void PlayerInfo::buildBars() {
 
 void PlayerInfo::buildCounters(bool inMission) {
     const double p = priority;
-    auto counter = [&](Counter& c, double y, eng::AEAnim anim, const std::string& tip, ToolTip::Options o) {
+    auto counter = [&](Counter& c, double y, eng::AEAnim anim, const std::string& tip,
+                       ToolTip::Options o) {
         c.anim = anim;
         c.anim.SetLayerByName(layer);
         c.anim.SetPriority(p - 5);
         c.anim.setPos(kCounterX, y);
-        c.text = addText(base, game::getTextFont(), "0", 0.9, eng::TextFormat::Center, layer, p - 7);
+        c.text =
+            addText(base, game::getTextFont(), "0", 0.9, eng::TextFormat::Center, layer, p - 7);
         c.text.setPos(kCounterX + 70, y);
         c.text.setShrinkToFit(80);
         c.toolTip = ToolTip::New(tip, p - 10, base, kCounterX + 35, y, 150, 60, layer, "Popups", o);
@@ -219,12 +233,13 @@ void PlayerInfo::buildSkillButton() {
     auto sb = std::make_shared<SkillButton>();
     const double p = priority;
     const std::string word = DamageTypeString(game::getPlayerAvatar().damage_type);
-    sb->button = Button::New(kSkillSheet, "btn_avatar_" + word, "btn_avatar_" + word + "_over", layer, p - 11,
-                             base, kAvatarX, 90);
+    sb->button = Button::New(kSkillSheet, "btn_avatar_" + word, "btn_avatar_" + word + "_over",
+                             layer, p - 11, base, kAvatarX, 90);
     eng::GameObject o = sb->button->gameobject;
     sb->frame = addFrame(o, kSkillSheet, "btn_avatar_frame", layer, p - 6, 0, 0);
     sb->icon = addFrame(o, kSkillSheet, "", layer, p - 13, 0, 0);
-    sb->cooldownText = addText(o, game::getTextFont(), "", 1, eng::TextFormat::Center, layer, p - 14);
+    sb->cooldownText =
+        addText(o, game::getTextFont(), "", 1, eng::TextFormat::Center, layer, p - 14);
     avatarSkillButton = sb;
     changeSkillButton();
     if (inPVPWithoutHeroSkill()) {
@@ -237,7 +252,8 @@ void PlayerInfo::changeSkillButton() {
     // Panels built without a skill button (PVP loadout headers) have nothing to dress.
     if (!avatarSkillButton) return;
     SkillButton& sb = *avatarSkillButton;
-    const int id = forceAvatarSkillId >= 0 ? forceAvatarSkillId : game::getSkillID(game::Formulas_CombatMove_Avatar);
+    const int id = forceAvatarSkillId >= 0 ? forceAvatarSkillId
+                                           : game::getSkillID(game::Formulas_CombatMove_Avatar);
     shownSkillId = id;
     const game::SkillRecord skill = game::getSkillById(id);
     const std::string word = DamageTypeString(game::getPlayerAvatar().damage_type);
@@ -271,11 +287,19 @@ void PlayerInfo::showInventory(bool, bool) {}
 void PlayerInfo::showTowerSelect(bool) {}
 void PlayerInfo::overwriteTowerLabelMenu(int) {}
 
-Task<> PlayerInfo::playerHit(std::string) { co_await stubFrame(); }
-Task<> PlayerInfo::playerHitLog(std::string) { co_await stubFrame(); }
-Task<> PlayerInfo::playerHeal(std::string) { co_await stubFrame(); }
+Task<> PlayerInfo::playerHit(std::string) {
+    co_await stubFrame();
+}
+Task<> PlayerInfo::playerHitLog(std::string) {
+    co_await stubFrame();
+}
+Task<> PlayerInfo::playerHeal(std::string) {
+    co_await stubFrame();
+}
 
-double PlayerInfo::getHeight() const { return bandHeight_ + 65; }
+double PlayerInfo::getHeight() const {
+    return bandHeight_ + 65;
+}
 
 void PlayerInfo::update() {
     if (!gameobject.alive()) return;
@@ -310,7 +334,8 @@ void PlayerInfo::update() {
         bar_hp.text.changeText(Utils::FormatNumber(hp) + "/" + Utils::FormatNumber(total));
     }
 
-    auto currency = [](Counter& c, double value, double& old, const char* collected, const char* idle) {
+    auto currency = [](Counter& c, double value, double& old, const char* collected,
+                       const char* idle) {
         if (value == old) return;
         c.text.changeText(plain(value));
         if (old != -1) {
@@ -330,7 +355,8 @@ void PlayerInfo::update() {
     }
     currency(gold, game::getGold(), oldCoinVal, "coin_collected", "coin_idle");
     diamonds.toolTip->message = LOC("MENU_DIAMONDS") + "\n (" + plain(game::getShards()) + "/" +
-                                plain(game::getConstant("SHARDS_PER_DIAMOND")) + " " + LOC("MENU_SHARDS") + ")";
+                                plain(game::getConstant("SHARDS_PER_DIAMOND")) + " " +
+                                LOC("MENU_SHARDS") + ")";
 
     int hero = forceAvatarId >= 0 ? forceAvatarId : game::getPlayerAvatar().id;
     if (hero == 0) hero = 1;
@@ -340,7 +366,8 @@ void PlayerInfo::update() {
         lastAvatarId = hero;
     }
 
-    const int skill = forceAvatarSkillId >= 0 ? forceAvatarSkillId : game::getSkillID(game::Formulas_CombatMove_Avatar);
+    const int skill = forceAvatarSkillId >= 0 ? forceAvatarSkillId
+                                              : game::getSkillID(game::Formulas_CombatMove_Avatar);
     if ((heroChanged || skill != shownSkillId) && !inPVPWithoutHeroSkill()) changeSkillButton();
 
     onTick();
@@ -382,7 +409,8 @@ Task<> PlayerInfo::apTapped() {
     offer.id = "MENU_AP_CONFIRMATION";
     offer.confirm = LOC("YES");
     offer.cancel = LOC("NO");
-    auto popup = co_await GenericPopup::New(LOC("MENU_AP_CONFIRMATION"), "Popups", 5, gameobject, offer);
+    auto popup =
+        co_await GenericPopup::New(LOC("MENU_AP_CONFIRMATION"), "Popups", 5, gameobject, offer);
     if (!popup || !popup->live()) co_return;
     popup->gameobject.setPos(0, sys::screenHeight() / 2);
     popup->onConfirm = []() -> Task<> {

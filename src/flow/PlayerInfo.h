@@ -31,7 +31,7 @@ struct PlayerInfoParams {
 };
 
 class PlayerInfo : public std::enable_shared_from_this<PlayerInfo> {
-public:
+  public:
     using Params = PlayerInfoParams;
 
     /// One bar: the fill, its frame, icon, text and tooltip.
@@ -61,7 +61,8 @@ public:
     };
 
     /// Builds a panel under `parent`; waits until the band image has loaded.
-    [[nodiscard]] static eng::Task<std::shared_ptr<PlayerInfo>> New(eng::GameObject parent, Params params = {});
+    [[nodiscard]] static eng::Task<std::shared_ptr<PlayerInfo>> New(eng::GameObject parent,
+                                                                    Params params = {});
     /// The live panel built last, if it still exists.
     static std::shared_ptr<PlayerInfo> ref();
 
@@ -94,12 +95,12 @@ public:
     Bar bar_xp, bar_ap, bar_hp;
     eng::TextRaster levelText;
     eng::TextRaster apLabel;
-    eng::GameObject apPair;        // the count and time texts move together
-    eng::TextRaster apCountText;   // right-aligned, while below the maximum
-    eng::TextRaster apTimeText;    // left-aligned, beside it
-    eng::TextRaster apFullText;    // centred, at the maximum
+    eng::GameObject apPair;       // the count and time texts move together
+    eng::TextRaster apCountText;  // right-aligned, while below the maximum
+    eng::TextRaster apTimeText;   // left-aligned, beside it
+    eng::TextRaster apFullText;   // centred, at the maximum
     Counter diamonds, gold;
-    std::optional<Counter> keys;   // only on a panel built in a mission
+    std::optional<Counter> keys;  // only on a panel built in a mission
     std::shared_ptr<Avatar> avatar;
     std::shared_ptr<Button> infoZone;
     std::shared_ptr<SkillButton> avatarSkillButton;
@@ -120,7 +121,7 @@ public:
     /// Handed on to the player's sheet.
     std::optional<game::LoadoutRecord> loadout;
 
-private:
+  private:
     void buildBars();
     void buildCounters(bool inMission);
     void buildSkillButton();
@@ -129,4 +130,3 @@ private:
     double timeTextWidth_ = 0;
     double bandHeight_ = 0;
 };
-

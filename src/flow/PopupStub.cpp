@@ -50,7 +50,9 @@ Task<> PopupStub::open(std::shared_ptr<PopupStub> self, std::string tag, std::st
 }
 
 Task<> PopupStub::taps(std::weak_ptr<PopupStub> weak, eng::GameObject o) {
-    auto up = [](const eng::Message& m) { return m.number("event") == double(eng::TouchEvent::Up); };
+    auto up = [](const eng::Message& m) {
+        return m.number("event") == double(eng::TouchEvent::Up);
+    };
     while (true) {
         co_await eng::waitFor(o.receiver(), eng::MsgType::GameObjectTouchEvent, up);
         co_await tapped(weak);
@@ -74,7 +76,9 @@ Task<> PopupStub::cancelled(std::weak_ptr<PopupStub> weak) {
     eng::RunIndyCoroutine(closeLater(self));
 }
 
-Task<> PopupStub::closeLater(std::shared_ptr<PopupStub> self) { co_await self->close(); }
+Task<> PopupStub::closeLater(std::shared_ptr<PopupStub> self) {
+    co_await self->close();
+}
 
 Task<> PopupStub::close() {
     if (closed) co_return;

@@ -12,7 +12,7 @@
 #include "native/Task.h"
 
 class PopupStub : public std::enable_shared_from_this<PopupStub> {
-public:
+  public:
     virtual ~PopupStub() = default;
 
     eng::GameObject gameobject;
@@ -25,13 +25,14 @@ public:
     /// Removes the popup and calls `onClose`; later calls do nothing.
     [[nodiscard]] eng::Task<> close();
 
-protected:
+  protected:
     /// Builds the root tagged `tag` on the layer at the priority and waits
     /// a frame, as a popup waits for its images.
     [[nodiscard]] static eng::Task<> open(std::shared_ptr<PopupStub> self, std::string tag,
-                                          std::string layer, double priority, eng::GameObject parent);
+                                          std::string layer, double priority,
+                                          eng::GameObject parent);
 
-private:
+  private:
     static eng::Task<> taps(std::weak_ptr<PopupStub> self, eng::GameObject root);
     static eng::Task<> tapped(std::weak_ptr<PopupStub> self);
     static eng::Task<> cancelled(std::weak_ptr<PopupStub> self);

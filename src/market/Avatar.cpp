@@ -28,7 +28,8 @@ int cooldownTurns(const std::variant<bool, int>& c) {
 std::string DamageTypeString(int damageType) {
     static constexpr std::array<const char*, 6> words = {"slashing", "crushing", "burning",
                                                          "caustic",  "radiant",  "demonic"};
-    return damageType >= 0 && damageType < int(words.size()) ? words[std::size_t(damageType)] : words[0];
+    return damageType >= 0 && damageType < int(words.size()) ? words[std::size_t(damageType)]
+                                                             : words[0];
 }
 
 std::shared_ptr<Avatar> Avatar::New(int heroId, std::string layer, double priority,
@@ -63,8 +64,8 @@ std::shared_ptr<Avatar> Avatar::New(int heroId, std::string layer, double priori
         const bool cd = cooldownLook(a->options_.cooldown);
         auto sb = std::make_shared<SkillButton>();
         sb->button = Button::New(kSkillSheet, cd ? kCooldownFrame : "btn_avatar_" + word,
-                                 cd ? kCooldownFrame : "btn_avatar_" + word + "_over", a->touchLayer_,
-                                 priority - 0.3, root, 0, 93 * scale);
+                                 cd ? kCooldownFrame : "btn_avatar_" + word + "_over",
+                                 a->touchLayer_, priority - 0.3, root, 0, 93 * scale);
         sb->gameobject = sb->button->gameobject;
         sb->gameobject.setScale(scale);
         sb->frame = sb->gameobject.addSpriteFrame(kSkillSheet, "btn_avatar_frame");
@@ -73,7 +74,8 @@ std::shared_ptr<Avatar> Avatar::New(int heroId, std::string layer, double priori
         sb->skillSprite = sb->gameobject.addSpriteFrame(kSkillSheet, "");
         sb->skillSprite.SetLayerByName(a->touchLayer_);
         sb->skillSprite.SetPriority(priority - 0.4);
-        sb->cooldownText = sb->gameobject.addTextRaster(game::getTextFont(), "", 1, eng::TextFormat::Center);
+        sb->cooldownText =
+            sb->gameobject.addTextRaster(game::getTextFont(), "", 1, eng::TextFormat::Center);
         sb->cooldownText.SetLayerByName(a->touchLayer_);
         sb->cooldownText.SetPriority(priority - 0.5);
         a->avatarSkillButton = sb;
@@ -164,7 +166,8 @@ Task<> Avatar::holdTimer() {
         o.maxWidth = sys::screenWidth();
         o.centered = 1;
         o.stars = 0;
-        sb->toolTip = ToolTipPopup::New(sb->skilldesc, touchLayer_, priority - 5, sb->gameobject, o);
+        sb->toolTip =
+            ToolTipPopup::New(sb->skilldesc, touchLayer_, priority - 5, sb->gameobject, o);
         co_await sb->toolTip->setVisible(true);
     }
     // Closes whatever tooltip is open by then, also one a later press opened.

@@ -34,9 +34,8 @@ struct AvatarOptions {
 };
 
 class Avatar {
-public:
+  public:
     using Options = AvatarOptions;
-
 
     /// The skill button and the parts the widget keeps of it.
     struct SkillButton {
@@ -76,7 +75,7 @@ public:
     /// Absent with `hideSkillButton`.
     std::shared_ptr<SkillButton> avatarSkillButton;
 
-private:
+  private:
     void dressSkillButton();
     [[nodiscard]] eng::Task<> closeToolTip();
     [[nodiscard]] eng::Task<> holdTimer();

@@ -2,7 +2,8 @@
 
 #include "market/AvatarSelectPopup.h"
 
-eng::Task<std::shared_ptr<AvatarSelectPopup>> AvatarSelectPopup::New(std::string layer, double priority) {
+eng::Task<std::shared_ptr<AvatarSelectPopup>> AvatarSelectPopup::New(std::string layer,
+                                                                     double priority) {
     auto p = std::make_shared<AvatarSelectPopup>();
     co_await open(p, "AvatarSelectPopup", std::move(layer), priority, {});
     co_return p;

@@ -7,6 +7,7 @@
 #include "flow/PopupStub.h"
 
 class AvatarSelectPopup : public PopupStub {
-public:
-    [[nodiscard]] static eng::Task<std::shared_ptr<AvatarSelectPopup>> New(std::string layer, double priority);
+  public:
+    [[nodiscard]] static eng::Task<std::shared_ptr<AvatarSelectPopup>> New(std::string layer,
+                                                                           double priority);
 };

@@ -12,7 +12,7 @@ struct CurrencyPopupOptions {
 };
 
 class CurrencyPopup : public PopupStub {
-public:
+  public:
     using Options = CurrencyPopupOptions;
     /// The open currency popup, or a new one once the store data is in.
     [[nodiscard]] static eng::Task<std::shared_ptr<CurrencyPopup>> New(Options options = {});

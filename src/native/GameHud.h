@@ -15,8 +15,12 @@
 
 namespace game {
 
-inline MsgType M_MsgPopupClose_GetMsgTypeId() { return MsgType::PopupClose; }
-inline MsgType M_MsgAnimationFinished_GetMsgTypeId() { return MsgType::AnimationFinished; }
+inline MsgType M_MsgPopupClose_GetMsgTypeId() {
+    return MsgType::PopupClose;
+}
+inline MsgType M_MsgAnimationFinished_GetMsgTypeId() {
+    return MsgType::AnimationFinished;
+}
 
 /// The combat move of the hero skill, as `getSkillID` takes it.
 inline constexpr int Formulas_CombatMove_Avatar = 3;

@@ -8,9 +8,9 @@
 #include "flow/PopupStub.h"
 
 class MissionCompletePopup : public PopupStub {
-public:
+  public:
     /// Keys collected on the floor; above 0 the treasure room follows.
     int totalKeysCollected = 0;
-    [[nodiscard]] static eng::Task<std::shared_ptr<MissionCompletePopup>> New(std::string layer, double priority,
-                                                                            eng::GameObject parent);
+    [[nodiscard]] static eng::Task<std::shared_ptr<MissionCompletePopup>> New(
+        std::string layer, double priority, eng::GameObject parent);
 };

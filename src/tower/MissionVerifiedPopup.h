@@ -7,7 +7,7 @@
 #include "flow/PopupStub.h"
 
 class MissionVerifiedPopup : public PopupStub {
-public:
-    [[nodiscard]] static eng::Task<std::shared_ptr<MissionVerifiedPopup>> New(std::string layer, double priority,
-                                                                            eng::GameObject parent);
+  public:
+    [[nodiscard]] static eng::Task<std::shared_ptr<MissionVerifiedPopup>> New(
+        std::string layer, double priority, eng::GameObject parent);
 };

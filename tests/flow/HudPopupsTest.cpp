@@ -10,7 +10,7 @@
 namespace {
 
 class HudPopupsTest : public StandinTest {
-protected:
+  protected:
     void SetUp() override {
         StandinTest::SetUp();
         Hud::initObjects();
@@ -41,7 +41,8 @@ TEST_F(HudPopupsTest, EachNoticeHasItsOwnIdAndItsConfirmDoesItsAction) {
         eng::Task<> (*open)();
         std::string id, call;
     } cases[] = {
-        {Hud::showCorruptDataPopup, "CORRUPT_DATA", "sendMenuCommand TRANSITION from_start_to_intro"},
+        {Hud::showCorruptDataPopup, "CORRUPT_DATA",
+         "sendMenuCommand TRANSITION from_start_to_intro"},
         {Hud::showUpdateDBDataPopup, "DB_DATA_UPDATE", "updateDBData"},
         {Hud::showNewDayPopup, "NEW_DAY_POPUP", "requestInit"},
         {Hud::showDLCWarningPopup, "DLC_WARNING_POPUP", "continueDLC"},
@@ -111,7 +112,8 @@ TEST_F(HudPopupsTest, TheDiskSpaceNoticeDependsOnHowFarThePlayerGot) {
     ASSERT_TRUE(shown("GenericPopupDATA_DOWNLOAD"));
     EXPECT_TRUE(showsText("We need room"));
     bool red = false;
-    for (auto& [id, d] : engine().drawables) red = red || d->text == "<c=#ff0000ff>12 MB missing</c>";
+    for (auto& [id, d] : engine().drawables)
+        red = red || d->text == "<c=#ff0000ff>12 MB missing</c>";
     EXPECT_TRUE(red);
     ASSERT_TRUE(tap("btn_confirmation_redbutton"));
     settle();
@@ -144,7 +146,8 @@ TEST_F(HudPopupsTest, AFloorWithoutKeysGoesToTheResultsAndOneWithKeysToTheTreasu
     ASSERT_TRUE(shown("MissionVerifiedPopup"));
     ASSERT_TRUE(tap("MissionVerifiedPopup"));
     settle();
-    EXPECT_EQ(callsNamed("tutorialSignal"), (std::vector<std::string>{"tutorialSignal MISSION_VERIFICATION"}));
+    EXPECT_EQ(callsNamed("tutorialSignal"),
+              (std::vector<std::string>{"tutorialSignal MISSION_VERIFICATION"}));
     EXPECT_TRUE(called("verifyMissionData from_tower_to_floorSelect"));
 
     state().set("keys", "2");

@@ -11,7 +11,7 @@
 namespace {
 
 class HudTest : public StandinTest {
-protected:
+  protected:
     void SetUp() override {
         StandinTest::SetUp();
         Hud::initObjects();
@@ -31,7 +31,8 @@ protected:
         for (auto child : world().getObjectByTag(buttonTag).children()) {
             if (child.tag() != "BADGE") continue;
             for (auto d : child.drawables()) {
-                if (d.kind() == eng::DrawableKind::Text) return d.visible() ? eng::TextRaster(d.id()).text() : "";
+                if (d.kind() == eng::DrawableKind::Text)
+                    return d.visible() ? eng::TextRaster(d.id()).text() : "";
             }
         }
         return "<no badge>";
@@ -47,9 +48,12 @@ TEST_F(HudTest, TheBarSlidesInOnceAndRestsOnTheBottomEdge) {
     EXPECT_DOUBLE_EQ(Hud::bottomRoot().y(), sys::screenHeight()) << "one slide of the bar's height";
     EXPECT_DOUBLE_EQ(Hud::bottomRoot().x(), sys::screenWidth() / 2);
     const auto calls = takeCalls();
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](auto& c) { return c.starts_with("setBottomHudHeight"); }), 1);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](auto& c) { return c.starts_with("setBottomHudHeight"); }),
+              1);
     EXPECT_GT(game::getBottomHudHeight(), 30);
-    for (const char* tag : {"HUD_TAVERN_BUTTON", "HUD_ARMORY_BUTTON", "HUD_MARKET_BUTTON", "HUD_TOWER_BUTTON"}) {
+    for (const char* tag :
+         {"HUD_TAVERN_BUTTON", "HUD_ARMORY_BUTTON", "HUD_MARKET_BUTTON", "HUD_TOWER_BUTTON"}) {
         EXPECT_TRUE(world().getObjectByTag(tag).alive()) << tag;
     }
 }
@@ -116,7 +120,8 @@ TEST_F(HudTest, BadgesFollowTheNativeState) {
         state().newMail = 0;
         for (const auto& [k, v] : c.set) ASSERT_TRUE(state().set(k, v)) << k;
         Hud::updateBadges();
-        EXPECT_EQ(badge(c.button), c.shows) << c.button << " with " << (c.set.empty() ? "nothing" : c.set[0].first);
+        EXPECT_EQ(badge(c.button), c.shows)
+            << c.button << " with " << (c.set.empty() ? "nothing" : c.set[0].first);
     }
     // Hidden bar: nothing to update, nothing breaks.
     run([]() -> eng::Task<> { (void)co_await Hud::hideMenuBot(); }());
@@ -128,18 +133,22 @@ TEST_F(HudTest, NavigationButtonsSendTheirCommandsAndTheTowerRespectsTheArsenalL
     showBar();
     advance(0.2);
     takeCalls();
-    for (const char* tag : {"HUD_TAVERN_BUTTON", "HUD_ARMORY_BUTTON", "HUD_MARKET_BUTTON", "HUD_TOWER_BUTTON"}) {
+    for (const char* tag :
+         {"HUD_TAVERN_BUTTON", "HUD_ARMORY_BUTTON", "HUD_MARKET_BUTTON", "HUD_TOWER_BUTTON"}) {
         ASSERT_TRUE(tap(tag));
         advance(0.2);
     }
-    EXPECT_EQ(takeCalls(), (std::vector<std::string>{
-                               "playSfx audio/sfx/menu_click_02.wav", "tutorialButtonExceptionClicked HUD_TAVERN_BUTTON",
-                               "sendMenuCommand GOTOMENU Menu", "playSfx audio/sfx/menu_click_02.wav",
-                               "tutorialButtonExceptionClicked HUD_ARMORY_BUTTON", "sendMenuCommand GOTOMENU Armory",
-                               "playSfx audio/sfx/menu_click_02.wav", "tutorialButtonExceptionClicked HUD_MARKET_BUTTON",
-                               "sendMenuCommand GOTOMENU Market", "playSfx audio/sfx/menu_click_02.wav",
-                               "tutorialButtonExceptionClicked HUD_TOWER_BUTTON",
-                               "sendMenuCommand GOTOMENU FloorSelect"}));
+    EXPECT_EQ(takeCalls(),
+              (std::vector<std::string>{
+                  "playSfx audio/sfx/menu_click_02.wav",
+                  "tutorialButtonExceptionClicked HUD_TAVERN_BUTTON",
+                  "sendMenuCommand GOTOMENU Menu", "playSfx audio/sfx/menu_click_02.wav",
+                  "tutorialButtonExceptionClicked HUD_ARMORY_BUTTON",
+                  "sendMenuCommand GOTOMENU Armory", "playSfx audio/sfx/menu_click_02.wav",
+                  "tutorialButtonExceptionClicked HUD_MARKET_BUTTON",
+                  "sendMenuCommand GOTOMENU Market", "playSfx audio/sfx/menu_click_02.wav",
+                  "tutorialButtonExceptionClicked HUD_TOWER_BUTTON",
+                  "sendMenuCommand GOTOMENU FloorSelect"}));
 
     state().set("arsenal-over", "on");
     state().set("inv-size", "101");

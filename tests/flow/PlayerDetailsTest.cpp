@@ -11,7 +11,7 @@
 namespace {
 
 class PlayerDetailsTest : public StandinTest {
-protected:
+  protected:
     std::shared_ptr<PlayerDetails> open(PlayerDetails::Params params = {}) {
         std::shared_ptr<PlayerDetails> out;
         eng::RunIndyCoroutine(
@@ -24,7 +24,8 @@ protected:
     }
     bool shown() { return world().getObjectByTag("PlayerDetails").alive(); }
     void screenChangeStarts() {
-        game::receiver().Send(eng::Message(eng::MsgType::GameObjectEvent).set("eventMessage", "MenuTransitionStart"));
+        game::receiver().Send(
+            eng::Message(eng::MsgType::GameObjectEvent).set("eventMessage", "MenuTransitionStart"));
     }
     void back() {
         eng::RunIndyCoroutine([]() -> eng::Task<> { (void)co_await g_CloseTopmostPopup(); }());
@@ -34,8 +35,9 @@ protected:
         engine().drain();
     }
     void enterName(const std::string& name) {
-        engine().post(state().engineReceiverId,
-                      eng::Message(eng::MsgType::KeyboardEntryResult).set("cancelled", false).set("text", name));
+        engine().post(state().engineReceiverId, eng::Message(eng::MsgType::KeyboardEntryResult)
+                                                    .set("cancelled", false)
+                                                    .set("text", name));
         frames(2);
     }
     int count(const std::string& prefix) {
@@ -113,7 +115,8 @@ TEST_F(PlayerDetailsTest, OnlyALongListScrollsAndShowsTheBottomGradient) {
 
 TEST_F(PlayerDetailsTest, AScreenChangeClosesItAlsoAfterOtherEvents) {
     open();
-    game::receiver().Send(eng::Message(eng::MsgType::GameObjectEvent).set("eventMessage", "LIST_READY"));
+    game::receiver().Send(
+        eng::Message(eng::MsgType::GameObjectEvent).set("eventMessage", "LIST_READY"));
     game::receiver().Send(eng::Message(eng::MsgType::GameObjectEvent).set("event_", "Scroll"));
     settle();
     EXPECT_TRUE(shown());
@@ -169,7 +172,8 @@ TEST_F(PlayerDetailsTest, ARenameWaitsThroughATimeOutAndRefreshesTheSheet) {
     enterName("Zed");
     EXPECT_TRUE(called("updateName Zed"));
     engine().post(state().receiverId,
-                  eng::Message(eng::MsgType::RequestError).set("type", double(game::MsgRequestError_TIMEOUT_ERROR)));
+                  eng::Message(eng::MsgType::RequestError)
+                      .set("type", double(game::MsgRequestError_TIMEOUT_ERROR)));
     settle();
     EXPECT_FALSE(called("setPlayerName Zed")) << "a time-out keeps waiting";
     engine().post(state().receiverId, eng::Message(eng::MsgType::RequestSuccess));

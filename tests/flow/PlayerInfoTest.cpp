@@ -14,15 +14,15 @@
 namespace {
 
 class PlayerInfoTest : public StandinTest {
-protected:
+  protected:
     std::shared_ptr<PlayerInfo> build(PlayerInfo::Params params = {}) {
         eng::GameObject holder = world().createGameObject();
         holder.setPos(sys::screenWidth() / 2, 0);
         std::shared_ptr<PlayerInfo> out;
-        eng::RunIndyCoroutine(
-            [](eng::GameObject h, PlayerInfo::Params p, std::shared_ptr<PlayerInfo>& o) -> eng::Task<> {
-                o = co_await PlayerInfo::New(h, p);
-            }(holder, params, out));
+        eng::RunIndyCoroutine([](eng::GameObject h, PlayerInfo::Params p,
+                                 std::shared_ptr<PlayerInfo>& o) -> eng::Task<> {
+            o = co_await PlayerInfo::New(h, p);
+        }(holder, params, out));
         settle();
         advance(0.2);  // past the zones' guard against taps right after they are made
         return out;

@@ -12,7 +12,7 @@ using eng::TouchEvent;
 namespace {
 
 class AvatarTest : public StandinTest {
-protected:
+  protected:
     std::shared_ptr<Avatar> portrait(int hero = 1, Avatar::Options o = {}) {
         auto a = Avatar::New(hero, "Popups", 50, {}, 300, 300, 1, std::move(o));
         advance(0.2);  // past the button's guard against taps right after it is made
@@ -31,7 +31,9 @@ protected:
         const auto t = a.avatarSkillButton->button->touch;
         touch(TouchEvent::Up, t.centreX(), t.centreY());
     }
-    bool tooltipShown() const { return eng::GetGameWorld().getObjectByTag("ToolTipPopup1").alive(); }
+    bool tooltipShown() const {
+        return eng::GetGameWorld().getObjectByTag("ToolTipPopup1").alive();
+    }
     std::string picture(const Avatar& a) const { return eng::Sprite(a.avatarSprite.id()).name(); }
 };
 
@@ -103,10 +105,8 @@ TEST_F(AvatarTest, CooldownOptionPicksTheLookAndTheNumber) {
         std::string frame;
         std::string number;
     } cases[] = {
-        {0, "btn_avatar_slashing", ""},
-        {-2, "btn_avatar_slashing", ""},
-        {false, "btn_avatar_slashing", ""},
-        {true, "btn_avatar_cooldown", ""},
+        {0, "btn_avatar_slashing", ""},     {-2, "btn_avatar_slashing", ""},
+        {false, "btn_avatar_slashing", ""}, {true, "btn_avatar_cooldown", ""},
         {3, "btn_avatar_cooldown", "3"},
     };
     for (const auto& c : cases) {
@@ -167,7 +167,8 @@ TEST_F(AvatarTest, TheOldPictureStaysUntilTheNewImageHasLoaded) {
     settle();
     EXPECT_EQ(picture(*a), "gfx/avatars/avatar_002");
     int pictures = 0;
-    for (auto d : a->gameobject.drawables()) pictures += eng::Sprite(d.id()).name().starts_with("gfx/avatars/");
+    for (auto d : a->gameobject.drawables())
+        pictures += eng::Sprite(d.id()).name().starts_with("gfx/avatars/");
     EXPECT_EQ(pictures, 1) << "the old picture is removed";
 }
 
@@ -185,9 +186,11 @@ TEST_F(AvatarTest, OfOverlappingChangesTheLatestWinsWhateverOrderTheImagesLoadIn
         frames(5);
         EXPECT_EQ(picture(*a), latestLoadsFirst ? latestPicture : "gfx/avatars/avatar_001");
         settle();
-        EXPECT_EQ(picture(*a), latestPicture) << (latestLoadsFirst ? "latest first" : "latest last");
+        EXPECT_EQ(picture(*a), latestPicture)
+            << (latestLoadsFirst ? "latest first" : "latest last");
         int pictures = 0;
-        for (auto d : a->gameobject.drawables()) pictures += eng::Sprite(d.id()).name().starts_with("gfx/avatars/");
+        for (auto d : a->gameobject.drawables())
+            pictures += eng::Sprite(d.id()).name().starts_with("gfx/avatars/");
         EXPECT_EQ(pictures, 1);
         world().destroyGameObject(a->gameobject);
     }

@@ -1,12 +1,13 @@
 // The stand-in game layer for the HUD, the player panel, the player's sheet
 // and the hero portraits: answers from `GameState::hud`, actions recorded.
 
+#include "native/GameHud.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-#include "native/GameHud.h"
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
 
@@ -33,12 +34,15 @@ std::vector<std::string_view> pieces(std::string_view v, char sep) {
     std::size_t start = 0;
     while (true) {
         const auto at = v.find(sep, start);
-        out.push_back(v.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        out.push_back(
+            v.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (at == std::string_view::npos) return out;
         start = at + 1;
     }
 }
-HudState& hud() { return gameState().hud; }
+HudState& hud() {
+    return gameState().hud;
+}
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& hudStateKeys() {
@@ -101,7 +105,8 @@ bool HudState::set(std::string_view key, std::string_view value, bool& ok, std::
         if (!toInt(value, field)) return fail("not a whole number: " + std::string(value));
         return done();
     };
-    auto passive = [&](std::vector<std::string_view> p, std::vector<game::ActivePassiveRecord>& into) {
+    auto passive = [&](std::vector<std::string_view> p,
+                       std::vector<game::ActivePassiveRecord>& into) {
         game::ActivePassiveRecord r;
         if (p.size() != 3 || !toInt(p[2], r.stack) || r.stack < 1) {
             return fail("passive takes TITLE_ID:NAME_ID:STACK");
@@ -174,7 +179,8 @@ bool HudState::set(std::string_view key, std::string_view value, bool& ok, std::
     if (key == "loadout-passive") {
         auto p = pieces(value, ':');
         int id = 0;
-        if (p.size() != 4 || !toInt(p[0], id)) return fail("loadout-passive takes LOADOUT:TITLE_ID:NAME_ID:STACK");
+        if (p.size() != 4 || !toInt(p[0], id))
+            return fail("loadout-passive takes LOADOUT:TITLE_ID:NAME_ID:STACK");
         return passive({p[1], p[2], p[3]}, loadoutPassives[id]);
     }
     if (key.starts_with("special-text.") && key.size() > 13) {
@@ -206,25 +212,51 @@ namespace game {
 using standin::gameState;
 using standin::hud;
 
-double getCurrentXp() { return hud().xp; }
-double getTotalXp() { return hud().xpTotal; }
-bool playerIsMaxLevel() { return hud().maxLevel; }
-double getCurrentPlayerHp() { return hud().hp; }
-double getTotalPlayerHp() { return hud().hpTotal; }
-double getShards() { return hud().shards; }
-int getNumOfKeys() { return hud().keys; }
-double getActionPoints() { return hud().ap; }
-double getMaxActionPoints() { return hud().apMax; }
-double getTimeUntilNextAp() { return std::max(0.0, hud().apNextAt - standin::Engine::get().now()); }
-bool inMission() { return hud().inMission; }
-void storeBuyItem(std::string_view product) { gameState().record("storeBuyItem", product); }
+double getCurrentXp() {
+    return hud().xp;
+}
+double getTotalXp() {
+    return hud().xpTotal;
+}
+bool playerIsMaxLevel() {
+    return hud().maxLevel;
+}
+double getCurrentPlayerHp() {
+    return hud().hp;
+}
+double getTotalPlayerHp() {
+    return hud().hpTotal;
+}
+double getShards() {
+    return hud().shards;
+}
+int getNumOfKeys() {
+    return hud().keys;
+}
+double getActionPoints() {
+    return hud().ap;
+}
+double getMaxActionPoints() {
+    return hud().apMax;
+}
+double getTimeUntilNextAp() {
+    return std::max(0.0, hud().apNextAt - standin::Engine::get().now());
+}
+bool inMission() {
+    return hud().inMission;
+}
+void storeBuyItem(std::string_view product) {
+    gameState().record("storeBuyItem", product);
+}
 
 AvatarRecord getAvatarById(int id) {
     auto it = hud().heroes.find(id);
     if (it != hud().heroes.end()) return it->second;
     return AvatarRecord{id, id, ((id - 1) % 6 + 6) % 6};
 }
-AvatarRecord getPlayerAvatar() { return getAvatarById(hud().avatarId); }
+AvatarRecord getPlayerAvatar() {
+    return getAvatarById(hud().avatarId);
+}
 std::string getAvatarImageName(int id) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "avatar_%03d", id);
@@ -240,13 +272,25 @@ int getSkillID(int move) {
     if (move != Formulas_CombatMove_Avatar) return -1;
     return hud().avatarSkill >= 0 ? hud().avatarSkill : getPlayerAvatar().skill_id;
 }
-int getPVPAvatarSkill() { return hud().pvpAvatarSkill; }
+int getPVPAvatarSkill() {
+    return hud().pvpAvatarSkill;
+}
 
-std::string getFriendCode() { return hud().friendCode; }
-int getPlayerTitle() { return hud().playerTitle; }
-PlayerStatsRecord getPlayerStats() { return hud().stats; }
-double getHighestDamage() { return hud().highestDamage; }
-std::vector<ActivePassiveRecord> getPlayerPassiveAbilities() { return hud().passives; }
+std::string getFriendCode() {
+    return hud().friendCode;
+}
+int getPlayerTitle() {
+    return hud().playerTitle;
+}
+PlayerStatsRecord getPlayerStats() {
+    return hud().stats;
+}
+double getHighestDamage() {
+    return hud().highestDamage;
+}
+std::vector<ActivePassiveRecord> getPlayerPassiveAbilities() {
+    return hud().passives;
+}
 std::vector<ActivePassiveRecord> getLoadoutPassiveAbilities(const LoadoutRecord& loadout) {
     auto it = hud().loadoutPassives.find(loadout.id);
     return it == hud().loadoutPassives.end() ? std::vector<ActivePassiveRecord>{} : it->second;
@@ -260,29 +304,65 @@ void setBottomHudHeight(double height) {
     gameState().record("setBottomHudHeight", height);
     hud().bottomHudHeight = height;
 }
-double getBottomHudHeight() { return hud().bottomHudHeight; }
+double getBottomHudHeight() {
+    return hud().bottomHudHeight;
+}
 void setTopHudHeight(double height) {
     gameState().record("setTopHudHeight", height);
     hud().topHudHeight = height;
 }
-double getTopHudHeight() { return hud().topHudHeight; }
+double getTopHudHeight() {
+    return hud().topHudHeight;
+}
 
-BlackMarketPackageRecord getBlackMarketPackage() { return {hud().packagePrice}; }
-bool bonusDungeonUnlocked() { return hud().bonusUnlocked; }
-bool hideBonusBadge() { return hud().bonusBadgeHidden; }
-bool heroicDungeonUnlocked() { return hud().heroicUnlocked; }
-bool hideHeroicBadge() { return hud().heroicBadgeHidden; }
-int getInvSize() { return hud().invSize; }
-int getMaxInvSize() { return hud().maxInvSize; }
+BlackMarketPackageRecord getBlackMarketPackage() {
+    return {hud().packagePrice};
+}
+bool bonusDungeonUnlocked() {
+    return hud().bonusUnlocked;
+}
+bool hideBonusBadge() {
+    return hud().bonusBadgeHidden;
+}
+bool heroicDungeonUnlocked() {
+    return hud().heroicUnlocked;
+}
+bool hideHeroicBadge() {
+    return hud().heroicBadgeHidden;
+}
+int getInvSize() {
+    return hud().invSize;
+}
+int getMaxInvSize() {
+    return hud().maxInvSize;
+}
 
-std::string latestVersionNumber() { return hud().latestVersion; }
-void updateClient() { gameState().record("updateClient"); }
-void updateDBData() { gameState().record("updateDBData"); }
-void requestDLC() { gameState().record("requestDLC"); }
-void continueDLC() { gameState().record("continueDLC"); }
-void completeMission() { gameState().record("completeMission"); }
-void surrender() { gameState().record("surrender"); }
-void resetChallenge() { gameState().record("resetChallenge"); }
-std::string getChallengeFriendName() { return hud().challengeFriendName; }
+std::string latestVersionNumber() {
+    return hud().latestVersion;
+}
+void updateClient() {
+    gameState().record("updateClient");
+}
+void updateDBData() {
+    gameState().record("updateDBData");
+}
+void requestDLC() {
+    gameState().record("requestDLC");
+}
+void continueDLC() {
+    gameState().record("continueDLC");
+}
+void completeMission() {
+    gameState().record("completeMission");
+}
+void surrender() {
+    gameState().record("surrender");
+}
+void resetChallenge() {
+    gameState().record("resetChallenge");
+}
+std::string getChallengeFriendName() {
+    return hud().challengeFriendName;
+}
 
 }  // namespace game
