@@ -107,9 +107,17 @@ bool newDayCheckApplies() {
            game::shouldProcessNewDay();
 }
 
-eng::Task<> checkNewDayTick(eng::GameObject root) {
+/// Two seconds on the frame clock. Not a wait action: the tick runs for the
+/// whole game and must never count as pending work when the engine settles.
+eng::Task<> twoSeconds() {
+    const double until = game::getCurrentTime() + 2;
+    auto due = [until](const eng::Message&) { return game::getCurrentTime() >= until - 1e-9; };
+    co_await eng::waitFor(game::engineReceiver(), game::M_MsgUpdate_GetMsgTypeId(), due);
+}
+
+eng::Task<> checkNewDayTick() {
     while (true) {
-        co_await ActionHelper::wait(root, 2);
+        co_await twoSeconds();
         if (!newDayCheckApplies()) continue;
         note("Hud.showNewDayPopup");
         co_await Hud::showNewDayPopup();
@@ -195,7 +203,7 @@ void startAll(eng::GameObject root) {
     root.addCoroutine(listenForUpdates());
     root.addCoroutine(listenForNewDay());
     root.addCoroutine(listenForMissionComplete());
-    root.addCoroutine(checkNewDayTick(root));
+    root.addCoroutine(checkNewDayTick());
     root.addCoroutine(listenForDLCUpdates(root));
 }
 
