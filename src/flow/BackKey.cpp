@@ -134,10 +134,11 @@ eng::Task<> backKey() {
         game::showExitDialog();
         co_return;
     }
-    if (!gPopups.empty()) {
+    // Entries whose popup is gone no longer count: a stale one must not
+    // swallow the back key for good.
+    if (const eng::GameObject top = topmostPopup(); top.alive()) {
         // A notice that stops play waits for its own button.
-        const eng::GameObject top = topmostPopup();
-        if (top.alive() && ControllerPopups::isStopPlayNotice(top)) co_return;
+        if (ControllerPopups::isStopPlayNotice(top)) co_return;
         note("g_CloseTopmostPopup");
         (void)co_await g_CloseTopmostPopup();
         co_return;
