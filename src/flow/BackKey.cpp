@@ -31,14 +31,6 @@ bool oneOf(std::string_view s, std::initializer_list<std::string_view> set) {
     return false;
 }
 
-/// The topmost living entry of the popup stack, or none.
-eng::GameObject topmostPopup() {
-    for (auto it = gPopups.rbegin(); it != gPopups.rend(); ++it) {
-        if (it->gameobject.alive()) return it->gameobject;
-    }
-    return {};
-}
-
 eng::Task<> backFromLoadoutChoice() {
     if (game::challengingFriend()) {
         game::clearSelectedMission();
@@ -107,6 +99,13 @@ constexpr Named kChanges[] = {
 };
 
 }  // namespace
+
+eng::GameObject topmostPopup() {
+    for (auto it = gPopups.rbegin(); it != gPopups.rend(); ++it) {
+        if (it->gameobject.alive()) return it->gameobject;
+    }
+    return {};
+}
 
 bool isTransitionName(std::string_view name) {
     for (const auto& c : kChanges) {
