@@ -13,7 +13,9 @@ namespace Utils {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string shortest(double v) {
     char buf[64];
@@ -39,7 +41,8 @@ struct Directive {
 };
 
 constexpr int kMaxField = 64;
-constexpr std::string_view kRemaining = "%remaining%";  // widths and precisions beyond this are not ours
+constexpr std::string_view kRemaining =
+    "%remaining%";  // widths and precisions beyond this are not ours
 
 bool readCount(std::string_view s, std::size_t& i, int& out) {
     if (i >= s.size() || !isDigit(s[i])) return false;
@@ -123,20 +126,23 @@ std::string render(const Directive& d, const TextValue& v) {
         n = ToNumber(v.str());
     }
     if (c == 'c') {
-        const std::string t = v.isNumber() ? std::string(1, char(clampToLong(v.number()) & 0x7f)) : v.str();
+        const std::string t =
+            v.isNumber() ? std::string(1, char(clampToLong(v.number()) & 0x7f)) : v.str();
         return t.empty() ? t : t.substr(0, 1);
     }
     if (!n) return v.str();  // a text where a number belongs: shown plainly
     switch (c) {
         case 'd':
-        case 'i': return printOne(spec(d, "lld"), clampToLong(*n));
+        case 'i':
+            return printOne(spec(d, "lld"), clampToLong(*n));
         case 'o':
         case 'u':
         case 'x':
         case 'X':
             return printOne(spec(d, std::string("ll") + c),
                             static_cast<unsigned long long>(clampToLong(*n)));
-        default: return printOne(spec(d, std::string(1, c)), std::isfinite(*n) ? *n : 0.0);
+        default:
+            return printOne(spec(d, std::string(1, c)), std::isfinite(*n) ? *n : 0.0);
     }
 }
 
@@ -309,12 +315,18 @@ std::string joinFields(const std::vector<std::string>& params) {
     return s;
 }
 
-std::string num(double v) { return TextValue(v).str(); }
+std::string num(double v) {
+    return TextValue(v).str();
+}
 
 }  // namespace
 
-std::string_view AttackInfo::param(std::size_t n) const { return fieldAt(params, n); }
-std::string_view HealInfo::param(std::size_t n) const { return fieldAt(params, n); }
+std::string_view AttackInfo::param(std::size_t n) const {
+    return fieldAt(params, n);
+}
+std::string_view HealInfo::param(std::size_t n) const {
+    return fieldAt(params, n);
+}
 
 AttackInfo ToAttackInfo(std::string_view text) {
     AttackInfo a;
