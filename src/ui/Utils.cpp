@@ -89,7 +89,7 @@ bool readDirective(std::string_view s, Directive& d) {
 }
 
 /// The directive's own flags, less those C leaves undefined for the conversion.
-std::string spec(const Directive& d, std::string_view conversion) {
+std::string formatOf(const Directive& d, std::string_view conversion) {
     std::string_view allowed = "-+ #0";
     const char c = conversion.back();
     if (c == 's') allowed = "-";
@@ -118,7 +118,7 @@ std::string printOne(const std::string& format, T value) {
 
 std::string render(const Directive& d, const TextValue& v) {
     const char c = d.conversion;
-    if (c == 's' || c == '@') return printOne(spec(d, "s"), v.str().c_str());
+    if (c == 's' || c == '@') return printOne(formatOf(d, "s"), v.str().c_str());
     std::optional<double> n;
     if (v.isNumber()) {
         n = v.number();
@@ -134,15 +134,15 @@ std::string render(const Directive& d, const TextValue& v) {
     switch (c) {
         case 'd':
         case 'i':
-            return printOne(spec(d, "lld"), clampToLong(*n));
+            return printOne(formatOf(d, "lld"), clampToLong(*n));
         case 'o':
         case 'u':
         case 'x':
         case 'X':
-            return printOne(spec(d, std::string("ll") + c),
+            return printOne(formatOf(d, std::string("ll") + c),
                             static_cast<unsigned long long>(clampToLong(*n)));
         default:
-            return printOne(spec(d, std::string(1, c)), std::isfinite(*n) ? *n : 0.0);
+            return printOne(formatOf(d, std::string(1, c)), std::isfinite(*n) ? *n : 0.0);
     }
 }
 
