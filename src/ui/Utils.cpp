@@ -101,7 +101,10 @@ std::string formatOf(const Directive& d, std::string_view conversion) {
         if (allowed.find(flag) != std::string_view::npos) f += flag;
     }
     if (d.width >= 0) f += std::to_string(d.width);
-    if (d.precision >= 0) f += "." + std::to_string(d.precision);
+    if (d.precision >= 0) {
+        f += '.';
+        f += std::to_string(d.precision);
+    }
     f += conversion;
     return f;
 }
