@@ -1,6 +1,7 @@
 #include "ui/Cutscene.h"
 
 #include "native/Game.h"
+#include "native/GameUi.h"
 #include "native/Sys.h"
 #include "ui/Button.h"
 #include "ui/PopupHelper.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "native/UiKit.h"
+#include "native/GameUi.h"
 
 namespace GradientShader {
 

@@ -2,7 +2,7 @@
 
 #include "native/Game.h"
 #include "native/Sys.h"
-#include "native/UiKit.h"
+#include "native/GameUi.h"
 #include "ui/ActionHelper.h"
 #include "ui/Button.h"
 

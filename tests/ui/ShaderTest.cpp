@@ -2,7 +2,7 @@
 // program and the background table.
 
 #include "TestSupport.h"
-#include "native/UiKit.h"
+#include "native/GameUi.h"
 #include "ui/FireShader.h"
 #include "ui/GradientShader.h"
 #include "ui/Shaders.h"

@@ -1,6 +1,7 @@
-// The stand-in's shader store and ticker texts, read from `GameState`.
+// The stand-in's shader store and ticker texts (declared in GameUi.h), read
+// from `GameState`.
 
-#include "native/UiKit.h"
+#include "native/GameUi.h"
 
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
@@ -8,9 +9,6 @@
 namespace game {
 
 using standin::gameState;
-
-// The stand-in's screen is the size the menus were drawn for.
-double menuScale() { return 1; }
 
 eng::ShaderProgram getShader(std::string_view name) {
     auto& store = gameState().shaderStore;
