@@ -10,7 +10,7 @@
 namespace {
 
 class ShaderTest : public StandinTest {
-protected:
+  protected:
     standin::ShaderRec& rec(eng::ShaderProgram p) { return *engine().shaders.at(p.id()); }
 };
 

@@ -18,7 +18,7 @@ namespace {
 const char* kFile = "xml_bin/anim_transitions.bin";
 
 class TransitionTest : public StandinTest {
-protected:
+  protected:
     std::vector<std::string> log;
 
     void SetUp() override {
@@ -146,7 +146,7 @@ TEST_F(TransitionTest, PartsThatNeverReportTheirOwnEndStillEndTheTransition) {
     };
     const Case cases[] = {
         {"xml_bin/missing.bin", "nothing", "nothing_either"},  // no descriptor: next frame
-        {"xml_bin/test_cutscene.bin", "looping", "looping"},  // a part that loops
+        {"xml_bin/test_cutscene.bin", "looping", "looping"},   // a part that loops
         {"xml_bin/test_cutscene.bin", "looping", "story"},
     };
     for (const auto& c : cases) {
@@ -188,8 +188,9 @@ TEST_F(TransitionTest, CutsceneWaitsForItsImagesThenPlaysWithItsMusic) {
     EXPECT_FALSE(touchReachesBehind());
     takeCalls();
     tap("buttonZone_Cutscene");
-    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"playSfx audio/sfx/menu_click_03.wav",
-                                                     "tutorialButtonExceptionClicked buttonZone_Cutscene"}));
+    EXPECT_EQ(takeCalls(),
+              (std::vector<std::string>{"playSfx audio/sfx/menu_click_03.wav",
+                                        "tutorialButtonExceptionClicked buttonZone_Cutscene"}));
 }
 
 TEST_F(TransitionTest, CutsceneThatCannotBeSkippedIgnoresTapsAndTheBackKey) {

@@ -2,7 +2,6 @@
 // from `GameState`.
 
 #include "native/GameUi.h"
-
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
 
