@@ -253,4 +253,21 @@ TEST_F(TransitionTest, ASecondCutsceneClosesTheFirstInsteadOfOrphaningIt) {
     EXPECT_EQ(gPopups.front().gameobject, second->gameobject);
 }
 
+TEST_F(TransitionTest, ACutsceneAlreadyClosingIsLeftToFinishWhenANewOneOpens) {
+    auto first = cutscene({.audio = {}, .autoClose = false, .canSkip = true});
+    eng::GameObject clock = world().createGameObject();
+    first->onClose = [this, clock]() -> Task<> {
+        co_await ActionHelper::wait(clock, 1);
+        log.push_back("first closed");
+    };
+    tap("buttonZone_Cutscene");
+    auto second = cutscene({});
+    EXPECT_TRUE(log.empty());
+    advance(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first closed"}));
+    EXPECT_FALSE(first->gameobject.alive());
+    EXPECT_TRUE(second->gameobject.alive());
+    EXPECT_EQ(Cutscene::current(), second);
+}
+
 }  // namespace
