@@ -61,8 +61,8 @@ eng::MessageReceiver receiverFor(eng::MsgType type) {
         case eng::MsgType::Update:
         case eng::MsgType::DoneImageLoading:
         case eng::MsgType::KeyboardEntryResult:
-        case eng::MsgType::InvalidInput:
             return game::engineReceiver();
+        // `MsgInvalidInput` explains a refused name on the game-wide receiver.
         default:
             return game::receiver();
     }

@@ -12,7 +12,7 @@
 class ToolTip;
 
 class PlayerStat {
-public:
+  public:
     static constexpr const char* sheet = "xml_resources/sprite_main_menu@2x.xml";
 
     struct Params {

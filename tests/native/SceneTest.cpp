@@ -29,7 +29,12 @@ protected:
             eng::WaitAwaiter w(std::move(req));
             Message m = co_await w;
             std::string line(eng::msgTypeName(m.type));
-            if (!m.text(field).empty()) line += " " + m.text(field);
+            // Appended in two steps: GCC 12 at -O3 warns falsely (-Wrestrict) on
+            // a literal + temporary string here.
+            if (const std::string v = m.text(field); !v.empty()) {
+                line += ' ';
+                line += v;
+            }
             log.push_back(line);
         }
     }

@@ -9,7 +9,7 @@
 namespace {
 
 class PlayerStatTest : public StandinTest {
-protected:
+  protected:
     void SetUp() override {
         StandinTest::SetUp();
         standin::setImageSize("material_frame_gold_02", 80, 80);
