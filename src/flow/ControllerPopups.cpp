@@ -143,10 +143,10 @@ void dlcTooltip(eng::GameObject icon) {
 }
 
 bool isStopPlayNotice(eng::GameObject popup) {
+    // The ids the controller, the HUD and the network popups give them.
     static constexpr std::string_view kIds[] = {
-        "DLC_POPUP",    "NEW_DAY_POPUP",   "CORRUPT_DATA",      "DB_DATA_UPDATE",
-        "CLIENT_VERSION_ERROR", "DLC_ERROR_POPUP", "DLC_WARNING_POPUP", "NETWORK_ERROR",
-        "NETWORK_TIMEOUT",
+        "DLC_POPUP",       "NEW_DAY_POPUP",     "CORRUPT_DATA",  "DB_DATA_UPDATE", "CLIENT_VERSION_ERROR",
+        "DLC_ERROR_POPUP", "DLC_WARNING_POPUP", "NETWORK_RETRY",
     };
     const std::string tag = popup.tag();
     const std::string_view prefix = "GenericPopup";
