@@ -206,16 +206,10 @@ eng::Task<> combat(const std::string& word, const std::string& p) {
 }
 
 bool isCombatWord(std::string_view w) {
-    static constexpr std::string_view kWords[] = {
-        "COMBAT", "REFRESH_BUFFS", "COMBATLOG", "DO_COMBAT_MOVE", "RUN_AWAY", "MONSTERHIT",
-        "MONSTER_PVPHIT", "MONSTERHITLOG", "MONSTER_PVPHITLOG", "MONSTERHEAL", "MONSTER_PVPHEAL",
-        "SPECIAL_PLAYER_SKILL", "SPECIAL_MONSTER_SKILL", "SPECIAL_MONSTER_PVP_SKILL", "PLAYERHIT",
-        "PLAYERHITLOG", "PLAYERHEAL",
-    };
-    for (auto k : kWords) {
-        if (w == k) return true;
-    }
-    return false;
+    return TransitionManager::detail::oneOf(
+        w, {"COMBAT", "REFRESH_BUFFS", "COMBATLOG", "DO_COMBAT_MOVE", "RUN_AWAY", "MONSTERHIT", "MONSTER_PVPHIT",
+            "MONSTERHITLOG", "MONSTER_PVPHITLOG", "MONSTERHEAL", "MONSTER_PVPHEAL", "SPECIAL_PLAYER_SKILL",
+            "SPECIAL_MONSTER_SKILL", "SPECIAL_MONSTER_PVP_SKILL", "PLAYERHIT", "PLAYERHITLOG", "PLAYERHEAL"});
 }
 
 }  // namespace
