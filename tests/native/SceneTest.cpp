@@ -29,7 +29,8 @@ protected:
             eng::WaitAwaiter w(std::move(req));
             Message m = co_await w;
             std::string line(eng::msgTypeName(m.type));
-            if (!m.text(field).empty()) line += " " + m.text(field);
+            const std::string value = m.text(field);
+            if (!value.empty()) line.append(" ").append(value);
             log.push_back(line);
         }
     }
