@@ -46,6 +46,7 @@ struct Node {
     std::string kind = "GameObject";
     std::string tag;
     std::uint64_t parent = 0;
+    Node* up = nullptr;  // the parent's node, kept with `parent`
     std::vector<std::uint64_t> children;
     double x = 0, y = 0, alpha = 1, sx = 1, sy = 1, rotation = 0;
     Colour colour;
@@ -55,6 +56,8 @@ struct Node {
     std::vector<std::uint64_t> actions;
     std::vector<eng::detail::Fiber*> fibers;
     std::uint64_t seq = 0;  // creation order, for getObjectByTag
+    bool isSwipe = false, isScroll = false;  // children move with its scroll offset
+    bool swipeSource = false;                // a swipe object listens to its touches
 };
 
 struct DrawableRec {
@@ -81,7 +84,7 @@ struct DrawableRec {
     double animTime = 0;
     bool animPlaying = false, animLoop = false, animFinished = false;
     bool animFresh = false;  // markers at the current time still count
-    std::deque<std::pair<std::string, bool>> animQueue;
+    std::vector<std::pair<std::string, bool>> animQueue;
     std::uint64_t animReceiver = 0;
     std::map<std::string, std::string> remaps;
     std::map<std::string, std::uint64_t> followers;
@@ -98,7 +101,8 @@ struct TouchRec {
     double maxDrag = 1e9;
     double w = 0, h = 0, ox = 0, oy = 0, ax = 0.5, ay = 0.5;
     std::uint64_t seq = 0;
-    double depth = 0;  // layerDepth(layer), kept with the layer
+    double depth = 0;          // layerDepth(layer), kept with the layer
+    Node* ownerNode = nullptr;  // lives as long as the area
 };
 
 enum class ActionKind { Wait, Alpha, Position, Scale, Colour, Rotation };
@@ -256,6 +260,10 @@ public:
     std::uint64_t imageFor(std::string_view path);
 
     // World transforms.
+    struct Transform {
+        double x = 0, y = 0, scale = 1;
+    };
+    Transform worldTransform(const Node* n) const;
     double worldX(std::uint64_t id) const;
     double worldY(std::uint64_t id) const;
     double worldScale(std::uint64_t id) const;
@@ -270,7 +278,7 @@ private:
     void stepImages();
     void stepSwipes();
     void stepScrolls();
-    bool feeds(std::uint64_t owner) const;
+    bool feeds(const Node* owner) const;
     void resumeWaiter(eng::detail::WaitState* w, const Message& m, std::size_t clause);
     void destroyFiberNow(eng::detail::Fiber* f);
 
@@ -320,7 +328,7 @@ private:
             return seq > o.seq;
         }
     };
-    std::map<TouchKey, std::uint64_t> touchOrder_;
+    std::map<TouchKey, TouchRec*> touchOrder_;
     // Source object -> swipe objects its touch areas feed.
     std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> swipesBySource_;
 

@@ -33,8 +33,10 @@ std::uint64_t Engine::createNode(std::string_view kind) {
     n->kind = std::string(kind);
     n->seq = ++nextSeq;
     const auto id = n->id;
-    if (kind == "SwipeObject") swipes[id] = std::make_unique<SwipeRec>();
-    if (kind == "ScrollObject") scrolls[id] = std::make_unique<ScrollRec>();
+    n->isSwipe = kind == "SwipeObject";
+    n->isScroll = kind == "ScrollObject";
+    if (n->isSwipe) swipes[id] = std::make_unique<SwipeRec>();
+    if (n->isScroll) scrolls[id] = std::make_unique<ScrollRec>();
     nodes.emplace(id, std::move(n));
     return id;
 }
@@ -53,6 +55,7 @@ void Engine::destroyNode(std::uint64_t id) {
     }
     if (Node* p = node(root->parent)) std::erase(p->children, id);
     root->parent = 0;
+    root->up = nullptr;
     // Detach all first, so a task destructor that destroys a node of the
     // subtree again finds it gone.
     std::vector<std::unique_ptr<Node>> doomed;
@@ -125,8 +128,9 @@ std::uint64_t Engine::addTouchArea(std::uint64_t owner, double w, double h, doub
     t->maxDrag = std::max(w, h);
     t->seq = ++nextSeq;
     t->depth = eng::layerDepth(t->layer);
+    t->ownerNode = n;
     const auto tid = t->id;
-    touchOrder_.emplace(TouchKey{t->depth, t->priority, t->seq}, tid);
+    touchOrder_.emplace(TouchKey{t->depth, t->priority, t->seq}, t.get());
     n->touches.push_back(tid);
     touches.emplace(tid, std::move(t));
     return tid;
@@ -148,11 +152,13 @@ void Engine::setTouchOrder(std::uint64_t id, std::string_view layer, double prio
     t->layer = std::string(layer);
     t->depth = eng::layerDepth(layer);
     t->priority = priority;
-    touchOrder_.emplace(TouchKey{t->depth, t->priority, t->seq}, id);
+    touchOrder_.emplace(TouchKey{t->depth, t->priority, t->seq}, t);
 }
 
 void Engine::addSwipeSource(std::uint64_t swipe, std::uint64_t source) {
-    if (!node(source)) return;
+    Node* n = node(source);
+    if (!n) return;
+    n->swipeSource = true;
     auto& list = swipesBySource_[source];
     if (std::find(list.begin(), list.end(), swipe) == list.end()) list.push_back(swipe);
 }
@@ -227,25 +233,23 @@ static double parentScrollY(const Engine& e, const Node* parent) {
     return 0;
 }
 
-double Engine::worldScale(std::uint64_t id) const {
-    const Node* n = node(id);
-    if (!n) return 1;
-    return n->sx * (n->parent ? worldScale(n->parent) : 1);
+// One walk up the tree: a child sits at its position, moved by its parent's
+// scroll offset when the parent scrolls, in the parent's scale.
+Engine::Transform Engine::worldTransform(const Node* n) const {
+    if (!n) return {0, 0, 1};
+    if (!n->up) return {n->x, n->y, n->sx};
+    const Node* p = n->up;
+    const Transform pt = worldTransform(p);
+    double ox = 0, oy = 0;
+    if (p->isSwipe || p->isScroll) {
+        ox = parentScrollX(*this, p);
+        oy = parentScrollY(*this, p);
+    }
+    return {pt.x + (n->x + ox) * pt.scale, pt.y + (n->y + oy) * pt.scale, n->sx * pt.scale};
 }
-double Engine::worldX(std::uint64_t id) const {
-    const Node* n = node(id);
-    if (!n) return 0;
-    const Node* p = node(n->parent);
-    if (!p) return n->x;
-    return worldX(p->id) + (n->x + parentScrollX(*this, p)) * worldScale(p->id);
-}
-double Engine::worldY(std::uint64_t id) const {
-    const Node* n = node(id);
-    if (!n) return 0;
-    const Node* p = node(n->parent);
-    if (!p) return n->y;
-    return worldY(p->id) + (n->y + parentScrollY(*this, p)) * worldScale(p->id);
-}
+double Engine::worldScale(std::uint64_t id) const { return worldTransform(node(id)).scale; }
+double Engine::worldX(std::uint64_t id) const { return worldTransform(node(id)).x; }
+double Engine::worldY(std::uint64_t id) const { return worldTransform(node(id)).y; }
 double Engine::worldAlpha(std::uint64_t id) const {
     const Node* n = node(id);
     if (!n) return 0;
@@ -407,7 +411,7 @@ void Engine::stepAnims() {
         }
         if (!d->animQueue.empty()) {
             auto [next, loop] = d->animQueue.front();
-            d->animQueue.pop_front();
+            d->animQueue.erase(d->animQueue.begin());
             startAnim(*this, *d, next, loop);
         } else {
             d->animPlaying = false;
@@ -461,9 +465,10 @@ void Engine::stepScrolls() {
 // ---------------------------------------------------------------- touches
 
 static bool inside(const Engine& e, const TouchRec& t, double x, double y) {
-    const double s = e.worldScale(t.owner);
-    const double cx = e.worldX(t.owner) + t.ox * s;
-    const double cy = e.worldY(t.owner) + t.oy * s;
+    const Engine::Transform wt = e.worldTransform(t.ownerNode);
+    const double s = wt.scale;
+    const double cx = wt.x + t.ox * s;
+    const double cy = wt.y + t.oy * s;
     const double w = t.w * s, h = t.h * s;
     const double left = cx - w * t.ax, top = cy - h * t.ay;
     return x >= left && x <= left + w && y >= top && y <= top + h;
@@ -471,9 +476,10 @@ static bool inside(const Engine& e, const TouchRec& t, double x, double y) {
 
 // Whether the object's touch areas feed a swipe or scroll object: such an
 // area passes a down on to them and lets the walk go on behind it.
-bool Engine::feeds(std::uint64_t owner) const {
-    if (scrolls.count(owner)) return true;
-    auto it = swipesBySource_.find(owner);
+bool Engine::feeds(const Node* owner) const {
+    if (owner->isScroll) return true;
+    if (!owner->swipeSource) return false;
+    auto it = swipesBySource_.find(owner->id);
     if (it == swipesBySource_.end()) return false;
     for (auto sid : it->second) {
         if (swipes.count(sid)) return true;
@@ -482,10 +488,9 @@ bool Engine::feeds(std::uint64_t owner) const {
 }
 
 std::uint64_t Engine::hitTest(double x, double y) const {
-    for (const auto& [key, id] : touchOrder_) {
-        const TouchRec& t = *touches.at(id);
-        if (!t.enabled || !inside(*this, t, x, y)) continue;
-        if (!feeds(t.owner)) return id;
+    for (const auto& [key, t] : touchOrder_) {
+        if (!t->enabled || !inside(*this, *t, x, y)) continue;
+        if (!feeds(t->ownerNode)) return t->id;
     }
     return 0;
 }
@@ -510,11 +515,11 @@ void Engine::applyTouch(eng::TouchEvent ev, double x, double y) {
         downY_ = y;
         dragged_ = false;
         std::uint64_t taker = 0;
-        for (const auto& [key, id] : touchOrder_) {
-            const TouchRec& t = *touches.at(id);
+        for (const auto& [key, area] : touchOrder_) {
+            const TouchRec& t = *area;
             if (!t.enabled || !inside(*this, t, x, y)) continue;
-            if (!feeds(t.owner)) {
-                taker = id;
+            if (!feeds(t.ownerNode)) {
+                taker = t.id;
                 break;
             }
             if (auto sc = scrolls.find(t.owner); sc != scrolls.end()) {
@@ -1059,8 +1064,10 @@ void GameObject::setParent(GameObject parent) const {
     }
     if (auto* old = E().node(n->parent)) std::erase(old->children, id_);
     n->parent = 0;
+    n->up = nullptr;
     if (auto* p = E().node(parent.id())) {
         n->parent = p->id;
+        n->up = p;
         p->children.push_back(id_);
     }
 }
