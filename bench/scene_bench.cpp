@@ -82,4 +82,3 @@ void BM_TouchDownAmong1000Areas(benchmark::State& state) {
 BENCHMARK(BM_TouchDownAmong1000Areas)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

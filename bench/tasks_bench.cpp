@@ -29,7 +29,9 @@ Task<> idle(MessageReceiver r) {
     while (true) co_await eng::waitFor(r, MsgType::GameObjectEvent);
 }
 
-MessageReceiver newReceiver() { return MessageReceiver(standin::Engine::get().newReceiver()); }
+MessageReceiver newReceiver() {
+    return MessageReceiver(standin::Engine::get().newReceiver());
+}
 
 /// Sends to one task that waits again each time, while `others` tasks wait,
 /// each on a receiver of its own.
@@ -47,12 +49,16 @@ void measureRoundTrips(benchmark::State& state, std::int64_t others) {
 }
 
 /// One task waits, a message resumes it, it waits again: one round trip per iteration.
-void BM_TaskRoundTrip(benchmark::State& state) { measureRoundTrips(state, 0); }
+void BM_TaskRoundTrip(benchmark::State& state) {
+    measureRoundTrips(state, 0);
+}
 BENCHMARK(BM_TaskRoundTrip);
 
 /// The same round trip while `range(0)` other tasks wait elsewhere: the
 /// message must cost the same whatever their number.
-void BM_IdleWaiters(benchmark::State& state) { measureRoundTrips(state, state.range(0)); }
+void BM_IdleWaiters(benchmark::State& state) {
+    measureRoundTrips(state, state.range(0));
+}
 BENCHMARK(BM_IdleWaiters)->Arg(10)->Arg(1'000)->Arg(100'000);
 
 /// A message queued and delivered in the next drain, then waited for again.
@@ -72,4 +78,3 @@ void BM_QueueRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_QueueRoundTrip);
 
 }  // namespace
-

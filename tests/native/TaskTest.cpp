@@ -12,9 +12,13 @@ using eng::Task;
 
 namespace {
 
-MessageReceiver rx() { return game::receiver(); }
+MessageReceiver rx() {
+    return game::receiver();
+}
 
-Message event(const char* name) { return Message(MsgType::GameObjectEvent).set("event_", name); }
+Message event(const char* name) {
+    return Message(MsgType::GameObjectEvent).set("event_", name);
+}
 
 Task<> waitEvent(MessageReceiver r, std::string name) {
     co_await eng::waitFor(r, MsgType::GameObjectEvent, eng::whereText("event_", name));

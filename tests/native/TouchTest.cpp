@@ -19,7 +19,7 @@ struct Hit {
 };
 
 class TouchTest : public StandinTest {
-protected:
+  protected:
     std::vector<Hit> hits;
 
     /// An object tagged `tag` at (x, y) with one w x h area, logging its touches.
@@ -141,7 +141,8 @@ TEST_F(TouchTest, ADownGoesToTheFrontmostEnabledLivingArea) {
         hits.clear();
         c.build();
         EXPECT_EQ(downTaker(), c.taker);
-        EXPECT_EQ(engine().hitTest(100, 100), world().getObjectByTag(c.taker).touches().front().id());
+        EXPECT_EQ(engine().hitTest(100, 100),
+                  world().getObjectByTag(c.taker).touches().front().id());
     }
 }
 

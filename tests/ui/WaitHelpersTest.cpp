@@ -13,7 +13,7 @@ using eng::Task;
 namespace {
 
 class WaitHelpersTest : public StandinTest {
-protected:
+  protected:
     std::vector<std::string> log;
 
     void imageDone(std::uint64_t id) {
@@ -138,10 +138,12 @@ TEST_F(WaitHelpersTest, WaitForActionEndsOnTheActionsCompletion) {
     eng::Action a = o.moveAlpha(0, 0.5);
     a.start();
     bool done = false;
-    eng::RunIndyCoroutine([&done](eng::Action act) -> Task<> {
-        co_await ActionHelper::waitForAction(act);
-        done = true;
-    }, a);
+    eng::RunIndyCoroutine(
+        [&done](eng::Action act) -> Task<> {
+            co_await ActionHelper::waitForAction(act);
+            done = true;
+        },
+        a);
     advance(0.4);
     EXPECT_FALSE(done);
     advance(0.1);

@@ -135,7 +135,7 @@ void Engine::resumeWaiter(eng::detail::WaitState* w, const Message& m, std::size
 // ---------------------------------------------------------------- tasks
 
 void Engine::adopt(eng::Task<> task, std::uint64_t owner) {
-    if (task.done()) return;  // ran to its end during its eager start
+    if (task.done()) return;            // ran to its end during its eager start
     if (owner && !node(owner)) return;  // the object is gone: the task ends now
     auto f = std::make_unique<eng::detail::Fiber>();
     f->owner = owner;
@@ -246,15 +246,21 @@ void MessageReceiver::Queue(Message m) const {
 }
 
 namespace detail {
-void WaitState::registerWait() { standin::Engine::get().addWaiter(this); }
+void WaitState::registerWait() {
+    standin::Engine::get().addWaiter(this);
+}
 void WaitState::unregisterWait() {
     if (seq) standin::Engine::get().removeWaiter(this);
 }
 }  // namespace detail
 
-void RunIndyCoroutine(Task<> task) { standin::Engine::get().adopt(std::move(task), 0); }
+void RunIndyCoroutine(Task<> task) {
+    standin::Engine::get().adopt(std::move(task), 0);
+}
 
-void onWorldReset(std::function<void()> hook) { standin::resetHooks().push_back(std::move(hook)); }
+void onWorldReset(std::function<void()> hook) {
+    standin::resetHooks().push_back(std::move(hook));
+}
 
 void debugLog(std::string_view line) {
     standin::Engine::get().debugLines.emplace_back(line);

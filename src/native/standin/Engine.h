@@ -55,7 +55,7 @@ struct Node {
     std::vector<std::uint64_t> touches;
     std::vector<std::uint64_t> actions;
     std::vector<eng::detail::Fiber*> fibers;
-    std::uint64_t seq = 0;  // creation order, for getObjectByTag
+    std::uint64_t seq = 0;                   // creation order, for getObjectByTag
     bool isSwipe = false, isScroll = false;  // children move with its scroll offset
     bool swipeSource = false;                // a swipe object listens to its touches
 };
@@ -101,7 +101,7 @@ struct TouchRec {
     double maxDrag = 1e9;
     double w = 0, h = 0, ox = 0, oy = 0, ax = 0.5, ay = 0.5;
     std::uint64_t seq = 0;
-    double depth = 0;          // layerDepth(layer), kept with the layer
+    double depth = 0;           // layerDepth(layer), kept with the layer
     Node* ownerNode = nullptr;  // lives as long as the area
 };
 
@@ -178,7 +178,7 @@ struct PendingTouch {
 };
 
 class Engine {
-public:
+  public:
     static Engine& get();
     /// Destroys every task, object and message and starts a new world at time 0.
     static void reset();
@@ -270,7 +270,7 @@ public:
     double worldAlpha(std::uint64_t id) const;
     bool worldVisible(std::uint64_t id) const;
 
-private:
+  private:
     Engine();
     ~Engine();
     void stepActions();

@@ -69,7 +69,8 @@ void Engine::destroyNode(std::uint64_t id) {
         for (auto aid : n->actions) actions.erase(aid);
         for (auto tid : n->touches) {
             if (captured_ == tid) captured_ = 0;
-            if (TouchRec* t = touch(tid)) touchOrder_.erase(TouchKey{t->depth, t->priority, t->seq});
+            if (TouchRec* t = touch(tid))
+                touchOrder_.erase(TouchKey{t->depth, t->priority, t->seq});
             touches.erase(tid);
         }
         for (auto did : n->drawables) drawables.erase(did);
@@ -247,9 +248,15 @@ Engine::Transform Engine::worldTransform(const Node* n) const {
     }
     return {pt.x + (n->x + ox) * pt.scale, pt.y + (n->y + oy) * pt.scale, n->sx * pt.scale};
 }
-double Engine::worldScale(std::uint64_t id) const { return worldTransform(node(id)).scale; }
-double Engine::worldX(std::uint64_t id) const { return worldTransform(node(id)).x; }
-double Engine::worldY(std::uint64_t id) const { return worldTransform(node(id)).y; }
+double Engine::worldScale(std::uint64_t id) const {
+    return worldTransform(node(id)).scale;
+}
+double Engine::worldX(std::uint64_t id) const {
+    return worldTransform(node(id)).x;
+}
+double Engine::worldY(std::uint64_t id) const {
+    return worldTransform(node(id)).y;
+}
 double Engine::worldAlpha(std::uint64_t id) const {
     const Node* n = node(id);
     if (!n) return 0;
@@ -269,8 +276,11 @@ static void readValue(Engine& e, ActionRec& a) {
     Node* n = e.node(a.owner);
     if (!n) return;
     switch (a.kind) {
-        case ActionKind::Wait: break;
-        case ActionKind::Alpha: a.from[0] = n->alpha; break;
+        case ActionKind::Wait:
+            break;
+        case ActionKind::Alpha:
+            a.from[0] = n->alpha;
+            break;
         case ActionKind::Position:
             a.from[0] = n->x;
             a.from[1] = n->y;
@@ -280,14 +290,18 @@ static void readValue(Engine& e, ActionRec& a) {
                 a.relative = false;
             }
             break;
-        case ActionKind::Scale: a.from[0] = n->sx; break;
+        case ActionKind::Scale:
+            a.from[0] = n->sx;
+            break;
         case ActionKind::Colour:
             a.from[0] = n->colour.r;
             a.from[1] = n->colour.g;
             a.from[2] = n->colour.b;
             a.from[3] = n->colour.a;
             break;
-        case ActionKind::Rotation: a.from[0] = n->rotation; break;
+        case ActionKind::Rotation:
+            a.from[0] = n->rotation;
+            break;
     }
 }
 
@@ -296,18 +310,25 @@ static void applyValue(Engine& e, ActionRec& a, double k) {
     if (!n) return;
     auto lerp = [k](double f, double t) { return f + (t - f) * k; };
     switch (a.kind) {
-        case ActionKind::Wait: break;
-        case ActionKind::Alpha: n->alpha = lerp(a.from[0], a.to[0]); break;
+        case ActionKind::Wait:
+            break;
+        case ActionKind::Alpha:
+            n->alpha = lerp(a.from[0], a.to[0]);
+            break;
         case ActionKind::Position:
             n->x = lerp(a.from[0], a.to[0]);
             n->y = lerp(a.from[1], a.to[1]);
             break;
-        case ActionKind::Scale: n->sx = n->sy = lerp(a.from[0], a.to[0]); break;
+        case ActionKind::Scale:
+            n->sx = n->sy = lerp(a.from[0], a.to[0]);
+            break;
         case ActionKind::Colour:
             n->colour = {lerp(a.from[0], a.to[0]), lerp(a.from[1], a.to[1]),
                          lerp(a.from[2], a.to[2]), lerp(a.from[3], a.to[3])};
             break;
-        case ActionKind::Rotation: n->rotation = lerp(a.from[0], a.to[0]); break;
+        case ActionKind::Rotation:
+            n->rotation = lerp(a.from[0], a.to[0]);
+            break;
     }
 }
 
@@ -393,8 +414,8 @@ void Engine::stepAnims() {
         }
         if (desc) passMarkers(*this, *d, *desc, prev, duration, fresh);
         if (d->animLoop && duration > 0) {
-            post(d->animReceiver,
-                 Message(MsgType::AnimationFinishedLooping).set("name", d->anim), d->owner);
+            post(d->animReceiver, Message(MsgType::AnimationFinishedLooping).set("name", d->anim),
+                 d->owner);
             if (d->animQueue.empty()) {
                 // The next round starts where this frame's time runs on to.
                 d->animTime = std::fmod(t - duration, duration);
@@ -431,14 +452,17 @@ static void sendSwipeEvent(Engine& e, std::uint64_t swipe, std::string_view ev) 
     e.post(swipe, Message(MsgType::GameObjectEvent).set("event_", ev), swipe);
 }
 
-static double swipeMin(const SwipeRec& s) { return -std::max(0.0, s.size - s.window); }
+static double swipeMin(const SwipeRec& s) {
+    return -std::max(0.0, s.size - s.window);
+}
 
 void Engine::stepSwipes() {
     for (auto& [id, s] : swipes) {
         if (!s->gliding) continue;
         const double t =
             s->glideDuration <= 0 ? 1 : std::min(1.0, (now_ - s->glideStart) / s->glideDuration);
-        s->offset = s->glideFrom + (s->glideTo - s->glideFrom) * sys::ease(sys::Quadratic_EASEOUT, t);
+        s->offset =
+            s->glideFrom + (s->glideTo - s->glideFrom) * sys::ease(sys::Quadratic_EASEOUT, t);
         sendSwipeEvent(*this, id, "Scroll");
         if (t >= 1) {
             s->offset = s->glideTo;
@@ -623,7 +647,9 @@ namespace eng {
 
 using standin::Engine;
 
-static Engine& E() { return Engine::get(); }
+static Engine& E() {
+    return Engine::get();
+}
 
 // ---------------------------------------------------------------- images
 
@@ -667,11 +693,13 @@ std::string ShaderProgram::name() const {
 
 // ---------------------------------------------------------------- drawables
 
-#define DRW(...)                                  \
+#define DRW(...)                                 \
     standin::DrawableRec* d = E().drawable(id_); \
     if (!d) return __VA_ARGS__;
 
-bool Drawable::alive() const { return E().drawable(id_) != nullptr; }
+bool Drawable::alive() const {
+    return E().drawable(id_) != nullptr;
+}
 DrawableKind Drawable::kind() const {
     DRW(DrawableKind::Sprite);
     return d->kind;
@@ -741,11 +769,14 @@ void Drawable::setAnchor(double ax, double ay) const {
 double Drawable::width() const {
     DRW(0);
     switch (d->kind) {
-        case DrawableKind::NineSlice: return d->w;
-        case DrawableKind::Mask: return d->clipW;
+        case DrawableKind::NineSlice:
+            return d->w;
+        case DrawableKind::Mask:
+            return d->clipW;
         case DrawableKind::Text: {
             double w = 0;
-            for (const auto& l : standin::textLines(d->text, d->font, 1, d->wrapWidth / std::max(d->scale, 1e-9))) {
+            for (const auto& l :
+                 standin::textLines(d->text, d->font, 1, d->wrapWidth / std::max(d->scale, 1e-9))) {
                 w = std::max(w, double(standin::textLength(l)) * standin::textAdvance(d->font));
             }
             return w;
@@ -755,26 +786,34 @@ double Drawable::width() const {
             return desc ? desc->w : 0;
         }
         case DrawableKind::Sprite:
-        case DrawableKind::Frame: return standin::imageSize(d->name).w;
-        case DrawableKind::Shader: return 0;
+        case DrawableKind::Frame:
+            return standin::imageSize(d->name).w;
+        case DrawableKind::Shader:
+            return 0;
     }
     return 0;
 }
 double Drawable::height() const {
     DRW(0);
     switch (d->kind) {
-        case DrawableKind::NineSlice: return d->h;
-        case DrawableKind::Mask: return d->clipH;
+        case DrawableKind::NineSlice:
+            return d->h;
+        case DrawableKind::Mask:
+            return d->clipH;
         case DrawableKind::Text:
-            return double(standin::textLines(d->text, d->font, 1, d->wrapWidth / std::max(d->scale, 1e-9)).size()) *
+            return double(standin::textLines(d->text, d->font, 1,
+                                             d->wrapWidth / std::max(d->scale, 1e-9))
+                              .size()) *
                    standin::textLineHeight(d->font);
         case DrawableKind::Anim: {
             const auto* desc = standin::animDesc(d->name, d->anim);
             return desc ? desc->h : 0;
         }
         case DrawableKind::Sprite:
-        case DrawableKind::Frame: return standin::imageSize(d->name).h;
-        case DrawableKind::Shader: return 0;
+        case DrawableKind::Frame:
+            return standin::imageSize(d->name).h;
+        case DrawableKind::Shader:
+            return 0;
     }
     return 0;
 }
@@ -790,7 +829,9 @@ ShaderProgram Drawable::shader() const {
     DRW({});
     return ShaderProgram(d->shader);
 }
-void Drawable::destroy() const { E().destroyDrawable(id_); }
+void Drawable::destroy() const {
+    E().destroyDrawable(id_);
+}
 
 std::string Sprite::name() const {
     DRW({});
@@ -934,11 +975,13 @@ void AEAnim::setAnimShader(ShaderProgram p) const {
 
 // ---------------------------------------------------------------- touch areas
 
-#define TCH(...)                              \
-    standin::TouchRec* t = E().touch(id_);    \
+#define TCH(...)                           \
+    standin::TouchRec* t = E().touch(id_); \
     if (!t) return __VA_ARGS__;
 
-bool TouchArea::alive() const { return E().touch(id_) != nullptr; }
+bool TouchArea::alive() const {
+    return E().touch(id_) != nullptr;
+}
 GameObject TouchArea::owner() const {
     TCH({});
     return GameObject(t->owner);
@@ -1009,7 +1052,9 @@ double TouchArea::centreY() const {
     const double s = E().worldScale(t->owner);
     return E().worldY(t->owner) + t->oy * s + t->h * s * (0.5 - t->ay);
 }
-void TouchArea::destroy() const { E().destroyTouchArea(id_); }
+void TouchArea::destroy() const {
+    E().destroyTouchArea(id_);
+}
 
 #undef TCH
 
@@ -1042,16 +1087,20 @@ MessageReceiver Action::receiver() const {
 
 // ---------------------------------------------------------------- objects
 
-#define OBJ(...)                            \
-    standin::Node* n = E().node(id_);       \
+#define OBJ(...)                      \
+    standin::Node* n = E().node(id_); \
     if (!n) return __VA_ARGS__;
 
-bool GameObject::alive() const { return E().node(id_) != nullptr; }
+bool GameObject::alive() const {
+    return E().node(id_) != nullptr;
+}
 std::string GameObject::kind() const {
     OBJ({});
     return n->kind;
 }
-void GameObject::setTag(std::string_view tag) const { E().setTag(id_, tag); }
+void GameObject::setTag(std::string_view tag) const {
+    E().setTag(id_, tag);
+}
 std::string GameObject::tag() const {
     OBJ({});
     return n->tag;
@@ -1094,8 +1143,12 @@ double GameObject::y() const {
     OBJ(0);
     return n->y;
 }
-double GameObject::wx() const { return E().worldX(id_); }
-double GameObject::wy() const { return E().worldY(id_); }
+double GameObject::wx() const {
+    return E().worldX(id_);
+}
+double GameObject::wy() const {
+    return E().worldY(id_);
+}
 void GameObject::setAlpha(double a) const {
     OBJ();
     n->alpha = std::clamp(a, 0.0, 1.0);
@@ -1104,8 +1157,12 @@ double GameObject::alpha() const {
     OBJ(0);
     return n->alpha;
 }
-double GameObject::worldAlpha() const { return E().worldAlpha(id_); }
-void GameObject::setScale(double s) const { setScale(s, s); }
+double GameObject::worldAlpha() const {
+    return E().worldAlpha(id_);
+}
+void GameObject::setScale(double s) const {
+    setScale(s, s);
+}
 void GameObject::setScale(double sx, double sy) const {
     OBJ();
     n->sx = sx;
@@ -1119,7 +1176,9 @@ double GameObject::scaleY() const {
     OBJ(1);
     return n->sy;
 }
-double GameObject::worldScale() const { return E().worldScale(id_); }
+double GameObject::worldScale() const {
+    return E().worldScale(id_);
+}
 void GameObject::setRotation(double degrees) const {
     OBJ();
     n->rotation = degrees;
@@ -1144,7 +1203,9 @@ bool GameObject::visible() const {
     OBJ(false);
     return n->visible;
 }
-bool GameObject::worldVisible() const { return E().worldVisible(id_); }
+bool GameObject::worldVisible() const {
+    return E().worldVisible(id_);
+}
 void GameObject::inheritAlpha(bool on) const {
     OBJ();
     n->inheritAlpha = on;
@@ -1157,7 +1218,9 @@ void GameObject::tickAnimsOffScreen(bool on) const {
     OBJ();
     n->tickOffScreen = on;
 }
-MessageReceiver GameObject::receiver() const { return MessageReceiver(alive() ? id_ : 0); }
+MessageReceiver GameObject::receiver() const {
+    return MessageReceiver(alive() ? id_ : 0);
+}
 
 static standin::DrawableRec* newDrawable(std::uint64_t owner, DrawableKind kind) {
     return E().drawable(E().addDrawable(owner, kind));
@@ -1227,8 +1290,8 @@ std::vector<TouchArea> GameObject::touches() const {
     return out;
 }
 
-static Action makeAction(std::uint64_t owner, standin::ActionKind kind, double secs,
-                         sys::Curve c, std::initializer_list<double> to, bool relative = false) {
+static Action makeAction(std::uint64_t owner, standin::ActionKind kind, double secs, sys::Curve c,
+                         std::initializer_list<double> to, bool relative = false) {
     standin::Node* n = E().node(owner);
     if (!n) return {};
     auto a = std::make_unique<standin::ActionRec>();
@@ -1273,7 +1336,9 @@ void GameObject::stopActions() const {
     for (auto a : n->actions) E().actions.erase(a);
     n->actions.clear();
 }
-void GameObject::addCoroutine(Task<> task) const { E().adopt(std::move(task), id_); }
+void GameObject::addCoroutine(Task<> task) const {
+    E().adopt(std::move(task), id_);
+}
 void GameObject::killCoroutines() const {
     OBJ();
     auto fibers = n->fibers;
@@ -1295,8 +1360,8 @@ ScrollObject GameObject::CastToScrollObject() const {
 
 // ---------------------------------------------------------------- swipe
 
-#define SWP(...)                                   \
-    auto it = E().swipes.find(id_);                \
+#define SWP(...)                                    \
+    auto it = E().swipes.find(id_);                 \
     if (it == E().swipes.end()) return __VA_ARGS__; \
     auto& s = *it->second;
 
@@ -1407,8 +1472,8 @@ double ClipObject::clipHeight() const {
     return d ? d->clipH : 0;
 }
 
-#define SCR(...)                                    \
-    auto it = E().scrolls.find(id_);                \
+#define SCR(...)                                     \
+    auto it = E().scrolls.find(id_);                 \
     if (it == E().scrolls.end()) return __VA_ARGS__; \
     auto& s = *it->second;
 
@@ -1474,12 +1539,18 @@ double ScrollObject::scrollY() const {
 GameObject World::createGameObject(std::string_view kind) const {
     return GameObject(E().createNode(kind));
 }
-void World::destroyGameObject(GameObject o) const { E().destroyNode(o.id()); }
+void World::destroyGameObject(GameObject o) const {
+    E().destroyNode(o.id());
+}
 GameObject World::getObjectByTag(std::string_view tag) const {
     return GameObject(E().findByTag(tag));
 }
-std::size_t World::objectCount() const { return E().nodes.size(); }
+std::size_t World::objectCount() const {
+    return E().nodes.size();
+}
 
-World GetGameWorld() { return World(); }
+World GetGameWorld() {
+    return World();
+}
 
 }  // namespace eng
