@@ -295,6 +295,7 @@ public:
     TextRaster addTextRaster(std::string_view font, std::string_view text, double scale = 1,
                              TextFormat format = TextFormat::Center) const;
     AEAnim addAEAnim(std::string_view file, std::string_view anim = {}) const;
+    /// A touch area centred on the object; its maximum drag starts at 20 px.
     TouchArea addTouch(double w, double h, double priority) const;
     std::vector<Drawable> drawables() const;
     std::vector<TouchArea> touches() const;

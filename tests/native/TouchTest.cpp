@@ -163,6 +163,9 @@ TEST_F(TouchTest, MoveUpAndCancelGoToTheAreaThatTookTheDown) {
 }
 
 TEST_F(TouchTest, FromDragOnlyWhenTheFingerWentBeyondTheAreasMaxDrag) {
+    // Until set, a finger's slop, whatever the size: a full-screen zone
+    // behind a scrolled list must see a scroll as a drag.
+    EXPECT_DOUBLE_EQ(world().createGameObject().addTouch(1024, 768, 0).maxDrag(), 20);
     GameObject a = area("a", "Popups", 1, 100, 100, 100, 100);
     a.touches().front().setMaxDrag(10);
     struct Case {

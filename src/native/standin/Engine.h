@@ -92,13 +92,18 @@ struct DrawableRec {
     double clipW = 0, clipH = 0;
 };
 
+/// How far a finger may move before a release counts as a drag, until the
+/// area is given its own limit: a finger's slop, so that a full-screen zone
+/// behind a list does not take a scroll for a tap.
+inline constexpr double kDefaultMaxDrag = 20;
+
 struct TouchRec {
     std::uint64_t id = 0;
     std::uint64_t owner = 0;
     std::string layer = "GameHud";
     double priority = 0;
     bool enabled = true;
-    double maxDrag = 1e9;
+    double maxDrag = kDefaultMaxDrag;
     double w = 0, h = 0, ox = 0, oy = 0, ax = 0.5, ay = 0.5;
     std::uint64_t seq = 0;
     double depth = 0;           // layerDepth(layer), kept with the layer

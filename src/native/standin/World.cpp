@@ -126,7 +126,7 @@ std::uint64_t Engine::addTouchArea(std::uint64_t owner, double w, double h, doub
     t->w = w;
     t->h = h;
     t->priority = priority;
-    t->maxDrag = std::max(w, h);
+    t->maxDrag = kDefaultMaxDrag;
     t->seq = ++nextSeq;
     t->depth = eng::layerDepth(t->layer);
     t->ownerNode = n;
