@@ -81,4 +81,17 @@ void BM_TouchDownAmong1000Areas(benchmark::State& state) {
 }
 BENCHMARK(BM_TouchDownAmong1000Areas)->Unit(benchmark::kMicrosecond);
 
+/// Finding an object by tag among 10,000 tagged ones (100 share each tag).
+void BM_GetObjectByTagAmong10000Objects(benchmark::State& state) {
+    standin::Engine::reset();
+    const eng::World world = eng::GetGameWorld();
+    for (int i = 0; i < 10'000; ++i) {
+        world.createGameObject().setTag("tag_" + std::to_string(i % 100));
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(world.getObjectByTag("tag_42").id());
+    state.SetItemsProcessed(state.iterations());
+    standin::Engine::reset();
+}
+BENCHMARK(BM_GetObjectByTagAmong10000Objects);
+
 }  // namespace

@@ -331,7 +331,10 @@ enum class SwipeDirection { Vertical, Horizontal };
 
 /// Scrolls its children by touches fed from `listenTo` objects. Sends itself
 /// "StartScroll", "Scroll" (every frame it moves), "EndScroll" and "Snap"
-/// as `MsgGameObjectEvent` (field `event_`).
+/// as `MsgGameObjectEvent` (field `event_`): "StartScroll" when a drag or
+/// glide begins, "Scroll" at each move, and once it rests, "Snap" (Snaps
+/// mode, on a snap point) followed by "EndScroll". A touch area of a
+/// `listenTo` object feeds it and passes the touch on to the areas behind.
 class SwipeObject : public GameObject {
 public:
     using GameObject::GameObject;
