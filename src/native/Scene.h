@@ -275,6 +275,8 @@ public:
     double rotation() const;
     void setColour(Colour c) const;
     Colour colour() const;
+    /// Colour as drawn: multiplied by the parents' unless inheritance is off.
+    Colour worldColour() const;
     void setVisible(bool v) const;
     bool visible() const;
     /// Visible itself and through all its parents.

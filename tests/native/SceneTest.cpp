@@ -556,6 +556,24 @@ TEST_F(SceneTest, TextMetricsCountCharactersWithoutMarkup) {
     EXPECT_EQ(o.addTextRaster("font_text", "<c=#ff0000ff>Hi</c>").plainText(), "Hi");
 }
 
+TEST_F(SceneTest, AlphaColourAndVisibilityPassToChildrenUnlessInheritanceIsOff) {
+    GameObject parent = world().createGameObject();
+    GameObject child = world().createGameObject();
+    child.setParent(parent);
+    parent.setAlpha(0.5);
+    parent.setColour({0.5, 1, 1, 1});
+    child.setAlpha(0.5);
+    EXPECT_DOUBLE_EQ(child.worldAlpha(), 0.25);
+    EXPECT_DOUBLE_EQ(child.worldColour().r, 0.5);
+    child.inheritAlpha(false);
+    child.inheritColour(false);
+    EXPECT_DOUBLE_EQ(child.worldAlpha(), 0.5);
+    EXPECT_DOUBLE_EQ(child.worldColour().r, 1);
+    parent.setVisible(false);
+    EXPECT_TRUE(child.visible());
+    EXPECT_FALSE(child.worldVisible());
+}
+
 TEST_F(SceneTest, NineSliceSizeIsTheTotalBordersIncluded) {
     GameObject o = world().createGameObject();
     eng::NineSlice n = o.addNineSlice("gfx/menu/frame", 200, 100, 30);

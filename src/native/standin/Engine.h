@@ -273,6 +273,7 @@ class Engine {
     double worldY(std::uint64_t id) const;
     double worldScale(std::uint64_t id) const;
     double worldAlpha(std::uint64_t id) const;
+    Colour worldColour(std::uint64_t id) const;
     bool worldVisible(std::uint64_t id) const;
 
   private:

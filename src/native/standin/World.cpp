@@ -263,6 +263,13 @@ double Engine::worldAlpha(std::uint64_t id) const {
     if (!n->inheritAlpha || !node(n->parent)) return n->alpha;
     return n->alpha * worldAlpha(n->parent);
 }
+Colour Engine::worldColour(std::uint64_t id) const {
+    const Node* n = node(id);
+    if (!n) return {};
+    if (!n->inheritColour || !n->up) return n->colour;
+    const Colour p = worldColour(n->parent);
+    return {n->colour.r * p.r, n->colour.g * p.g, n->colour.b * p.b, n->colour.a * p.a};
+}
 bool Engine::worldVisible(std::uint64_t id) const {
     const Node* n = node(id);
     if (!n) return false;
@@ -1205,6 +1212,9 @@ bool GameObject::visible() const {
 }
 bool GameObject::worldVisible() const {
     return E().worldVisible(id_);
+}
+Colour GameObject::worldColour() const {
+    return E().worldColour(id_);
 }
 void GameObject::inheritAlpha(bool on) const {
     OBJ();
