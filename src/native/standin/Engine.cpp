@@ -88,10 +88,11 @@ void Engine::deliver(std::uint64_t receiver, const Message& m) {
         for (std::size_t i = 0; i < ws->request.clauses.size(); ++i) {
             const eng::WaitClause& c = ws->request.clauses[i];
             if (c.receiver.id() != receiver || c.type != m.type) continue;
-            if (c.predicate && !c.predicate(m)) continue;
-            // The predicate may have ended the waiter's task.
+            const bool match = !c.predicate || c.predicate(m);
+            // The predicate may have ended the waiter's task, wait and all.
             auto again = index_.find(key);
             if (again == index_.end() || !again->second.count(cursor)) break;
+            if (!match) continue;
             resumeWaiter(ws, m, i);
             break;
         }
