@@ -197,6 +197,16 @@ TEST_F(TouchTest, InjectedTouchesApplyInTheFramesLastStep) {
     EXPECT_EQ(hits.size(), 1u);
 }
 
+TEST_F(TouchTest, ANewDownCancelsATouchStillHeld) {
+    area("a", "Popups", 1, 100, 100);
+    area("b", "Popups", 1, 400, 100);
+    touch(TouchEvent::Down, 100, 100);
+    touch(TouchEvent::Down, 400, 100);
+    touch(TouchEvent::Up, 400, 100);
+    EXPECT_EQ(hits, (std::vector<Hit>{
+                        {"a", 0, false}, {"a", 3, false}, {"b", 0, false}, {"b", 1, false}}));
+}
+
 TEST_F(TouchTest, ADestroyedCaptureGetsNothingMore) {
     GameObject a = area("a", "Popups", 1);
     touch(TouchEvent::Down, 100, 100);

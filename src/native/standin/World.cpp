@@ -539,6 +539,13 @@ void Engine::applyTouch(eng::TouchEvent ev, double x, double y) {
         return s.direction == eng::SwipeDirection::Vertical ? py : px;
     };
     if (ev == eng::TouchEvent::Down) {
+        // A down while another finger's touch is still held cancels that one,
+        // so no area stays pressed for good.
+        if (TouchRec* held = touch(captured_)) {
+            const std::uint64_t owner = held->owner;
+            captured_ = 0;
+            deliver(owner, touchMessage(eng::TouchEvent::Cancel, x, y, dragged_));
+        }
         captured_ = 0;
         capturedSwipes_.clear();
         capturedScrolls_.clear();
