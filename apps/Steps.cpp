@@ -160,10 +160,15 @@ Outcome backStep(Context&, const Step&) {
 
 // ------------------------------------------------------------- time
 
+// A longer wait is a typo that would keep CI busy for hours.
+constexpr double kWaitLimit = 3600;
+
 Outcome waitStep(Context&, const Step& s) {
     double t = 0;
-    if (!parseNumber(s.words[1], t) || t < 0)
+    if (!parseNumber(s.words[1], t) || t < 0) {
         return malformed("wait needs seconds, not " + s.words[1]);
+    }
+    if (t > kWaitLimit) return malformed("wait takes at most 3600 seconds, not " + s.words[1]);
     Engine::get().advance(t);
     return ok();
 }

@@ -121,6 +121,15 @@ public:
     /// Shows another frame of the same sheet (or another image).
     void setSpriteName(std::string_view name) const;
     void setFlipX(bool f) const;
+    void setFlipY(bool f) const;
+    bool flippedX() const;
+    bool flippedY() const;
+    /// Draws only the part inside the rectangle (x, y, w, h), measured from
+    /// the image's top-left corner before scale; a fill bar cut to its share.
+    void SetMaskCorrect(double x, double y, double w, double h) const;
+    bool masked() const;
+    double maskWidth() const;
+    double maskHeight() const;
 };
 
 /// A resizable frame. Its size is the total drawn size, borders included:

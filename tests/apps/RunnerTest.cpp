@@ -2,6 +2,8 @@
 // steps whose rules a script relies on (call order, taps through the hit
 // test, pictures).
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -134,6 +136,7 @@ TEST_F(RunnerTest, ErrorsStopAtTheirLineWithTheirExitCode) {
         // Malformed: its values.
         {"wait 0\nwait soon\n", kMalformed, "line 2: wait needs seconds"},
         {"wait 0\nwait -1\n", kMalformed, "line 2: wait needs seconds"},
+        {"wait 0\nwait 1e9\n", kMalformed, "line 2: wait takes at most 3600 seconds"},
         {"wait 0\nset colour blue\n", kMalformed, "line 2: unknown state key: colour"},
         {"wait 0\nset gold lots\n", kMalformed, "line 2: not a number"},
         {"wait 0\npost MsgNothing\n", kMalformed, "line 2: unknown message type MsgNothing"},
@@ -219,7 +222,8 @@ TEST_F(RunnerTest, MenuBackAndPostArriveAsTheNativeLayerSendsThem) {
 }
 
 TEST_F(RunnerTest, DumpWritesNumberedPicturesAndStateFilesApply) {
-    const auto dir = std::filesystem::temp_directory_path() / "frontend_runner_test";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("frontend_runner_test_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::ofstream(dir.string() + ".state") << "# start rich\ngold 42\ntext.HELLO \"Hi  there\"\n";
 
@@ -238,7 +242,10 @@ TEST_F(RunnerTest, DumpWritesNumberedPicturesAndStateFilesApply) {
     std::stringstream svg;
     svg << f.rdbuf();
     EXPECT_EQ(svg.str().rfind("<svg ", 0), 0u);
-    EXPECT_NE(svg.str().find(">Fish &amp; &lt;Chips&gt;</text>"), std::string::npos) << svg.str();
+    EXPECT_NE(
+        svg.str().find(">Fish &amp; </tspan><tspan fill=\"#FF0000\">&lt;Chips&gt;</tspan></text>"),
+        std::string::npos)
+        << svg.str();
     EXPECT_NE(svg.str().find(">gfx/menu/frame</text>"), std::string::npos) << svg.str();
 
     std::ofstream(dir.string() + ".state") << "gold\n";

@@ -36,6 +36,13 @@ protected:
         StandinTest::SetUp();
         eng::RunIndyCoroutine(logPopupCloses(&log));
     }
+    /// A fresh world and game state, for each case of a table.
+    void fresh() {
+        standin::Engine::reset();
+        standin::resetGameState();
+        log.clear();
+        eng::RunIndyCoroutine(logPopupCloses(&log));
+    }
 
     /// Opens a popup from a task, as a handler would, and lets its images load.
     std::shared_ptr<GenericPopup> open(GenericPopup::Params params = {}, std::string message = "Leave?") {
@@ -104,10 +111,7 @@ TEST_F(GenericPopupTest, TheCloseOrdersOfConfirmCancelOutsideTapAndBackKey) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        standin::Engine::reset();
-        standin::resetGameState();
-        log.clear();
-        eng::RunIndyCoroutine(logPopupCloses(&log));
+        fresh();
         auto p = open(withCancel());
         logCallbacks(*p);
         settle();
@@ -146,6 +150,22 @@ TEST_F(GenericPopupTest, ItRegistersOnlyOnceItHasSlidInAndTheBackKeyIsOffUntilTh
     EXPECT_TRUE(called("playSfx audio/sfx/menu_slide_in.wav"));
 }
 
+TEST_F(GenericPopupTest, AnOutsideTapDuringTheSlideInClosesItWithoutEverRegistering) {
+    auto p = open();
+    logCallbacks(*p);
+    advance(0.12);
+    tapOutside();
+    EXPECT_TRUE(p->hidden);
+    advance(0.185);  // past the end the slide-in would have had
+    EXPECT_TRUE(gPopups.empty());
+    EXPECT_FALSE(game::isBackButtonEnabled()) << "still sliding out";
+    settle();
+    EXPECT_EQ(log, (Log{"onClose", "MsgPopupClose"}));
+    EXPECT_TRUE(gPopups.empty());
+    EXPECT_TRUE(game::isBackButtonEnabled());
+    EXPECT_FALSE(onScreen());
+}
+
 TEST_F(GenericPopupTest, OnlyTheFirstAnswerActsEvenWhileItsCallbackWaits) {
     struct Case {
         const char* name;
@@ -153,10 +173,7 @@ TEST_F(GenericPopupTest, OnlyTheFirstAnswerActsEvenWhileItsCallbackWaits) {
     };
     for (const Case& c : {Case{"cancel waits", false}, Case{"confirm waits", true}}) {
         SCOPED_TRACE(c.name);
-        standin::Engine::reset();
-        standin::resetGameState();
-        log.clear();
-        eng::RunIndyCoroutine(logPopupCloses(&log));
+        fresh();
         auto p = open(withCancel());
         GenericPopup* raw = p.get();
         auto slow = [this, raw](std::string name) {
@@ -253,6 +270,229 @@ TEST_F(GenericPopupTest, TheBackKeyCancelsLastRegisteredFirstAndEveryKindOfPopup
     EXPECT_EQ(log, (Log{"cancel noDismiss", "MsgPopupClose", "cancel noQuick", "MsgPopupClose", "cancel plain",
                         "MsgPopupClose"}));
     EXPECT_FALSE(back());
+}
+
+TEST_F(GenericPopupTest, OutsideTapsAndPanelTapsFollowTheDismissOptions) {
+    struct Case {
+        const char* name;
+        bool quickDismiss, noDismiss, outsideCloses;
+    };
+    const Case cases[] = {
+        {"default", true, false, true},
+        {"quickDismiss off", false, false, false},
+        {"noDismiss", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        GenericPopup::Params params;
+        params.quickDismiss = c.quickDismiss;
+        params.noDismiss = c.noDismiss;
+        auto p = open(params);
+        logCallbacks(*p);
+        settle();
+        // On the panel, beside the button: never closes.
+        tapAt(512 + 200, 384);
+        settle();
+        EXPECT_FALSE(p->hidden);
+        tapOutside();
+        settle();
+        EXPECT_EQ(onScreen(), !c.outsideCloses);
+        EXPECT_EQ(log, c.outsideCloses ? (Log{"onClose", "MsgPopupClose"}) : Log{});
+    }
+}
+
+TEST_F(GenericPopupTest, WithNoDismissConfirmKeepsThePopupUntilTheCallerClosesIt) {
+    GenericPopup::Params params;
+    params.noDismiss = true;
+    auto p = open(params);
+    logCallbacks(*p);
+    settle();
+    tap("GENERIC_POPUP_CONFIRM");
+    advance(0.2);
+    tap("GENERIC_POPUP_CONFIRM");
+    EXPECT_TRUE(back()) << "the close step is called, and does nothing";
+    settle();
+    EXPECT_EQ(log, Log{"onConfirm"});
+    EXPECT_TRUE(onScreen());
+    auto close = [](std::shared_ptr<GenericPopup> popup) -> Task<> { co_await popup->close(); };
+    eng::RunIndyCoroutine(close, p);
+    eng::RunIndyCoroutine(close, p);  // a second close while the first slides out
+    settle();
+    EXPECT_EQ(log, (Log{"onConfirm", "onClose confirming", "MsgPopupClose"}));
+    EXPECT_FALSE(onScreen());
+    EXPECT_TRUE(gPopups.empty());
+    EXPECT_TRUE(game::isBackButtonEnabled());
+}
+
+TEST_F(GenericPopupTest, HideInsideOnConfirmSlidesOutOnceThenThePopupGoes) {
+    auto p = open();
+    logCallbacks(*p);
+    GenericPopup* raw = p.get();
+    p->onConfirm = [this, raw]() -> Task<> {
+        log.push_back("onConfirm");
+        co_await raw->hide();
+        log.push_back("hidden");
+    };
+    settle();
+    tap("GENERIC_POPUP_CONFIRM");
+    settle();
+    EXPECT_EQ(log, (Log{"onConfirm", "onClose confirming", "MsgPopupClose", "hidden"}));
+    EXPECT_FALSE(onScreen());
+}
+
+TEST_F(GenericPopupTest, TheConfirmButtonCountsDownWhileDisabled) {
+    state().texts["RETRY_IN"] = "Retry in %d s";
+    state().texts["MENU_CONFIRM"] = "OK";
+    GenericPopup::Params params;
+    params.disable_time = 3;
+    auto p = open(params);
+    logCallbacks(*p);
+    EXPECT_EQ(p->confirmButton->text.text(), "Retry in 3 s");
+    EXPECT_EQ(p->confirmButton->gameobject.colour(), game::GetColour(game::COLOUR_GREY));
+    Log captions{p->confirmButton->text.text()};
+    for (int i = 0; i < 3; ++i) {
+        advance(0.5);
+        tap("GENERIC_POPUP_CONFIRM");
+        advance(0.5);
+        captions.push_back(p->confirmButton->text.text());
+    }
+    EXPECT_EQ(captions, (Log{"Retry in 3 s", "Retry in 2 s", "Retry in 1 s", "OK"}));
+    EXPECT_EQ(log, Log{}) << "no touch is taken during the countdown";
+    EXPECT_EQ(p->confirmButton->gameobject.colour(), game::GetColour(game::COLOUR_WHITE));
+    tap("GENERIC_POPUP_CONFIRM");
+    settle();
+    EXPECT_EQ(log, (Log{"onConfirm", "onClose confirming", "MsgPopupClose"}));
+}
+
+TEST_F(GenericPopupTest, LayoutCaptionsAndDrawingOrder) {
+    state().texts["MENU_CANCEL"] = "Back";
+    state().texts["LEAVE_KEY"] = "localized";
+    GenericPopup::Params params = withCancel();
+    params.confirm = "Already localized";
+    params.extra = {"second row", GenericPopup::Row("third row", "font_battle", 2)};
+    params.sprite = "hero";
+    params.spritesheet = "sheet.xml";
+    auto p = open(params, "LEAVE_KEY");
+    ASSERT_EQ(p->textObjs.size(), 3u);
+    EXPECT_EQ(p->textObjs[0].text(), "LEAVE_KEY") << "the message is shown as given";
+    EXPECT_EQ(p->textObjs[2].font(), "font_battle");
+    for (std::size_t i = 1; i < p->textObjs.size(); ++i) {
+        const auto& above = p->textObjs[i - 1];
+        EXPECT_DOUBLE_EQ(p->textObjs[i].y(), above.y() + above.height() * above.scale());
+    }
+    EXPECT_DOUBLE_EQ(p->textObjs[0].y() - p->bgSprite.y(), 115);
+    EXPECT_EQ(p->confirmButton->text.text(), "Already localized");
+    EXPECT_EQ(p->cancelButton->text.text(), "Back");
+    EXPECT_DOUBLE_EQ(p->confirmButton->gameobject.x(), -100);
+    EXPECT_DOUBLE_EQ(p->cancelButton->gameobject.x(), 100);
+    EXPECT_EQ(p->gameobject.tag(), "GenericPopup1");
+    EXPECT_EQ(world().getObjectByTag("buttonZone_GenericPopup1").parent(), p->gameobject);
+
+    const double base = 10;
+    EXPECT_DOUBLE_EQ(p->bgSprite.priority(), base - 1);
+    EXPECT_DOUBLE_EQ(p->textObjs[0].priority(), base - 2);
+    EXPECT_DOUBLE_EQ(p->confirmButton->touch.priority(), base - 3);
+    bool sawPicture = false, sawDimmer = false;
+    for (const auto& d : p->panel.drawables()) {
+        if (eng::Sprite(d.id()).name() == "hero") {
+            sawPicture = true;
+            EXPECT_DOUBLE_EQ(d.priority(), base - 4);
+        }
+    }
+    for (const auto& d : p->gameobject.drawables()) {
+        if (eng::Sprite(d.id()).name() == "gfx/black") {
+            sawDimmer = true;
+            EXPECT_DOUBLE_EQ(d.priority(), base);
+            EXPECT_NEAR(d.colour().a, 150.0 / 255.0, 1e-9);
+        }
+    }
+    EXPECT_TRUE(sawPicture);
+    EXPECT_TRUE(sawDimmer);
+    for (const auto& d : p->gameobject.drawables()) EXPECT_EQ(d.layer(), "Popups");
+
+    // A single button sits in the middle.
+    GenericPopup::Params second;
+    second.id = "2";
+    auto single = open(second);
+    EXPECT_DOUBLE_EQ(single->confirmButton->gameobject.x(), 0);
+    EXPECT_FALSE(single->cancelButton);
+    EXPECT_EQ(single->confirmButton->text.text(), "MENU_CONFIRM");
+}
+
+TEST_F(GenericPopupTest, APopupTakenDownWhileItsImagesLoadGivesTheBackKeyBack) {
+    engine().imageLoadFrames = 5;
+    std::shared_ptr<GenericPopup> p;
+    eng::RunIndyCoroutine(openInto(&p, "Hello", {}));
+    EXPECT_FALSE(game::isBackButtonEnabled());
+    world().destroyGameObject(world().getObjectByTag("GenericPopup1"));
+    settle();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(game::isBackButtonEnabled());
+    EXPECT_TRUE(gPopups.empty());
+    EXPECT_EQ(engine().taskCount(), 1u) << "only the test's own listener is left";
+}
+
+TEST_F(GenericPopupTest, AnOpenerDestroyedWhileTheImagesLoadTakesTheHalfBuiltPopupWithIt) {
+    engine().imageLoadFrames = 5;
+    eng::GameObject screen = world().createGameObject();
+    std::shared_ptr<GenericPopup> p;
+    screen.addCoroutine(openInto(&p, "Hello", {}));
+    EXPECT_TRUE(onScreen());
+    EXPECT_FALSE(game::isBackButtonEnabled());
+    world().destroyGameObject(screen);
+    EXPECT_FALSE(onScreen());
+    EXPECT_TRUE(game::isBackButtonEnabled());
+    settle();
+    auto again = open();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->live()) << "the id is free";
+}
+
+// ------------------------------------------------------------- the stack
+
+class PopupStackTest : public StandinTest {};
+
+TEST_F(PopupStackTest, RegisteringTwiceKeepsOneEntryAndUnregisteringIsSafe) {
+    eng::GameObject a = world().createGameObject();
+    EXPECT_TRUE(g_RegisterPopup(a));
+    EXPECT_FALSE(g_RegisterPopup(eng::GameObject(a.id()), [] { return Task<>(); }));
+    ASSERT_EQ(gPopups.size(), 1u);
+    EXPECT_FALSE(gPopups[0].closeCallback) << "the second registration changed nothing";
+    g_UnregisterPopup(a);
+    g_UnregisterPopup(a);
+    EXPECT_TRUE(gPopups.empty());
+}
+
+TEST_F(PopupStackTest, TheTopmostLivingEntryTakesTheBackKeyAndOneWithoutCallbackBlocksIt) {
+    Log calls;
+    auto entry = [&calls](const char* name) {
+        eng::GameObject o = eng::GetGameWorld().createGameObject();
+        g_RegisterPopup(o, [&calls, name]() -> Task<> {
+            calls.push_back(name);
+            co_return;
+        });
+        return o;
+    };
+    eng::GameObject bottom = entry("bottom");
+    eng::GameObject blocker = world().createGameObject();
+    g_RegisterPopup(blocker);
+    eng::GameObject gone = entry("gone");
+    world().destroyGameObject(gone);
+
+    auto handled = std::make_shared<bool>(true);
+    eng::RunIndyCoroutine(pressBack(handled));
+    EXPECT_FALSE(*handled);
+    EXPECT_TRUE(calls.empty());
+    ASSERT_EQ(gPopups.size(), 2u) << "the dead entry is dropped, the blocker stays";
+    EXPECT_EQ(gPopups.back().gameobject, blocker);
+
+    g_UnregisterPopup(blocker);
+    eng::RunIndyCoroutine(pressBack(handled));
+    EXPECT_TRUE(*handled);
+    EXPECT_EQ(calls, Log{"bottom"});
+    EXPECT_EQ(gPopups.size(), 1u) << "the entry stays until its popup unregisters";
+    (void)bottom;
 }
 
 }  // namespace

@@ -176,6 +176,32 @@ std::string rgb(const eng::Colour& c) {
     return "rgb(" + ch(c.r) + "," + ch(c.g) + "," + ch(c.b) + ")";
 }
 
+// The colour of each character of a text as drawn (markup removed): the
+// drawable's own, or that of the "<c=#RRGGBBAA>" span around it. Mirrors
+// `stripMarkup`, so the two stay aligned character for character.
+std::vector<std::string> charColours(std::string_view text, const std::string& base) {
+    std::vector<std::string> out;
+    std::vector<std::string> spans;
+    auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.compare(i, 4, "<c=#") == 0 && i + 13 <= text.size() && text[i + 12] == '>' &&
+            std::all_of(text.begin() + long(i) + 4, text.begin() + long(i) + 12, hex)) {
+            spans.push_back(std::string("#").append(text.substr(i + 4, 6)));
+            i += 13;
+            continue;
+        }
+        if (text.compare(i, 4, "</c>") == 0) {
+            if (!spans.empty()) spans.pop_back();
+            i += 4;
+            continue;
+        }
+        out.push_back(spans.empty() ? base : spans.back());
+        ++i;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string dumpScene() {
@@ -228,10 +254,31 @@ std::string sceneSvg() {
             const double tx = d->format == eng::TextFormat::Left    ? left
                               : d->format == eng::TextFormat::Right ? left + w
                                                                     : left + w / 2;
+            const std::string plain = stripMarkup(d->text);
+            const auto colours = charColours(d->text, rgb(d->colour));
+            std::size_t at = 0;  // where the line starts in `plain`
             for (std::size_t i = 0; i < lines.size(); ++i) {
+                const std::string& line = lines[i];
+                const std::size_t found = plain.find(line, at);
+                if (found != std::string::npos) at = found;
                 o << "<text x=\"" << num(tx) << "\" y=\"" << num(top + lh * (double(i) + 0.75))
                   << "\" font-size=\"" << num(lh * 0.75) << "\" text-anchor=\"" << anchor
-                  << "\" fill=\"" << rgb(d->colour) << "\">" << xml(lines[i]) << "</text>";
+                  << "\" fill=\"" << rgb(d->colour) << "\">";
+                // One tspan per run of one colour.
+                for (std::size_t k = 0; k < line.size();) {
+                    const std::string& c =
+                        at + k < colours.size() ? colours[at + k] : rgb(d->colour);
+                    std::size_t end = k + 1;
+                    while (end < line.size() && at + end < colours.size() &&
+                           colours[at + end] == c) {
+                        ++end;
+                    }
+                    o << "<tspan fill=\"" << c << "\">" << xml(line.substr(k, end - k))
+                      << "</tspan>";
+                    k = end;
+                }
+                o << "</text>";
+                at += line.size();
             }
         } else {
             std::string label = d->name;

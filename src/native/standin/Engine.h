@@ -71,7 +71,9 @@ struct DrawableRec {
     Colour colour;
     std::string name;   // image path, frame name, nine-slice image, animation file
     std::string sheet;  // sprite sheet of a frame
-    bool flipX = false;
+    bool flipX = false, flipY = false;
+    bool masked = false;
+    double maskX = 0, maskY = 0, maskW = 0, maskH = 0;  // sprite cut (SetMaskCorrect)
     double w = 0, h = 0, border = 0;  // nine-slice size
     std::uint64_t image = 0;          // image id
     std::uint64_t shader = 0;

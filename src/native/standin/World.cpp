@@ -864,6 +864,38 @@ void Sprite::setFlipX(bool f) const {
     DRW();
     d->flipX = f;
 }
+void Sprite::setFlipY(bool f) const {
+    DRW();
+    d->flipY = f;
+}
+bool Sprite::flippedX() const {
+    DRW(false);
+    return d->flipX;
+}
+bool Sprite::flippedY() const {
+    DRW(false);
+    return d->flipY;
+}
+void Sprite::SetMaskCorrect(double x, double y, double w, double h) const {
+    DRW();
+    d->masked = true;
+    d->maskX = x;
+    d->maskY = y;
+    d->maskW = std::max(0.0, w);
+    d->maskH = std::max(0.0, h);
+}
+bool Sprite::masked() const {
+    DRW(false);
+    return d->masked;
+}
+double Sprite::maskWidth() const {
+    DRW(0);
+    return d->masked ? d->maskW : standin::imageSize(d->name).w;
+}
+double Sprite::maskHeight() const {
+    DRW(0);
+    return d->masked ? d->maskH : standin::imageSize(d->name).h;
+}
 
 void NineSlice::setSize(double w, double h) const {
     DRW();
