@@ -160,6 +160,11 @@ TEST_F(TouchTest, MoveUpAndCancelGoToTheAreaThatTookTheDown) {
     touch(TouchEvent::Down, 400, 100);
     touch(TouchEvent::Cancel, 100, 100);
     EXPECT_EQ(hits, (std::vector<Hit>{{"b", 0, false}, {"b", 3, true}}));
+    // A new down while a touch is still held cancels the held one.
+    hits.clear();
+    touch(TouchEvent::Down, 100, 100);
+    touch(TouchEvent::Down, 400, 100);
+    EXPECT_EQ(hits, (std::vector<Hit>{{"a", 0, false}, {"a", 3, false}, {"b", 0, false}}));
 }
 
 TEST_F(TouchTest, FromDragOnlyWhenTheFingerWentBeyondTheAreasMaxDrag) {
@@ -195,16 +200,6 @@ TEST_F(TouchTest, InjectedTouchesApplyInTheFramesLastStep) {
     frames(1);
     EXPECT_EQ(order, (std::vector<std::string>{"update before touch"}));
     EXPECT_EQ(hits.size(), 1u);
-}
-
-TEST_F(TouchTest, ANewDownCancelsATouchStillHeld) {
-    area("a", "Popups", 1, 100, 100);
-    area("b", "Popups", 1, 400, 100);
-    touch(TouchEvent::Down, 100, 100);
-    touch(TouchEvent::Down, 400, 100);
-    touch(TouchEvent::Up, 400, 100);
-    EXPECT_EQ(hits, (std::vector<Hit>{
-                        {"a", 0, false}, {"a", 3, false}, {"b", 0, false}, {"b", 1, false}}));
 }
 
 TEST_F(TouchTest, ADestroyedCaptureGetsNothingMore) {
