@@ -116,7 +116,10 @@ eng::Task<> popup(std::string id) {
         // keeps the queue going.
     } else if (id == "not_enough_disk_space") {
         note("Hud.showDiskSpacePopup");
-        co_await Hud::showDiskSpacePopup();
+        // No text counts as an empty one. Given, not defaulted: GCC 12
+        // mishandles a defaulted non-trivial argument in a co_await.
+        std::string none;
+        co_await Hud::showDiskSpacePopup(none);
     } else if (id == "dlc_warning") {
         note("Hud.showDLCWarningPopup");
         co_await Hud::showDLCWarningPopup();
