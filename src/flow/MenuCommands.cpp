@@ -2,7 +2,6 @@
 
 #include "flow/MenuCommands.h"
 
-#include <functional>
 
 #include "combat/CombatMenu.h"
 #include "combat/PVPOpponentDetails.h"
@@ -278,8 +277,7 @@ std::optional<std::string> pvpSheetPlayer(std::string_view text) {
 
 eng::Task<> submitName(std::string name) {
     note("game.updateName");
-    std::function<void()> send = [name] { game::updateName(name); };
-    const Requests::Result r = co_await Requests::request(send);
+    const Requests::Result r = co_await Requests::request(game::updateName, name);
     if (r.ok()) {
         game::setPlayerName(name);
         game::tutorialSignal("TEAM_START");
