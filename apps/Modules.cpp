@@ -2,13 +2,36 @@
 
 #include "native/Game.h"
 #include "native/standin/Engine.h"
+#include "ui/GenericPopup.h"
 
 namespace runner {
 
 namespace {
+
+// "ConfirmPopup WORD...": a confirm popup with a cancel button, its message
+// the words, as a handler opens one. The answer reaches the game as a
+// tutorial signal, so a script can tell which one the player gave.
+eng::Task<> confirmPopup(std::vector<std::string> words) {
+    std::string message;
+    for (const auto& w : words) message += (message.empty() ? "" : " ") + w;
+    GenericPopup::Params params;
+    params.cancel = "MENU_CANCEL";
+    auto popup = co_await GenericPopup::New(message, "Popups", 10, {}, params);
+    popup->onConfirm = []() -> eng::Task<> {
+        game::tutorialSignal("POPUP_CONFIRMED");
+        co_return;
+    };
+    popup->onCancel = []() -> eng::Task<> {
+        game::tutorialSignal("POPUP_CANCELLED");
+        co_return;
+    };
+}
+
 std::vector<Module>& table() {
     // name, arguments, entry; e.g. {"LoadingBar", "", &LoadingBar::run}.
-    static std::vector<Module> t = {};
+    static std::vector<Module> t = {
+        {"ConfirmPopup", "MESSAGE...", &confirmPopup},
+    };
     return t;
 }
 }  // namespace

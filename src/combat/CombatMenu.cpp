@@ -4,6 +4,7 @@
 #include "combat/CombatMenu.h"
 
 #include "flow/ScreenStub.h"
+#include "native/Game.h"
 
 namespace CombatMenu {
 
@@ -11,7 +12,11 @@ namespace {
 const ScreenStub kScreen("CombatMenu");
 }
 
-eng::Task<> show() { co_await kScreen.show(); }
+eng::Task<> show() {
+    co_await kScreen.show();
+    // The screen has come in: the back key works again.
+    game::enableBackButton(true);
+}
 eng::Task<> hide() { co_await kScreen.hide(); }
 eng::Task<> finishedCombatExchange() { co_await stubFrame(); }
 void refreshBuffs() {}

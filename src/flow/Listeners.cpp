@@ -1,6 +1,7 @@
 #include "flow/Listeners.h"
 
 #include "combat/PVPTierProgressPopup.h"
+#include "flow/BackKey.h"
 #include "flow/ControllerPopups.h"
 #include "flow/DlcPopup.h"
 #include "flow/Hud.h"
@@ -102,14 +103,22 @@ eng::Task<> listenForMissionComplete() {
 
 bool newDayCheckApplies() {
     auto& st = state();
-    return !st.transitionLock && isSafeMenu(st.currentMenu) && gPopups.empty() && game::networkReady() &&
+    return !st.transitionLock && isSafeMenu(st.currentMenu) && !BackKey::topmostPopup().alive() && game::networkReady() &&
            game::tutorialHasReachedStep("TUT_END_01") && game::tutorialCurrentID() != "TUT_BUY_BM_PACKAGE" &&
            game::shouldProcessNewDay();
 }
 
-eng::Task<> checkNewDayTick(eng::GameObject root) {
+/// Two seconds on the frame clock. Not a wait action: the tick runs for the
+/// whole game and must never count as pending work when the engine settles.
+eng::Task<> twoSeconds() {
+    const double until = game::getCurrentTime() + 2;
+    auto due = [until](const eng::Message&) { return game::getCurrentTime() >= until - 1e-9; };
+    co_await eng::waitFor(game::engineReceiver(), game::M_MsgUpdate_GetMsgTypeId(), due);
+}
+
+eng::Task<> checkNewDayTick() {
     while (true) {
-        co_await ActionHelper::wait(root, 2);
+        co_await twoSeconds();
         if (!newDayCheckApplies()) continue;
         note("Hud.showNewDayPopup");
         co_await Hud::showNewDayPopup();
@@ -181,21 +190,15 @@ eng::Task<> listenForDLCUpdates(eng::GameObject root) {
 }  // namespace
 
 bool isSafeMenu(std::string_view menu) {
-    static constexpr std::string_view kSafe[] = {
-        "Menu",   "News",        "Mail",        "Friends",     "Options",        "Armory",
-        "Character", "Market",   "BlackMarket", "FloorSelect", "CharacterTower",
-    };
-    for (auto m : kSafe) {
-        if (menu == m) return true;
-    }
-    return false;
+    return TransitionManager::detail::oneOf(menu, {"Menu", "News", "Mail", "Friends", "Options", "Armory", "Character",
+                                                   "Market", "BlackMarket", "FloorSelect", "CharacterTower"});
 }
 
 void startAll(eng::GameObject root) {
     root.addCoroutine(listenForUpdates());
     root.addCoroutine(listenForNewDay());
     root.addCoroutine(listenForMissionComplete());
-    root.addCoroutine(checkNewDayTick(root));
+    root.addCoroutine(checkNewDayTick());
     root.addCoroutine(listenForDLCUpdates(root));
 }
 

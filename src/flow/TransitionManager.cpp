@@ -32,6 +32,13 @@ State& state() {
     return *gState;
 }
 
+bool oneOf(std::string_view s, std::initializer_list<std::string_view> set) {
+    for (auto x : set) {
+        if (s == x) return true;
+    }
+    return false;
+}
+
 void note(std::string_view operation) {
     auto& t = state().trace;
     if (t.size() >= kTraceLimit) t.pop_front();
@@ -66,14 +73,9 @@ namespace {
 constexpr std::size_t kMaxParamLength = 4096;
 
 bool blocksTouches(std::string_view word, std::string_view param) {
-    static constexpr std::string_view kWords[] = {
-        "TRANSITION", "GOTOMENU", "LOAD", "POPULATE", "INPUT",
-        "BLACK_MARKET_PACKAGE_REVEAL", "BLACK_MARKET_CHEST_REVEAL", "BLACK_MARKET_AVATAR_REVEAL",
-    };
-    for (auto w : kWords) {
-        if (word == w) return true;
-    }
-    return word == "POPUP" && param == "avatar_select_2";
+    return detail::oneOf(word, {"TRANSITION", "GOTOMENU", "LOAD", "POPULATE", "INPUT", "BLACK_MARKET_PACKAGE_REVEAL",
+                                "BLACK_MARKET_CHEST_REVEAL", "BLACK_MARKET_AVATAR_REVEAL"}) ||
+           (word == "POPUP" && param == "avatar_select_2");
 }
 
 void processMessageNoQueue(std::string_view word, std::string_view param) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <random>
@@ -82,6 +83,8 @@ struct State {
 };
 
 State& state();
+/// Whether `s` is one of `set` (menu and word lists).
+bool oneOf(std::string_view s, std::initializer_list<std::string_view> set);
 /// Records a call into another module (see `takeTrace`).
 void note(std::string_view operation);
 void setZone(bool on);

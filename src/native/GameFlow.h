@@ -93,6 +93,13 @@ void equipLoadout(const LoadoutRecord& loadout);
 void setPlayerAvatar(int avatarId, bool send);
 void editPVPLoadouts(bool on);
 
+// The mission lists.
+int getLastMissionListType();
+bool heroicDungeonUnlocked();
+bool hideHeroicBadge();
+bool bonusDungeonUnlocked();
+bool hideBonusBadge();
+
 // The mission.
 /// Hands the running mission in; the native layer then sends "TRANSITION"
 /// with `transition`.

@@ -43,7 +43,9 @@ void Input::closeThis() {
     eng::GetGameWorld().destroyGameObject(gameobject);
 }
 
-void Input::requestInput() { game::showTextKeyboard(title, "", maxChar); }
+void Input::requestInput() {
+    game::showTextKeyboard(title, "", maxChar);
+}
 
 eng::Task<> Input::run(std::shared_ptr<Input> self) {
     std::optional<std::string> kept;
@@ -83,7 +85,8 @@ eng::Task<> Input::showReason(std::shared_ptr<Input> self, std::string reason) {
         self->reasonPopup = popup;
         const eng::GameObject obj = self->gameobject;
         popup->onClose = [obj]() -> eng::Task<> {
-            obj.receiver().Send(eng::Message(MsgType::GameObjectEvent).set("event_", kReasonClosed));
+            obj.receiver().Send(
+                eng::Message(MsgType::GameObjectEvent).set("event_", kReasonClosed));
             co_return;
         };
         co_await eng::waitFor(obj.receiver(), MsgType::GameObjectEvent,

@@ -21,7 +21,7 @@
 class GenericPopup;
 
 class Input : public std::enable_shared_from_this<Input> {
-public:
+  public:
     static constexpr const char* kReasonPopupId = "InputReason";
 
     /// Opens the keyboard and returns at once; set the callbacks right after.
@@ -43,7 +43,7 @@ public:
     eng::Callback<> onSuccess;
     eng::Callback<> onCancel;
 
-private:
+  private:
     static eng::Task<> run(std::shared_ptr<Input> self);
     static eng::Task<> showReason(std::shared_ptr<Input> self, std::string reason);
     void closeThis();

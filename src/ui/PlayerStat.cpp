@@ -9,8 +9,8 @@ constexpr double kTextScale = 0.9;
 
 eng::TextRaster valueText(eng::GameObject on, std::string_view value, const std::string& layer,
                           double priority) {
-    eng::TextRaster t = on.addTextRaster(game::getWhiteTextFont(), value, kTextScale,
-                                         eng::TextFormat::Center);
+    eng::TextRaster t =
+        on.addTextRaster(game::getWhiteTextFont(), value, kTextScale, eng::TextFormat::Center);
     t.SetLayerByName(layer);
     t.SetPriority(priority);
     t.setShrinkToFit(kValueWidth);
@@ -45,7 +45,7 @@ std::shared_ptr<PlayerStat> PlayerStat::New(eng::GameObject obj, std::string lay
     tile.setParent(obj);
     tile.setPos(xpos, ypos);
 
-    const char* frameName = params.isItemStat       ? "material_frame_platinum"
+    const char* frameName = params.isItemStat           ? "material_frame_platinum"
                             : sprite == "material_dust" ? "material_frame_gold"
                                                         : "material_frame_gold_02";
     s->frame = tile.addSpriteFrame(sheet, frameName);

@@ -27,11 +27,11 @@ void main() {
 )";
 
 // The two moving backgrounds read the same inputs.
-#define MOVING_BACKGROUND_INPUTS \
-    "precision mediump float;\n" \
+#define MOVING_BACKGROUND_INPUTS          \
+    "precision mediump float;\n"          \
     "uniform lowp sampler2D u_Texture;\n" \
-    "uniform float u_Time;\n" \
-    "varying lowp vec4 v_Color;\n" \
+    "uniform float u_Time;\n"             \
+    "varying lowp vec4 v_Color;\n"        \
     "varying vec2 v_TexCoordinate;\n"
 
 const char* const kDiagonalScrollSource = MOVING_BACKGROUND_INPUTS R"(

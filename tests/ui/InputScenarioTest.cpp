@@ -29,7 +29,7 @@ Task<> nameInputModule(std::vector<std::string>) {
 }
 
 class InputScenarioTest : public StandinTest {
-protected:
+  protected:
     void SetUp() override {
         StandinTest::SetUp();
         runner::addModule({"NameInput", "", &nameInputModule});

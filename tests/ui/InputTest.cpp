@@ -17,7 +17,7 @@ using eng::Task;
 namespace {
 
 class InputTest : public StandinTest {
-protected:
+  protected:
     std::vector<std::string> log;
 
     std::shared_ptr<Input> ask() {
@@ -34,8 +34,9 @@ protected:
         return r;
     }
     void type(const std::string& text) {
-        engine().post(state().engineReceiverId,
-                      Message(MsgType::KeyboardEntryResult).set("cancelled", false).set("text", text));
+        engine().post(
+            state().engineReceiverId,
+            Message(MsgType::KeyboardEntryResult).set("cancelled", false).set("text", text));
         settle();
     }
     void cancelKeyboard() {
@@ -91,9 +92,15 @@ TEST_F(InputTest, ARefusedNameIsExplainedAndTheKeyboardReopensHoweverThePopupClo
         EXPECT_TRUE(showsText("Names may not be rude: %s"));  // shown as it came
         EXPECT_EQ(keyboards(), 0);
         switch (how) {
-            case Close::Confirm: ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM")); break;
-            case Close::Outside: tapAt(20, 20); break;
-            case Close::BackKey: EXPECT_TRUE(backKey()); break;
+            case Close::Confirm:
+                ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+                break;
+            case Close::Outside:
+                tapAt(20, 20);
+                break;
+            case Close::BackKey:
+                EXPECT_TRUE(backKey());
+                break;
         }
         settle();
         EXPECT_FALSE(reasonShown());

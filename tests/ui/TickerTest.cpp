@@ -9,7 +9,7 @@
 namespace {
 
 class TickerTest : public StandinTest {
-protected:
+  protected:
     void SetUp() override {
         StandinTest::SetUp();
         bar = world().createGameObject();
@@ -135,7 +135,7 @@ TEST_F(TickerTest, AMessageArrivingDuringAFadeShowsAtOnceAndStaysLit) {
     advance(1);
     EXPECT_DOUBLE_EQ(t->textObj.alpha(), 1);
     EXPECT_NEAR(t->textObj.x(), rightEdge() - 80, 1e-6);  // not restarted by the old fade
-    EXPECT_EQ(engine().taskCount(), 3u);  // scroll, and the blocker's two
+    EXPECT_EQ(engine().taskCount(), 3u);                  // scroll, and the blocker's two
 }
 
 TEST_F(TickerTest, ClearAloneLetsTheRowRunOutThenShowsNothing) {
