@@ -1,7 +1,6 @@
 #include "flow/PlayerDetails.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "flow/Requests.h"
 #include "market/Avatar.h"
@@ -260,9 +259,7 @@ Task<> PlayerDetails::changeName() {
     std::weak_ptr<PlayerDetails> sheet = weak_from_this();
     input->onSuccess = [in, sheet]() -> Task<> {
         const std::string name = in->text.value_or("");
-        // Named first: a capturing lambda must not be a temporary in a co_await (GCC 12).
-        std::function<void()> send = [name] { game::updateName(name); };
-        const Requests::Result r = co_await Requests::request(send);
+        const Requests::Result r = co_await Requests::request(game::updateName, name);
         if (r.ok()) {
             game::setPlayerName(name);
             // The sheet may have closed while the answer was on its way.

@@ -2,9 +2,9 @@
 
 #include <map>
 
+#include "flow/ScreenStub.h"
 #include "native/Game.h"
 #include "native/Sys.h"
-#include "ui/ActionHelper.h"
 #include "ui/Button.h"
 #include "ui/PopupHelper.h"
 
@@ -46,7 +46,9 @@ Task<> PopupStub::open(std::shared_ptr<PopupStub> self, std::string tag, std::st
     }
     eng::Callback<> back = [weak]() -> Task<> { co_await cancelled(weak); };
     g_RegisterPopup(o, back);
-    co_await ActionHelper::wait(o, 0);
+    // Waited on a timer of its own: a tap or the back key may close the
+    // popup within this frame, and its caller must still get it back.
+    co_await stubFrame();
 }
 
 Task<> PopupStub::taps(std::weak_ptr<PopupStub> weak, eng::GameObject o) {

@@ -103,12 +103,8 @@ double getBottomHudHeight();
 void setTopHudHeight(double height);
 double getTopHudHeight();
 
-// The bottom bar's badges (new friends: GameBoot.h).
+// The bottom bar's badges (new friends: GameBoot.h; dungeons: GameFlow.h).
 BlackMarketPackageRecord getBlackMarketPackage();
-bool bonusDungeonUnlocked();
-bool hideBonusBadge();
-bool heroicDungeonUnlocked();
-bool hideHeroicBadge();
 int getInvSize();
 int getMaxInvSize();
 

@@ -71,9 +71,7 @@ const std::vector<std::pair<std::string, std::string>>& hudStateKeys() {
         {"loadout-passive LOADOUT:TITLE_ID:NAME_ID:STACK", "adds a passive ability of a loadout"},
         {"special-text.ID TEXT", "the text of a data text id"},
         {"bm-price N", "price of the black-market gold bag (0: none)"},
-        {"bonus-unlocked on|off", "a bonus dungeon was unlocked"},
         {"bonus-badge-hidden on|off", "its badge was seen"},
-        {"heroic-unlocked on|off", "a heroic dungeon was unlocked"},
         {"heroic-badge-hidden on|off", "its badge was seen"},
         {"inv-size N", "items in the arsenal"},
         {"inv-max N", "the arsenal's limit"},
@@ -188,10 +186,9 @@ bool HudState::set(std::string_view key, std::string_view value, bool& ok, std::
         return done();
     }
     if (key == "bm-price") return number(packagePrice);
-    if (key == "bonus-unlocked") return flag(bonusUnlocked);
-    if (key == "bonus-badge-hidden") return flag(bonusBadgeHidden);
-    if (key == "heroic-unlocked") return flag(heroicUnlocked);
-    if (key == "heroic-badge-hidden") return flag(heroicBadgeHidden);
+    // The dungeons' unlock flags are the flow's; their badges' seen marks are set here.
+    if (key == "bonus-badge-hidden") return flag(gameState().flow.bonusBadgeHidden);
+    if (key == "heroic-badge-hidden") return flag(gameState().flow.heroicBadgeHidden);
     if (key == "inv-size") return whole(invSize);
     if (key == "inv-max") return whole(maxInvSize);
     if (key == "latest-version") {
@@ -317,18 +314,6 @@ double getTopHudHeight() {
 
 BlackMarketPackageRecord getBlackMarketPackage() {
     return {hud().packagePrice};
-}
-bool bonusDungeonUnlocked() {
-    return hud().bonusUnlocked;
-}
-bool hideBonusBadge() {
-    return hud().bonusBadgeHidden;
-}
-bool heroicDungeonUnlocked() {
-    return hud().heroicUnlocked;
-}
-bool hideHeroicBadge() {
-    return hud().heroicBadgeHidden;
 }
 int getInvSize() {
     return hud().invSize;

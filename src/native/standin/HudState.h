@@ -49,10 +49,6 @@ struct HudState {
     double topHudHeight = 0;
 
     double packagePrice = 0;
-    bool bonusUnlocked = false;
-    bool bonusBadgeHidden = false;
-    bool heroicUnlocked = false;
-    bool heroicBadgeHidden = false;
     int invSize = 0;
     int maxInvSize = 100;
 
