@@ -216,6 +216,13 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     if (took < 0) broken("the front end never settled");
     if (!lockFree) broken("the transition lock is still held");
     if (!queueEmpty) broken("commands are still queued or running");
+    if (code != 0) {
+        if (!TransitionManager::handling().empty()) err << "  handling: " << TransitionManager::handling() << '\n';
+        // Where it stands: the last calls the controller made into other modules.
+        const auto trace = TransitionManager::takeTrace();
+        const std::size_t from = trace.size() > 12 ? trace.size() - 12 : 0;
+        for (std::size_t i = from; i < trace.size(); ++i) err << "  " << trace[i] << '\n';
+    }
     if (objects > kMaxObjects) broken("too many living objects: " + std::to_string(objects));
     if (tasks > kMaxTasks) broken("too many living tasks: " + std::to_string(tasks));
     return code;
