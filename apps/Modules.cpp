@@ -1,5 +1,6 @@
 #include "Modules.h"
 
+#include "flow/TransitionManager.h"
 #include "native/Game.h"
 #include "native/standin/Engine.h"
 #include "ui/GenericPopup.h"
@@ -27,10 +28,18 @@ eng::Task<> confirmPopup(std::vector<std::string> words) {
     };
 }
 
+// "TransitionManager": the controller's entry, as the native layer runs it
+// first; nothing when it runs already.
+eng::Task<> startController(std::vector<std::string>) {
+    TransitionManager::start();
+    co_return;
+}
+
 std::vector<Module>& table() {
     // name, arguments, entry; e.g. {"LoadingBar", "", &LoadingBar::run}.
     static std::vector<Module> t = {
         {"ConfirmPopup", "MESSAGE...", &confirmPopup},
+        {"TransitionManager", "", &startController},
     };
     return t;
 }
@@ -58,8 +67,9 @@ const Module* findModule(std::string_view name) {
 }
 
 void startFrontEnd() {
-    // The native layer starts the controller first; until it exists there is
-    // nothing to start.
+    // The native layer starts the controller first; the first screen then
+    // comes as its menu command (the script's first `menu`).
+    TransitionManager::start();
 }
 
 void sendNativeMenuCommand(std::string_view command, std::string_view param, bool queueable) {
@@ -76,7 +86,7 @@ void backKey() {
 }
 
 bool frontEndBusy() {
-    return false;
+    return TransitionManager::processing() || TransitionManager::queuedCommands() > 0;
 }
 
 eng::MessageReceiver receiverFor(eng::MsgType type) {

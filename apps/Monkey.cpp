@@ -185,7 +185,6 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     s.set("tutorial", "TUT_END");
     s.set("highest-mission", "6");
     startFrontEnd();
-    TransitionManager::start();  // nothing when the start-up above started it
     TransitionManager::seedRandom(options.seed);
     sendNativeMenuCommand("TRANSITION", "to_updates");
     Engine::get().drain();
