@@ -289,9 +289,9 @@ int playSfxRef(std::string_view path, double volume, bool loop) {
     return ref;
 }
 void setSfxPitch(int ref, double pitch) {
-    // Pitch changes every step of a bar; recording them would drown the log.
-    (void)ref;
-    (void)pitch;
+    // Pitch changes every step of a bar; recording them would drown the log,
+    // so only the latest is kept.
+    gameState().sfxPitch[ref] = pitch;
 }
 void stopSfxRef(int ref) { gameState().record("stopSfxRef", ref); }
 void playMusic(std::string_view path) { gameState().record("playMusic", path); }

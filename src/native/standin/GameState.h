@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "native/Message.h"
+#include "native/Pvp.h"
 
 namespace standin {
 
@@ -72,6 +73,13 @@ struct GameState {
     bool dlcError = false;
     bool backgroundTransfer = false;
     double menuScale = 1;
+
+    // PVP: the running event (`id` -1: none) and the player's standing.
+    game::PVPEventRecord pvpEvent;
+    game::PVPTournamentRecord pvpTournament;
+
+    // Sound: the last pitch set on each playing sound reference.
+    std::map<int, double> sfxPitch;
 
     /// Sets a value by its scenario key ("level", "gold", "text.KEY", ...);
     /// false for an unknown key or a malformed value.

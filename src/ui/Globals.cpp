@@ -1,0 +1,3 @@
+#include "ui/Globals.h"
+
+double gTransitionSpeed = 0.7;
