@@ -172,7 +172,9 @@ void Engine::frame() {
     stepSwipes();
     stepImages();
     drain();
-    deliver(gameState().engineReceiverId, Message(MsgType::Update).set("time", now_));
+    // `time` is the frame's length, as the engine's per-frame message has it:
+    // the ticker's speed and the idle timers add it up.
+    deliver(gameState().engineReceiverId, Message(MsgType::Update).set("time", frameTime));
     drain();
     std::vector<PendingTouch> touches;
     touches.swap(pendingTouches_);
