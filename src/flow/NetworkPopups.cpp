@@ -1,0 +1,74 @@
+#include "flow/NetworkPopups.h"
+
+#include "native/Game.h"
+#include "native/GameBoot.h"
+#include "native/Sys.h"
+#include "ui/ActionHelper.h"
+#include "ui/Button.h"
+
+using eng::GameObject;
+using eng::MsgType;
+using eng::Task;
+
+namespace NetworkWait {
+
+namespace {
+constexpr const char* kLayer = "Network";
+
+// One turn after the other, for as long as the spinner exists.
+Task<> spin(GameObject spinner) {
+    while (true) {
+        eng::Action turn = spinner.moveRotation(spinner.rotation() - 360, 1, sys::Linear_EASENONE);
+        turn.start();
+        co_await ActionHelper::waitForAction(turn);
+    }
+}
+
+Task<> closeOnAnswer(GameObject obj, eng::Action fadeIn) {
+    eng::WaitRequest answer;
+    answer.add(game::receiver(), MsgType::RequestSuccess).add(game::receiver(), MsgType::RequestError);
+    co_await eng::waitFor(answer);
+    // An answer during the fade-in lets the fade-in finish first.
+    while (!fadeIn.done()) co_await ActionHelper::wait(obj, 0.5);
+    eng::Action fadeOut = obj.moveAlpha(0, 0.4, sys::Quadratic_EASEOUT);
+    fadeOut.start();
+    game::playSfx("audio/sfx/network_popup_close.wav");
+    co_await ActionHelper::waitForAction(fadeOut);
+    game::receiver().Send(eng::Message(MsgType::NetworkPopupClosed));
+    eng::GetGameWorld().destroyGameObject(obj);
+}
+}  // namespace
+
+Task<> run(std::vector<std::string> /*args*/) {
+    eng::World world = eng::GetGameWorld();
+    if (world.getObjectByTag("NetworkWait")) co_return;
+
+    const double w = sys::screenWidth(), h = sys::screenHeight();
+    GameObject obj = world.createGameObject();
+    obj.setTag("NetworkWait");
+    obj.setPos(w / 2, h / 2);
+    eng::NineSlice shade = obj.addNineSlice("gfx/black", w, h);
+    shade.SetLayerByName(kLayer);
+    shade.SetPriority(50);
+    shade.setColour({1, 1, 1, 150.0 / 255});
+
+    GameObject spinner = world.createGameObject();
+    spinner.setTag("NetworkWaitRot");
+    spinner.setParent(obj);
+    eng::Sprite wheel = spinner.addSpriteFrame("xml_resources/sprite_main_menu@2x.xml", "spinner");
+    wheel.SetLayerByName(kLayer);
+    wheel.SetPriority(49);
+    spinner.addCoroutine(spin(spinner));
+
+    // Swallows every touch, so nothing behind the spinner can be touched.
+    Button::zone(kLayer, 50, obj, 0, 0, w, h);
+
+    obj.setAlpha(0);
+    eng::Action fadeIn = obj.moveAlpha(1, 0.5, sys::Quadratic_EASEOUT);
+    obj.addCoroutine(closeOnAnswer(obj, fadeIn));
+    fadeIn.start();
+    game::playSfx("audio/sfx/network_popup_open.wav");
+    co_await ActionHelper::waitForAction(fadeIn);
+}
+
+}  // namespace NetworkWait
