@@ -64,6 +64,9 @@ inline constexpr int NORTH_WEST = 2;
 inline constexpr int SOUTH_EAST = 3;
 inline constexpr int SOUTH_WEST = 4;
 
+/// Brings the music to `volume` over `seconds`.
+void setMusicVolume(double volume, double seconds);
+
 // Advert networks, as `MsgAdDidDismiss` names them (field `type`).
 inline constexpr int ADCOLONY = 0;
 inline constexpr int TAPJOY = 1;

@@ -147,6 +147,11 @@ void retryConnection() { gameState().record("retryConnection"); }
 bool dlcError() { return gameState().dlcError; }
 bool supportsBackgroundTransfer() { return gameState().backgroundTransfer; }
 
+void setMusicVolume(double volume, double seconds) {
+    gameState().record("setMusicVolume", volume, seconds);
+    gameState().musicVolume = volume;
+}
+
 eng::Message MsgAdDidDismiss(int network, std::string_view param) {
     return eng::Message(MsgType::AdDidDismiss).set("type", network).set("param", param);
 }
