@@ -78,6 +78,16 @@ struct GameState {
     game::PVPEventRecord pvpEvent;
     game::PVPTournamentRecord pvpTournament;
 
+    // UI kit: the menu scale, whether a mission runs, and its keys.
+    struct MissionKey {
+        int itemId = 0;
+        std::string kind;  // "gold", "silver", ...
+        bool found = false;
+    };
+    double menuScale = 1;
+    bool inTower = false;
+    std::vector<MissionKey> missionKeys;
+
     // Sound: the last pitch set on each playing sound reference.
     std::map<int, double> sfxPitch;
 
