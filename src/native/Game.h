@@ -63,6 +63,9 @@ std::string getTextFont();
 std::string getWhiteTextFont();
 std::string getBattleFont();
 
+/// The factor every menu graphic is scaled by on this screen.
+double menuScale();
+
 // Tuning numbers; a key without a value gives `def`.
 double getConstant(std::string_view key, double def = 0);
 

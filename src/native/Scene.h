@@ -63,9 +63,26 @@ public:
     void setTexture(std::string_view name, std::string_view imagePath) const;
     std::string name() const;
 
+    // Building a program the way the shader effects do: samplers, the
+    // engine's time uniform, the fragment stage as source text, then `link`.
+    /// A texture uniform: sampler `name` on texture `unit`, reading the image
+    /// with the given OpenGL ES filter and wrap values.
+    void addTexture(std::string_view name, int unit, std::string_view imagePath, int filter,
+                    int wrap) const;
+    /// Adds "u_Time", the engine's clock in milliseconds.
+    void addTimeUniform() const;
+    void addFloatUniform(std::string_view name, double value) const { setUniform(name, value); }
+    void setFragmentShaderSource(std::string_view source) const;
+    void link() const;
+
 private:
     std::uint64_t id_ = 0;
 };
+
+/// OpenGL ES values of the sampler settings.
+inline constexpr int GL_LINEAR = 9729;
+inline constexpr int GL_REPEAT = 10497;
+inline constexpr int GL_CLAMP_TO_EDGE = 33071;
 
 /// Builds a program from a vertex and a fragment source path; `name` keys it.
 ShaderProgram createShaderProgram(std::string_view name, std::string_view vertexPath,
@@ -172,6 +189,8 @@ public:
     void jumpTo(double seconds) const;
     std::string currentName() const;
     double time() const;
+    /// Length of the current animation in seconds.
+    double duration() const;
     bool playing() const;
     /// Replaces the image drawn on one of the animation's layers.
     void remap(std::string_view layerName, std::string_view image) const;

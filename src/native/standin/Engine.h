@@ -9,7 +9,7 @@
 //      finish posts its messages (in the order they are made);
 //   3. posted messages are delivered in the order they were posted, and so
 //      are those posted while delivering;
-//   4. `MsgUpdate` (field `time`) is sent to the engine receiver;
+//   4. `MsgUpdate` (field `time`: the frame time) is sent to the engine receiver;
 //   5. touches injected since the last frame are applied.
 // Anything started during a frame's steps completes at the earliest in the
 // next frame, so a 0-second wait still suspends its task for one frame.
@@ -155,6 +155,14 @@ struct ShaderRec {
     std::string name, vertex, fragment;
     std::map<std::string, double> uniforms;
     std::map<std::string, std::string> textures;
+    // Built by the shader effects (UiKitScene.cpp).
+    struct Sampler {
+        int unit = 0, filter = 0, wrap = 0;
+    };
+    std::map<std::string, Sampler> samplers;
+    bool timeUniform = false;
+    std::string fragmentSource;
+    bool linked = false;
 };
 
 struct PendingTouch {

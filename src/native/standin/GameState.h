@@ -62,6 +62,11 @@ struct GameState {
     std::deque<RequestAnswer> requestAnswers;
     bool answerRequests = true;
 
+    // UI kit: the native shader store (program ids by name) and the
+    // ticker's texts per menu name.
+    std::map<std::string, std::uint64_t, std::less<>> shaderStore;
+    std::map<std::string, std::vector<std::string>, std::less<>> tickerMessages;
+
     std::vector<Call> calls;
 
     // Boot screens (title, terms, main menu badges, content download).

@@ -1,0 +1,35 @@
+// The stand-in's shader store and ticker texts, read from `GameState`.
+
+#include "native/UiKit.h"
+
+#include "native/standin/Engine.h"
+#include "native/standin/GameState.h"
+
+namespace game {
+
+using standin::gameState;
+
+// The stand-in's screen is the size the menus were drawn for.
+double menuScale() { return 1; }
+
+eng::ShaderProgram getShader(std::string_view name) {
+    auto& store = gameState().shaderStore;
+    auto it = store.find(name);
+    if (it == store.end()) return {};
+    // A program the engine no longer has answers as null.
+    if (!standin::Engine::get().shaders.count(it->second)) return {};
+    return eng::ShaderProgram(it->second);
+}
+
+void putShader(std::string_view name, eng::ShaderProgram program) {
+    gameState().record("putShader", name);
+    gameState().shaderStore[std::string(name)] = program.id();
+}
+
+std::vector<std::string> getTickerMessages(std::string_view menu) {
+    auto& all = gameState().tickerMessages;
+    auto it = all.find(menu);
+    return it == all.end() ? std::vector<std::string>{} : it->second;
+}
+
+}  // namespace game
