@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "native/Game.h"
+#include "native/GameUi.h"
 
 namespace game {
 
@@ -27,8 +28,6 @@ int getGfxLayer(eng::GameObject object);
 /// The render layer of a numeric layer id (see `getGfxLayer`), "" for 0.
 std::string gfxLayerName(int layer);
 
-/// The factor every menu graphic is scaled by on this screen.
-double menuScale();
 std::string getDialogFont();
 std::string getSilverTextFont();
 

@@ -128,7 +128,6 @@ std::string gfxLayerName(int layer) {
     return layer >= 1 && std::size_t(layer) <= order.size() ? order[std::size_t(layer) - 1] : "";
 }
 
-double menuScale() { return gameState().menuScale; }
 std::string getDialogFont() { return "font_dialog"; }
 std::string getSilverTextFont() { return "font_text_silver"; }
 

@@ -77,7 +77,6 @@ struct GameState {
     int newMail = 0;
     bool dlcError = false;
     bool backgroundTransfer = false;
-    double menuScale = 1;
 
     // PVP: the running event (`id` -1: none) and the player's standing.
     game::PVPEventRecord pvpEvent;

@@ -9,9 +9,6 @@ namespace game {
 
 using standin::gameState;
 
-// The stand-in's screen is the size the menus were drawn for.
-double menuScale() { return 1; }
-
 eng::ShaderProgram getShader(std::string_view name) {
     auto& store = gameState().shaderStore;
     auto it = store.find(name);
