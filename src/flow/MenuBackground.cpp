@@ -229,8 +229,9 @@ Task<> showIntroStory(bool showAvatarSelect) {
     params.audio = "audio/narration/story_audio";
     params.autoClose = true;
     params.canSkip = true;
-    std::shared_ptr<Cutscene> story =
-        co_await Cutscene::New(kStoryFile, "Comp 1", "Popups", 25, params);
+    // The call is named first: GCC 12 frees temporaries of a co_await twice.
+    Task<std::shared_ptr<Cutscene>> opening = Cutscene::New(kStoryFile, "Comp 1", "Popups", 25, params);
+    std::shared_ptr<Cutscene> story = co_await std::move(opening);
     state().story = story;
     story->onClose = [showAvatarSelect]() -> Task<> { co_await storyEnded(showAvatarSelect); };
 }

@@ -5,6 +5,7 @@
 #include "native/Sys.h"
 #include "ui/ActionHelper.h"
 #include "ui/Button.h"
+#include "ui/GenericPopup.h"
 
 using eng::GameObject;
 using eng::MsgType;
@@ -72,3 +73,41 @@ Task<> run(std::vector<std::string> /*args*/) {
 }
 
 }  // namespace NetworkWait
+
+namespace {
+/// The error and time-out popups share one id of their own: one retry offer
+/// at a time, and never refused because some other notice holds the shared
+/// default id (the request would then never be retried).
+constexpr const char* kRetryPopupId = "NETWORK_RETRY";
+
+Task<> openRetryPopup(const char* textKey, double disableTime, const char* event) {
+    GenericPopup::Params params;
+    params.id = kRetryPopupId;
+    params.confirm = "MENU_RETRY";
+    params.quickDismiss = false;
+    params.disable_time = disableTime;
+    params.extra.emplace_back("<c=#ff0000ff>" + LOC("BAD_CONNECTION_WARNING") + "</c>", "", 0.8);
+    // The call is named first: GCC 12 frees temporaries of a co_await twice.
+    Task<std::shared_ptr<GenericPopup>> opening =
+        GenericPopup::New(LOC(textKey), "Network", 50, {}, std::move(params));
+    std::shared_ptr<GenericPopup> popup = co_await std::move(opening);
+    GenericPopup* raw = popup.get();
+    popup->onConfirm = [raw, event]() -> Task<> {
+        co_await raw->hide();
+        game::logFlurryEvent(event);
+        game::retryConnection();
+    };
+}
+}  // namespace
+
+namespace NetworkError {
+Task<> run(std::vector<std::string> /*args*/) {
+    co_await openRetryPopup("NETWORK_ERROR", 10, "REQUEST_ERROR");
+}
+}  // namespace NetworkError
+
+namespace NetworkTimeout {
+Task<> run(std::vector<std::string> /*args*/) {
+    co_await openRetryPopup("NETWORK_TIMEOUT", 0, "REQUEST_TIMED_OUT");
+}
+}  // namespace NetworkTimeout

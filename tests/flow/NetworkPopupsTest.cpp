@@ -99,3 +99,73 @@ TEST_F(NetworkWaitTest, NothingBehindItTakesATouch) {
 }
 
 }  // namespace
+
+#include "ui/GenericPopup.h"
+
+namespace {
+
+class RetryPopupTest : public StandinTest {
+protected:
+    int popupsOnScreen() {
+        int n = 0;
+        for (auto& [id, node] : engine().nodes) n += node->tag.starts_with("GenericPopup");
+        return n;
+    }
+    eng::Task<> notice() {
+        auto opening = GenericPopup::New("Hello", "Popups", 10);
+        co_await std::move(opening);
+    }
+};
+
+TEST_F(RetryPopupTest, TheErrorPopupsRetryWaitsTenSeconds) {
+    eng::RunIndyCoroutine(NetworkError::run());
+    advance(1);
+    ASSERT_EQ(popupsOnScreen(), 1);
+    EXPECT_TRUE(showsText("NETWORK_ERROR"));
+    EXPECT_TRUE(showsText("BAD_CONNECTION_WARNING"));
+    tap("GENERIC_POPUP_CONFIRM");
+    advance(8);
+    tap("GENERIC_POPUP_CONFIRM");
+    advance(1);
+    EXPECT_FALSE(called("retryConnection")) << "locked for the first 10 s";
+    EXPECT_EQ(popupsOnScreen(), 1);
+    advance(1.2);
+    takeCalls();
+    tap("GENERIC_POPUP_CONFIRM");
+    advance(1);
+    std::vector<std::string> calls = takeCalls();
+    std::erase_if(calls, [](const std::string& c) { return c.starts_with("playSfx") || c.starts_with("enableBack"); });
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "tutorialButtonExceptionClicked GENERIC_POPUP_CONFIRM",
+                         "logFlurryEvent REQUEST_ERROR",
+                         "retryConnection",
+                     }));
+    EXPECT_EQ(popupsOnScreen(), 0);
+}
+
+TEST_F(RetryPopupTest, TheTimeOutPopupsRetryWorksAtOnceAndOutsideTapsDoNothing) {
+    eng::RunIndyCoroutine(NetworkTimeout::run());
+    advance(1);
+    EXPECT_TRUE(showsText("NETWORK_TIMEOUT"));
+    tapAt(20, 20);
+    advance(1);
+    EXPECT_EQ(popupsOnScreen(), 1);
+    tap("GENERIC_POPUP_CONFIRM");
+    advance(1);
+    EXPECT_TRUE(called("logFlurryEvent REQUEST_TIMED_OUT"));
+    EXPECT_TRUE(called("retryConnection"));
+    EXPECT_EQ(popupsOnScreen(), 0);
+}
+
+TEST_F(RetryPopupTest, OneRetryOfferAtATimeWhateverElseIsShown) {
+    eng::RunIndyCoroutine(notice());
+    advance(1);
+    eng::RunIndyCoroutine(NetworkTimeout::run());
+    advance(1);
+    EXPECT_EQ(popupsOnScreen(), 2) << "a notice on screen does not keep the retry away";
+    eng::RunIndyCoroutine(NetworkError::run());
+    advance(1);
+    EXPECT_EQ(popupsOnScreen(), 2) << "but a second retry offer is not opened";
+}
+
+}  // namespace
