@@ -137,7 +137,7 @@ void showBG() {
     showCustomBG();
 }
 
-void showCustomBG(std::optional<std::string> name, const BGOptions& options) {
+void showCustomBG(std::optional<std::string> name, const Options& options) {
     auto& s = state();
     if (name == s.name) return;
     s.name = name;

@@ -12,7 +12,7 @@
 
 namespace MenuBackground {
 
-struct BGOptions {
+struct Options {
     /// Tints the background with the grey colour.
     bool darken = false;
     /// Animations of the background overlay and the foreground overlay; an
@@ -26,7 +26,7 @@ struct BGOptions {
 void showBG();
 /// Cross-fades to the named background; none gives the logo background.
 /// The name already shown does nothing. Does not wait.
-void showCustomBG(std::optional<std::string> name = std::nullopt, const BGOptions& options = {});
+void showCustomBG(std::optional<std::string> name = std::nullopt, const Options& options = {});
 /// Shows the title screen.
 void showLogo();
 /// Removes the title with its touch zone and idle watcher and stops the

@@ -5,7 +5,7 @@
 
 namespace {
 
-using MenuBackground::BGOptions;
+using MenuBackground::Options;
 
 class MenuBackgroundTest : public StandinTest {
 protected:
@@ -44,7 +44,7 @@ TEST_F(MenuBackgroundTest, CrossFadesWithThePreviousInFront) {
     MenuBackground::showBG();
     MenuBackground::showCustomBG("bg_stone");
     eng::GameObject stone = world().getObjectByTag("bgCustomObj");
-    MenuBackground::showCustomBG("bg_armory", BGOptions{true, "fog", "embers"});
+    MenuBackground::showCustomBG("bg_armory", Options{true, "fog", "embers"});
     eng::GameObject armory = world().getObjectByTag("bgCustomObj");
     ASSERT_NE(stone, armory);
 
@@ -67,7 +67,7 @@ TEST_F(MenuBackgroundTest, CrossFadesWithThePreviousInFront) {
 
 TEST_F(MenuBackgroundTest, NamesItLacksAndOverlaysItLacks) {
     MenuBackground::showBG();
-    MenuBackground::showCustomBG("bg_nowhere", BGOptions{false, "no_such_overlay", ""});
+    MenuBackground::showCustomBG("bg_nowhere", Options{false, "no_such_overlay", ""});
     eng::GameObject bg = world().getObjectByTag("bgCustomObj");
     EXPECT_EQ(anims(bg), (std::vector<std::string>{"bg_01", "", ""}));
     EXPECT_EQ(MenuBackground::currentName(), "bg_nowhere");
@@ -83,7 +83,7 @@ TEST_F(MenuBackgroundTest, TheSameBackgroundTwiceDoesNothing) {
     MenuBackground::showCustomBG("bg_stone");
     eng::GameObject stone = world().getObjectByTag("bgCustomObj");
     advance(1);
-    MenuBackground::showCustomBG("bg_stone", BGOptions{true, "", ""});
+    MenuBackground::showCustomBG("bg_stone", Options{true, "", ""});
     EXPECT_EQ(world().getObjectByTag("bgCustomObj"), stone);
     EXPECT_EQ(stone.colour(), game::GetColour(game::COLOUR_WHITE));
     advance(1);
