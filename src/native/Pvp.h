@@ -26,12 +26,12 @@ struct PVPEventRecord {
 
 /// The player's standing in the running tournament.
 struct PVPTournamentRecord {
-    int id_ = -1;          // the event it belongs to
-    double points = -1;     // -1: none yet
-    double pointsLast = -1; // points when last shown
+    int id_ = -1;            // the event it belongs to
+    double points = -1;      // -1: none yet
+    double pointsLast = -1;  // points when last shown
     int tier = 0;
     double tierProgress = 0;
-    double tierMax = 0;     // 0: top tier
+    double tierMax = 0;  // 0: top tier
 };
 
 PVPEventRecord getPVPEvent();

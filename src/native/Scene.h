@@ -149,10 +149,14 @@ public:
     double maskHeight() const;
 };
 
-/// A resizable frame; its size is the total, borders included.
+/// A resizable frame. Its size is the total drawn size, borders included:
+/// a 200 x 100 nine-slice with borders of 30 covers 200 x 100 pixels (before
+/// scale), its corners stay 30 x 30 and only the middle stretches.
+/// `width`/`height` give that total.
 class NineSlice : public Drawable {
 public:
     using Drawable::Drawable;
+    /// The new total size, borders included.
     void setSize(double w, double h) const;
     std::string name() const;
 };
@@ -313,6 +317,7 @@ public:
 
     Sprite addSprite(std::string_view imagePath) const;
     Sprite addSpriteFrame(std::string_view sheet, std::string_view frame) const;
+    /// `w` x `h` is the total size, borders included (see `NineSlice`).
     NineSlice addNineSlice(std::string_view imagePath, double w, double h,
                            double border = 0) const;
     TextRaster addTextRaster(std::string_view font, std::string_view text, double scale = 1,
@@ -430,7 +435,16 @@ void RunIndyCoroutine(F&& f, Args&&... args) {
 /// Two handles are one object.
 inline bool swig_equals(const GameObject& a, const GameObject& b) { return a == b; }
 
-/// The render layers, back to front.
+/// The render layers, back to front:
+///   "Background", "background", "Combat", "Minigame", "MinigameBorder",
+///   "shield", "icon", "CMpageObj", "InventoryBackground", "Inventory",
+///   "GameHud", "PlayerInfo", "TopHud", "TopHudStats", "HUD",
+///   "PopupsBackground", "PopupsClipping", "Popups", "SubPopupsClipping",
+///   "SubPopups", "MidPopUps", "MidPopUps_FG", "Foreground",
+///   "PlayerDetailsClipping", "PlayerDetails", "DeathPopup", "ItemDetails",
+///   "Loading", "Network", "Tutorial".
+/// A clipped layer lies just behind the layer that holds the zone feeding
+/// its swiper, so a touch the zone passes on reaches the scrolled rows.
 const std::vector<std::string>& layerOrder();
 /// Index of a layer in `layerOrder` (larger is further in front); unknown
 /// layers sit just behind "GameHud".

@@ -148,7 +148,9 @@ void Button::showDown(bool down) {
         upSprite.setVisible(!down);
         downSprite.setVisible(down);
     } else if (autoDarken) {
-        gameobject.setColour(game::GetColour(down ? game::COLOUR_GREY : game::COLOUR_WHITE));
+        // Back to the tutorial's tint, which may have changed during the press.
+        const bool grey = down || !g_TutorialAllowsTag(gameobject.tag());
+        gameobject.setColour(game::GetColour(grey ? game::COLOUR_GREY : game::COLOUR_WHITE));
     }
     if (upOverlaySprite) {
         upOverlaySprite.setVisible(!down);

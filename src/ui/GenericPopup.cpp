@@ -28,6 +28,19 @@ const char* const kSheet = "xml_resources/sprite_main_menu@2x.xml";
 
 std::string retryCaption(int seconds) { return Utils::FillText(LOC("RETRY_IN"), {seconds}); }
 
+/// Takes a half-built popup down when the task building it ends before the
+/// slide-in (its opener was destroyed while the images loaded): otherwise an
+/// invisible root would hold the id and the back key would stay off.
+struct AbandonGuard {
+    eng::GameObject root;
+    bool armed = true;
+    ~AbandonGuard() {
+        if (!armed || !root.alive()) return;
+        eng::GetGameWorld().destroyGameObject(root);
+        game::enableBackButton(true);
+    }
+};
+
 /// The drawable's height as drawn.
 double drawnHeight(eng::Drawable d) { return d.height() * d.scale(); }
 
@@ -55,6 +68,7 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
     root.setPos(sw / 2, sh / 2);
     root.setTag(tag);
     pp.gameobject = root;
+    AbandonGuard guard{root};
     g_KeepWithObject(root, self);
     pp.panel = eng::GetGameWorld().createGameObject();
     pp.panel.setParent(root);
@@ -137,6 +151,7 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
     std::vector<eng::Drawable> images{pp.bgSprite};
     if (picture) images.push_back(picture);
     co_await g_WaitForResources(std::move(images));
+    guard.armed = false;
     if (!root.alive()) {
         // Taken down while its images loaded: nothing will switch the key back.
         game::enableBackButton(true);
@@ -144,9 +159,11 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
     }
 
     const double in = 0.4 * gTransitionSpeed;
-    root.moveAlpha(1, in, sys::Quadratic_EASEOUT).start();
+    pp.fadeIn_ = root.moveAlpha(1, in, sys::Quadratic_EASEOUT);
+    pp.fadeIn_.start();
     eng::Action slide = pp.panel.movePosition(sw, 0, in, sys::Quadratic_EASEOUT);
     slide.start();
+    pp.slideIn_ = slide;
     game::playSfx("audio/sfx/menu_slide_in.wav");
     root.addCoroutine(registerAfterSlideIn(weak, slide));
     if (countdown > 0) root.addCoroutine(countDown(weak, countdown));
@@ -170,7 +187,8 @@ void GenericPopup::addTextRow(std::string text, std::string font, double scale) 
 Task<> GenericPopup::registerAfterSlideIn(std::weak_ptr<GenericPopup> popup, eng::Action slide) {
     co_await ActionHelper::waitForAction(slide);
     auto self = popup.lock();
-    if (!self) co_return;
+    // Closed while it slid in: its slide-out owns the back key now.
+    if (!self || self->hidden) co_return;
     g_RegisterPopup(self->gameobject, [popup]() { return cancelFrom(popup); });
     game::enableBackButton(true);
 }
@@ -228,9 +246,12 @@ Task<> GenericPopup::hide() {
     auto keep = shared_from_this();
     game::enableBackButton(false);
     hidden = true;
+    // Closed during its slide-in: the slide-out takes over from where it is.
+    fadeIn_.stop();
+    slideIn_.stop();
     const double out = 0.3 * gTransitionSpeed;
     gameobject.moveAlpha(0, out, sys::Quadratic_EASEIN).start();
-    eng::Action slide = panel.movePosition(sys::screenWidth(), 0, out, sys::Quadratic_EASEIN);
+    eng::Action slide = panel.movePositionTo(sys::screenWidth(), panel.y(), out, sys::Quadratic_EASEIN);
     slide.start();
     hiding_ = true;
     co_await ActionHelper::waitForAction(slide);

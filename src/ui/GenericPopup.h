@@ -47,7 +47,8 @@ public:
     /// Builds the popup, waits for its images and returns once its slide-in
     /// has started. When a popup with the same id is on screen, returns at
     /// once a record on which every method does nothing and whose callbacks
-    /// never run.
+    /// never run (its handles are dead and its buttons null). When the
+    /// calling task ends while the images load, the half-built popup goes.
     [[nodiscard]] static eng::Task<std::shared_ptr<GenericPopup>> New(std::string message, std::string layer,
                                                                       double priority, eng::GameObject parent = {},
                                                                       Params params = {});
@@ -96,4 +97,5 @@ private:
     double rowsBottom_ = 0;  // below the panel's top
     double panelTop_ = 0;    // the panel's top, from the screen centre
     std::string confirmCaption_;
+    eng::Action fadeIn_, slideIn_;
 };

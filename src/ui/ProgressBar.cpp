@@ -49,7 +49,8 @@ std::shared_ptr<ProgressBar> ProgressBar::New(std::string sheet, std::string bas
         b->bar_width = ninesliceSize;
         b->bar_height = h;
     } else {
-        eng::Sprite s = sheet.empty() ? o.addSprite(fillTexture) : o.addSpriteFrame(sheet, fillTexture);
+        eng::Sprite s =
+            sheet.empty() ? o.addSprite(fillTexture) : o.addSpriteFrame(sheet, fillTexture);
         b->fill = s;
         b->bar_width = s.width();
         b->bar_height = s.height();
@@ -121,8 +122,9 @@ eng::Task<> ProgressBar::run(std::shared_ptr<ProgressBar> self, int generation) 
 }
 
 bool ProgressBar::step(int generation) {
-    const double shown =
-        !animating ? pct_ : fill_width > 0 ? std::min(num / fill_width, 1.0) * pct_ : 0.0;
+    const double shown = !animating       ? pct_
+                         : fill_width > 0 ? std::min(num / fill_width, 1.0) * pct_
+                                          : 0.0;
     if (onUpdate_) {
         OnUpdate cb = onUpdate_;  // it may set a new request, or hide the bar
         cb(shown);
@@ -164,5 +166,9 @@ eng::TextRaster ProgressBar::setText(std::string_view font, std::string_view tex
     return t;
 }
 
-double ProgressBar::width() const { return base.alive() ? base.width() : fill.width(); }
-double ProgressBar::height() const { return base.alive() ? base.height() : fill.height(); }
+double ProgressBar::width() const {
+    return base.alive() ? base.width() : fill.width();
+}
+double ProgressBar::height() const {
+    return base.alive() ? base.height() : fill.height();
+}

@@ -18,7 +18,7 @@
 #include "native/Task.h"
 
 class ProgressBar : public std::enable_shared_from_this<ProgressBar> {
-public:
+  public:
     static constexpr double stepPixels = 4;
     static constexpr const char* loopSound = "audio/sfx/progress_bar.wav";
 
@@ -72,7 +72,7 @@ public:
     /// The fill's width as drawn.
     double shownWidth() const;
 
-private:
+  private:
     static eng::Task<> run(std::shared_ptr<ProgressBar> self, int generation);
     bool step(int generation);
     void draw(double w);

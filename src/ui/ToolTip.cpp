@@ -95,7 +95,8 @@ std::shared_ptr<ToolTipPopup> ToolTipPopup::New(std::string_view message, std::s
                 if (game::playerFoundItem(id)) found.push_back(id);
             }
             iconRow(found.size(), kKeySpacing, [&](std::size_t i) {
-                eng::Sprite s = inner.addSpriteFrame(kKeySheet, "key_" + game::getKeyForItem(found[i]));
+                eng::Sprite s =
+                    inner.addSpriteFrame(kKeySheet, "key_" + game::getKeyForItem(found[i]));
                 s.setScale(0.5);
                 p->keySprites.push_back(s);
                 return s;

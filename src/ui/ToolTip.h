@@ -18,7 +18,7 @@
 class Button;
 
 class ToolTipPopup : public std::enable_shared_from_this<ToolTipPopup> {
-public:
+  public:
     struct Options {
         std::string id = "1";
         double bgWidth = 320;
@@ -62,7 +62,7 @@ public:
     /// under way, or after, does nothing.
     [[nodiscard]] eng::Task<> close();
 
-private:
+  private:
     bool closing_ = false;
     eng::Action fade_;
 };
@@ -80,7 +80,7 @@ struct ToolTipOptions {
 };
 
 class ToolTip : public std::enable_shared_from_this<ToolTip> {
-public:
+  public:
     using Options = ToolTipOptions;
 
     static constexpr const char* clickSound = "audio/sfx/menu_click_01.wav";
@@ -104,7 +104,7 @@ public:
     /// The bubble it holds now, if any.
     std::shared_ptr<ToolTipPopup> bubble() const { return bubble_; }
 
-private:
+  private:
     eng::Task<> touchDown();
     eng::Task<> release(bool cancelled);
     /// Closes the held bubble when it is not closing yet, and lets go of it.

@@ -13,7 +13,9 @@ namespace Utils {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string shortest(double v) {
     char buf[64];
@@ -39,7 +41,8 @@ struct Directive {
 };
 
 constexpr int kMaxField = 64;
-constexpr std::string_view kRemaining = "%remaining%";  // widths and precisions beyond this are not ours
+constexpr std::string_view kRemaining =
+    "%remaining%";  // widths and precisions beyond this are not ours
 
 bool readCount(std::string_view s, std::size_t& i, int& out) {
     if (i >= s.size() || !isDigit(s[i])) return false;
@@ -86,7 +89,7 @@ bool readDirective(std::string_view s, Directive& d) {
 }
 
 /// The directive's own flags, less those C leaves undefined for the conversion.
-std::string spec(const Directive& d, std::string_view conversion) {
+std::string formatOf(const Directive& d, std::string_view conversion) {
     std::string_view allowed = "-+ #0";
     const char c = conversion.back();
     if (c == 's') allowed = "-";
@@ -98,7 +101,10 @@ std::string spec(const Directive& d, std::string_view conversion) {
         if (allowed.find(flag) != std::string_view::npos) f += flag;
     }
     if (d.width >= 0) f += std::to_string(d.width);
-    if (d.precision >= 0) f += "." + std::to_string(d.precision);
+    if (d.precision >= 0) {
+        f += '.';
+        f += std::to_string(d.precision);
+    }
     f += conversion;
     return f;
 }
@@ -115,7 +121,7 @@ std::string printOne(const std::string& format, T value) {
 
 std::string render(const Directive& d, const TextValue& v) {
     const char c = d.conversion;
-    if (c == 's' || c == '@') return printOne(spec(d, "s"), v.str().c_str());
+    if (c == 's' || c == '@') return printOne(formatOf(d, "s"), v.str().c_str());
     std::optional<double> n;
     if (v.isNumber()) {
         n = v.number();
@@ -123,20 +129,23 @@ std::string render(const Directive& d, const TextValue& v) {
         n = ToNumber(v.str());
     }
     if (c == 'c') {
-        const std::string t = v.isNumber() ? std::string(1, char(clampToLong(v.number()) & 0x7f)) : v.str();
+        const std::string t =
+            v.isNumber() ? std::string(1, char(clampToLong(v.number()) & 0x7f)) : v.str();
         return t.empty() ? t : t.substr(0, 1);
     }
     if (!n) return v.str();  // a text where a number belongs: shown plainly
     switch (c) {
         case 'd':
-        case 'i': return printOne(spec(d, "lld"), clampToLong(*n));
+        case 'i':
+            return printOne(formatOf(d, "lld"), clampToLong(*n));
         case 'o':
         case 'u':
         case 'x':
         case 'X':
-            return printOne(spec(d, std::string("ll") + c),
+            return printOne(formatOf(d, std::string("ll") + c),
                             static_cast<unsigned long long>(clampToLong(*n)));
-        default: return printOne(spec(d, std::string(1, c)), std::isfinite(*n) ? *n : 0.0);
+        default:
+            return printOne(formatOf(d, std::string(1, c)), std::isfinite(*n) ? *n : 0.0);
     }
 }
 
@@ -309,12 +318,18 @@ std::string joinFields(const std::vector<std::string>& params) {
     return s;
 }
 
-std::string num(double v) { return TextValue(v).str(); }
+std::string num(double v) {
+    return TextValue(v).str();
+}
 
 }  // namespace
 
-std::string_view AttackInfo::param(std::size_t n) const { return fieldAt(params, n); }
-std::string_view HealInfo::param(std::size_t n) const { return fieldAt(params, n); }
+std::string_view AttackInfo::param(std::size_t n) const {
+    return fieldAt(params, n);
+}
+std::string_view HealInfo::param(std::size_t n) const {
+    return fieldAt(params, n);
+}
 
 AttackInfo ToAttackInfo(std::string_view text) {
     AttackInfo a;

@@ -16,13 +16,15 @@ namespace Utils {
 
 /// A value to put into a text: a text, or a number.
 class TextValue {
-public:
-    TextValue(std::string_view text) : text_(text) {}  // NOLINT: implicit by design
-    TextValue(const std::string& text) : text_(text) {}  // NOLINT
+  public:
+    TextValue(std::string_view text) : text_(text) {}         // NOLINT: implicit by design
+    TextValue(const std::string& text) : text_(text) {}       // NOLINT
     TextValue(const char* text) : text_(text ? text : "") {}  // NOLINT
     template <class N>
-        requires(std::integral<N> || std::floating_point<N>) && (!std::same_as<N, bool>)
-    TextValue(N number) : number_(double(number)), isNumber_(true) {}  // NOLINT
+    requires(std::integral<N> || std::floating_point<N>) &&
+        (!std::same_as<N, bool>)TextValue(N number)
+        : number_(double(number)),
+    isNumber_(true) {}  // NOLINT
 
     bool isNumber() const { return isNumber_; }
     double number() const { return number_; }
@@ -30,7 +32,7 @@ public:
     /// without a fraction ("12"), any other number in its shortest form.
     std::string str() const;
 
-private:
+  private:
     std::string text_;
     double number_ = 0;
     bool isNumber_ = false;
@@ -114,7 +116,7 @@ HealInfo ToHealInfo(std::string_view text);
 
 // ---------------------------------------------------------------- PVP tiers
 
-inline constexpr std::array<std::string_view, 10> tiers = {"I",  "II",  "III", "IV", "V",
+inline constexpr std::array<std::string_view, 10> tiers = {"I",  "II",  "III",  "IV", "V",
                                                            "VI", "VII", "VIII", "IX", "X"};
 
 /// The tier numeral of tiers 0 to 9; the localized "MAX" for any other.

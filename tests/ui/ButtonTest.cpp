@@ -252,7 +252,9 @@ TEST_F(ButtonTest, APressTheButtonStopsTakingStillGetsItsUpLookBackWithoutCallba
             c.block(*b);
             touch(c.end);
             EXPECT_FALSE(b->isDown);
-            EXPECT_EQ(b->gameobject.colour(), kWhite);
+            // Back to the tutorial's tint: grey when the gate closed on it.
+            const bool gated = !standin::gameState().tutorialBlockedTags.empty();
+            EXPECT_EQ(b->gameobject.colour(), gated && !withDownLook ? kGrey : kWhite);
             EXPECT_TRUE(b->upSprite.visible());
             EXPECT_FALSE(b->downSprite.visible());
             EXPECT_EQ(takeLog(), std::vector<std::string>{"down"});

@@ -150,6 +150,22 @@ TEST_F(GenericPopupTest, ItRegistersOnlyOnceItHasSlidInAndTheBackKeyIsOffUntilTh
     EXPECT_TRUE(called("playSfx audio/sfx/menu_slide_in.wav"));
 }
 
+TEST_F(GenericPopupTest, AnOutsideTapDuringTheSlideInClosesItWithoutEverRegistering) {
+    auto p = open();
+    logCallbacks(*p);
+    advance(0.12);
+    tapOutside();
+    EXPECT_TRUE(p->hidden);
+    advance(0.185);  // past the end the slide-in would have had
+    EXPECT_TRUE(gPopups.empty());
+    EXPECT_FALSE(game::isBackButtonEnabled()) << "still sliding out";
+    settle();
+    EXPECT_EQ(log, (Log{"onClose", "MsgPopupClose"}));
+    EXPECT_TRUE(gPopups.empty());
+    EXPECT_TRUE(game::isBackButtonEnabled());
+    EXPECT_FALSE(onScreen());
+}
+
 TEST_F(GenericPopupTest, OnlyTheFirstAnswerActsEvenWhileItsCallbackWaits) {
     struct Case {
         const char* name;
@@ -415,6 +431,22 @@ TEST_F(GenericPopupTest, APopupTakenDownWhileItsImagesLoadGivesTheBackKeyBack) {
     EXPECT_TRUE(game::isBackButtonEnabled());
     EXPECT_TRUE(gPopups.empty());
     EXPECT_EQ(engine().taskCount(), 1u) << "only the test's own listener is left";
+}
+
+TEST_F(GenericPopupTest, AnOpenerDestroyedWhileTheImagesLoadTakesTheHalfBuiltPopupWithIt) {
+    engine().imageLoadFrames = 5;
+    eng::GameObject screen = world().createGameObject();
+    std::shared_ptr<GenericPopup> p;
+    screen.addCoroutine(openInto(&p, "Hello", {}));
+    EXPECT_TRUE(onScreen());
+    EXPECT_FALSE(game::isBackButtonEnabled());
+    world().destroyGameObject(screen);
+    EXPECT_FALSE(onScreen());
+    EXPECT_TRUE(game::isBackButtonEnabled());
+    settle();
+    auto again = open();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->live()) << "the id is free";
 }
 
 // ------------------------------------------------------------- the stack

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kSheet = "xml_resources/sprite_main_menu@2x.xml";
 
 class ProgressBarTest : public StandinTest {
-protected:
+  protected:
     void SetUp() override {
         StandinTest::SetUp();
         standin::setImageSize("hp_fill", 400, 20);
@@ -76,7 +76,8 @@ TEST_F(ProgressBarTest, DrawsAtOnceWithoutASpeed) {
 TEST_F(ProgressBarTest, FillsInFourPixelStepsWithARisingLoopSound) {
     auto bar = spriteBar();
     std::vector<double> updates;
-    bar->setPercent(1, 0.01, [&](double s) { updates.push_back(s); }, 0.0);
+    bar->setPercent(
+        1, 0.01, [&](double s) { updates.push_back(s); }, 0.0);
     EXPECT_TRUE(bar->animating);
     EXPECT_EQ(bar->shownWidth(), 0) << "the first step runs at once";
     const double started = game::getCurrentTime();
@@ -108,17 +109,18 @@ TEST_F(ProgressBarTest, StepCountsFollowTheDistance) {
         double last;
     };
     const std::vector<Case> cases = {
-        {0.2, 1.3, false, 83, 1},   // 80 -> 400: fills to full, last report 1
-        {0.0, 0.5, false, 53, 0.5}, // 0 -> 200
-        {0.5, 0.5, false, 3, 0.5},  // already there: one drawn step past it
-        {0.8, 0.5, false, 2, 0.5},  // above the target: ends at once
-        {0.0, 0.0, false, 3, 0},    // a zero target: no division by it
+        {0.2, 1.3, false, 83, 1},    // 80 -> 400: fills to full, last report 1
+        {0.0, 0.5, false, 53, 0.5},  // 0 -> 200
+        {0.5, 0.5, false, 3, 0.5},   // already there: one drawn step past it
+        {0.8, 0.5, false, 2, 0.5},   // above the target: ends at once
+        {0.0, 0.0, false, 3, 0},     // a zero target: no division by it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " -> " << c.pct);
         auto bar = spriteBar();
         std::vector<double> updates;
-        bar->setPercent(c.pct, 0.01, [&](double s) { updates.push_back(s); }, c.start);
+        bar->setPercent(
+            c.pct, 0.01, [&](double s) { updates.push_back(s); }, c.start);
         runOut(*bar);
         EXPECT_EQ(updates.size(), c.updates);
         ASSERT_FALSE(updates.empty());
@@ -187,8 +189,8 @@ TEST_F(ProgressBarTest, DestroyingTheBarMidFillStopsItsSound) {
     bar->setPercent(1, 0.01, {}, 0.0);
     frames(5);
     bar->hide();
-    EXPECT_EQ(sounds(), (std::vector<std::string>{"playSfxRef audio/sfx/progress_bar.wav 0.25 true 1",
-                                                  "stopSfxRef 1"}));
+    EXPECT_EQ(sounds(), (std::vector<std::string>{
+                            "playSfxRef audio/sfx/progress_bar.wav 0.25 true 1", "stopSfxRef 1"}));
     EXPECT_FALSE(bar->gameobject.alive());
     EXPECT_FALSE(bar->animating);
 
@@ -200,8 +202,8 @@ TEST_F(ProgressBarTest, DestroyingTheBarMidFillStopsItsSound) {
     }
     frames(5);
     world().destroyGameObject(parent);
-    EXPECT_EQ(sounds(), (std::vector<std::string>{"playSfxRef audio/sfx/progress_bar.wav 0.25 true 2",
-                                                  "stopSfxRef 2"}));
+    EXPECT_EQ(sounds(), (std::vector<std::string>{
+                            "playSfxRef audio/sfx/progress_bar.wav 0.25 true 2", "stopSfxRef 2"}));
     frames(3);
     EXPECT_EQ(engine().taskCount(), 0u);
 
@@ -209,7 +211,12 @@ TEST_F(ProgressBarTest, DestroyingTheBarMidFillStopsItsSound) {
     auto self = spriteBar();
     ProgressBar* raw = self.get();
     int calls = 0;
-    self->setPercent(1, 0.01, [&](double) { if (++calls == 3) raw->hide(); }, 0.0);
+    self->setPercent(
+        1, 0.01,
+        [&](double) {
+            if (++calls == 3) raw->hide();
+        },
+        0.0);
     frames(10);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(sounds().back(), "stopSfxRef 3");
@@ -240,7 +247,8 @@ TEST_F(ProgressBarTest, AZeroWidthBarNeverDividesByZero) {
     standin::setImageSize("empty_fill", 0, 0);
     auto bar = ProgressBar::New("", "", "empty_fill");
     std::vector<double> updates;
-    bar->setPercent(0.5, 0.01, [&](double s) { updates.push_back(s); }, 0.0);
+    bar->setPercent(
+        0.5, 0.01, [&](double s) { updates.push_back(s); }, 0.0);
     runOut(*bar);
     for (double u : updates) EXPECT_TRUE(u == 0 || u == 0.5) << u;
     for (const auto& [ref, pitch] : state().sfxPitch) EXPECT_TRUE(std::isfinite(pitch));

@@ -10,7 +10,7 @@ using eng::TouchEvent;
 namespace {
 
 class ToolTipTest : public StandinTest {
-protected:
+  protected:
     eng::GameObject parentAt(double x, double y) {
         eng::GameObject p = world().createGameObject();
         p.setTag("Tile");
@@ -172,11 +172,11 @@ TEST_F(ToolTipTest, BubblesSitBesideThePointOrInsideTheBand) {
         bool below;
     };
     const std::vector<Case> cases = {
-        {1, {}, 100, 100, 100 + 160 + 15, 100 + 160 + 15, true},   // left, upper
-        {1, {}, 900, 100, 900 - 160 - 15, 900 - 160 - 15, true},   // right, upper
-        {1, {}, 100, 700, 275, 275, false},                         // left, lower
-        {1, {}, 600, 700, 425, 425, false},                         // right, lower
-        {0, 448, 0, 100, 463, 463, true},                           // band: 288..736
+        {1, {}, 100, 100, 100 + 160 + 15, 100 + 160 + 15, true},  // left, upper
+        {1, {}, 900, 100, 900 - 160 - 15, 900 - 160 - 15, true},  // right, upper
+        {1, {}, 100, 700, 275, 275, false},                       // left, lower
+        {1, {}, 600, 700, 425, 425, false},                       // right, lower
+        {0, 448, 0, 100, 463, 463, true},                         // band: 288..736
         {0, 448, 1024, 100, 561, 561, true},
         {0, 448, 500, 100, 500, 500, true},
     };

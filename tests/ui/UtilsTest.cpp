@@ -13,10 +13,20 @@ class UtilsTest : public StandinTest {};
 
 TEST_F(UtilsTest, FormatsNumbersWithThousandsSeparators) {
     const std::vector<std::pair<double, std::string>> cases = {
-        {0, "0"},           {7, "7"},           {999, "999"},           {1000, "1,000"},
-        {12345, "12,345"},  {999999, "999,999"}, {1000000, "1,000,000"}, {1234567, "1,234,567"},
-        {-1234, "-1,234"},  {-999, "-999"},      {-0.0, "0"},            {1234.5, "1,234.5"},
-        {NAN, "0"},         {INFINITY, "0"},
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1,000"},
+        {12345, "12,345"},
+        {999999, "999,999"},
+        {1000000, "1,000,000"},
+        {1234567, "1,234,567"},
+        {-1234, "-1,234"},
+        {-999, "-999"},
+        {-0.0, "0"},
+        {1234.5, "1,234.5"},
+        {NAN, "0"},
+        {INFINITY, "0"},
     };
     for (const auto& [n, want] : cases) EXPECT_EQ(Utils::FormatNumber(n), want) << n;
 }
@@ -28,9 +38,9 @@ TEST_F(UtilsTest, FormatsTimesRoundingUpToWholeSeconds) {
         std::string want;
     };
     const std::vector<Case> cases = {
-        {0, false, "00:00"},       {59.4, false, "01:00"},     {59, false, "00:59"},
-        {0.01, false, "00:01"},    {3661, true, "01:01:01"},   {3700, false, "01:40"},
-        {3600 * 25, true, "25:00:00"}, {-5, false, "00:00"},   {NAN, true, "00:00:00"},
+        {0, false, "00:00"},           {59.4, false, "01:00"},   {59, false, "00:59"},
+        {0.01, false, "00:01"},        {3661, true, "01:01:01"}, {3700, false, "01:40"},
+        {3600 * 25, true, "25:00:00"}, {-5, false, "00:00"},     {NAN, true, "00:00:00"},
         {599.5, false, "10:00"},
     };
     for (const auto& c : cases) EXPECT_EQ(Utils::FormatTime(c.seconds, c.hh), c.want) << c.seconds;
@@ -38,14 +48,31 @@ TEST_F(UtilsTest, FormatsTimesRoundingUpToWholeSeconds) {
 
 TEST_F(UtilsTest, ReadsAsANumberOnlyByTheStrictDecimalRule) {
     const std::vector<std::pair<std::string, std::optional<double>>> cases = {
-        {"0", 0},          {"120", 120},        {"-5", -5},          {"+5", 5},
-        {"2.5", 2.5},      {"-0.25", -0.25},    {"", std::nullopt},  {"-", std::nullopt},
-        {"+", std::nullopt}, {"1.", std::nullopt}, {".5", std::nullopt}, {"1e3", std::nullopt},
-        {"0x10", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt}, {"inf", std::nullopt},
-        {"nan", std::nullopt}, {"1,000", std::nullopt}, {"COMBAT_MISS", std::nullopt},
-        {"1.2.3", std::nullopt}, {"--1", std::nullopt}, {std::string(400, '9'), std::nullopt},
+        {"0", 0},
+        {"120", 120},
+        {"-5", -5},
+        {"+5", 5},
+        {"2.5", 2.5},
+        {"-0.25", -0.25},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"+", std::nullopt},
+        {"1.", std::nullopt},
+        {".5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x10", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1,000", std::nullopt},
+        {"COMBAT_MISS", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"--1", std::nullopt},
+        {std::string(400, '9'), std::nullopt},
     };
-    for (const auto& [text, want] : cases) EXPECT_EQ(Utils::ToNumber(text), want) << '"' << text << '"';
+    for (const auto& [text, want] : cases)
+        EXPECT_EQ(Utils::ToNumber(text), want) << '"' << text << '"';
 }
 
 TEST_F(UtilsTest, FillsPrintfStyleDirectivesInOrderWithoutUsingTheTextAsAFormat) {
@@ -65,8 +92,8 @@ TEST_F(UtilsTest, FillsPrintfStyleDirectivesInOrderWithoutUsingTheTextAsAFormat)
         {"%.1f%%", {12.345}, "12.3%"},
         {"%@ joined", {"Cy"}, "Cy joined"},
         {"%ld keys", {4}, "4 keys"},
-        {"%d", {"42"}, "42"},                 // a number given as text
-        {"%d gold", {"lots"}, "lots gold"},   // a text where a number belongs: plain
+        {"%d", {"42"}, "42"},                // a number given as text
+        {"%d gold", {"lots"}, "lots gold"},  // a text where a number belongs: plain
         {"%s", {7}, "7"},
         {"%s", {2.5}, "2.5"},
         // Values are data: never scanned again, never a format.
@@ -111,7 +138,16 @@ TEST_F(UtilsTest, ParsesHitTexts) {
         // Something absorbed: block is kept.
         {"1|50|30|0|0|audio/hit.wav|0|5|1:5|0|10|", 1, 50, 30, 0, 0, "audio/hit.wav", 5, "1:5", {}},
         // The miss word gives damage 0.
-        {"2|COMBAT_MISS|30|1|2|no_sfx|0|0|no_data|0|10|", 2, 0, 20, 1, 2, "no_sfx", 0, "no_data", {}},
+        {"2|COMBAT_MISS|30|1|2|no_sfx|0|0|no_data|0|10|",
+         2,
+         0,
+         20,
+         1,
+         2,
+         "no_sfx",
+         0,
+         "no_data",
+         {}},
         // A last field without "|" is not read: extra stays 0.
         {"2|120|30|1|2|no_sfx|0|0|no_data|0|10", 2, 120, 30, 1, 2, "no_sfx", 0, "no_data", {}},
         // An empty sound field is the empty text, not the default.

@@ -2,6 +2,7 @@
 // text metrics, render layers, easing curves and the screen.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <string>
@@ -95,6 +96,24 @@ std::string stripMarkup(std::string_view text) {
     return out;
 }
 
+// Characters as drawn: a UTF-8 sequence is one character.
+static std::size_t charCount(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// Byte offset of the first `chars` characters of `s`.
+static std::size_t byteOffset(std::string_view s, std::size_t chars) {
+    std::size_t i = 0;
+    for (std::size_t seen = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && seen++ == chars) break;
+    }
+    return i;
+}
+
+std::size_t textLength(std::string_view plain) { return charCount(plain); }
+
 std::vector<std::string> textLines(std::string_view text, std::string_view font, double scale,
                                    double wrap) {
     std::vector<std::string> lines;
@@ -104,14 +123,20 @@ std::vector<std::string> textLines(std::string_view text, std::string_view font,
         wrap > 0 && adv > 0 ? std::max<std::size_t>(1, std::size_t(wrap / adv)) : std::string::npos;
     std::size_t start = 0;
     while (true) {
-        std::size_t nl = plain.find('\n', start);
-        std::string line = plain.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        // Wrap at spaces where possible.
-        while (perLine != std::string::npos && line.size() > perLine) {
-            std::size_t cut = line.rfind(' ', perLine);
-            if (cut == std::string::npos || cut == 0) cut = perLine;
-            lines.push_back(line.substr(0, cut));
-            line = line.substr(cut == perLine ? cut : cut + 1);
+        const std::size_t nl = plain.find('\n', start);
+        std::string line =
+            plain.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        // Wrap at the last space that fits, else in the middle of the word.
+        while (perLine != std::string::npos && charCount(line) > perLine) {
+            const std::size_t fit = byteOffset(line, perLine);
+            const std::size_t space = line.rfind(' ', fit);
+            if (space != std::string::npos && space > 0) {
+                lines.push_back(line.substr(0, space));
+                line = line.substr(space + 1);
+            } else {
+                lines.push_back(line.substr(0, fit));
+                line = line.substr(fit);
+            }
         }
         lines.push_back(line);
         if (nl == std::string::npos) break;
@@ -127,25 +152,37 @@ namespace eng {
 const std::vector<std::string>& layerOrder() {
     // Back to front. A clipped layer lies behind the layer whose scroll areas
     // feed it, so a list's rows get the touches its scroll area passes on.
+    // Pairs the screens rely on: a clipped layer right behind the layer of
+    // the zone that feeds its swiper and in front of the frame it scrolls
+    // in ("PopupsBackground" < "PopupsClipping" < "Popups", "GameHud" <
+    // "SubPopupsClipping" < "SubPopups", "MidPopUps" < "MidPopUps_FG" <
+    // "Foreground" < "PlayerDetailsClipping" < "PlayerDetails"); covers and
+    // sheets on "Foreground" dim the HUD and the popups; "ItemDetails" and
+    // "Tutorial" in front of "Popups"; "Loading" in front of "GameHud".
     static const std::vector<std::string> order = {
-        "Background",      "background",   "Combat",        "Minigame",
-        "MinigameBorder",  "Foreground",   "shield",        "icon",
-        "CMpageObj",       "Inventory",    "InventoryBackground", "GameHud",
-        "PlayerInfo",      "TopHud",       "TopHudStats",   "HUD",
-        "PopupsBackground", "Popups",      "PopupsClipping", "SubPopupsClipping",
-        "SubPopups",       "MidPopUps",    "PlayerDetails", "DeathPopup",
-        "ItemDetails",     "Loading",      "Network",       "Tutorial",
+        "Background",       "background",     "Combat",       "Minigame",
+        "MinigameBorder",   "shield",         "icon",         "CMpageObj",
+        "InventoryBackground", "Inventory",   "GameHud",      "PlayerInfo",
+        "TopHud",           "TopHudStats",    "HUD",          "PopupsBackground",
+        "PopupsClipping",   "Popups",         "SubPopupsClipping", "SubPopups",
+        "MidPopUps",        "MidPopUps_FG",   "Foreground",   "PlayerDetailsClipping",
+        "PlayerDetails",    "DeathPopup",     "ItemDetails",  "Loading",
+        "Network",          "Tutorial",
     };
     return order;
 }
 
 double layerDepth(std::string_view layer) {
-    const auto& o = layerOrder();
-    auto it = std::find(o.begin(), o.end(), layer);
-    if (it != o.end()) return double(it - o.begin());
+    static const auto depths = [] {
+        std::map<std::string, double, std::less<>> m;
+        const auto& o = layerOrder();
+        for (std::size_t i = 0; i < o.size(); ++i) m.emplace(o[i], double(i));
+        return m;
+    }();
+    auto it = depths.find(layer);
+    if (it != depths.end()) return it->second;
     // Unknown layers sit just behind "GameHud".
-    auto hud = std::find(o.begin(), o.end(), "GameHud");
-    return double(hud - o.begin()) - 0.5;
+    return depths.find("GameHud")->second - 0.5;
 }
 
 }  // namespace eng

@@ -49,8 +49,12 @@ Engine::~Engine() {
 
 // ---------------------------------------------------------------- messages
 
-void Engine::post(std::uint64_t receiver, Message m) {
-    queue_.push_back({receiver, std::move(m)});
+void Engine::post(std::uint64_t receiver, Message m, std::uint64_t guard) {
+    queue_.push_back({receiver, std::move(m), guard});
+}
+
+void Engine::postNextFrame(std::uint64_t receiver, Message m) {
+    nextFrame_.push_back({receiver, std::move(m), 0});
 }
 
 void Engine::drain() {
@@ -60,28 +64,34 @@ void Engine::drain() {
     while (!queue_.empty() && n < kMaxDeliveriesPerDrain) {
         Posted p = std::move(queue_.front());
         queue_.pop_front();
-        deliver(p.receiver, p.message);
         ++n;
+        if (p.guard && !node(p.guard)) continue;  // its object went first
+        deliver(p.receiver, p.message);
     }
     draining_ = false;
 }
 
 void Engine::deliver(std::uint64_t receiver, const Message& m) {
-    auto it = index_.find(Key{receiver, int(m.type)});
-    if (it == index_.end() || it->second.empty()) return;
-    // Only the tasks waiting now see it; one that starts waiting while we
-    // deliver has a later sequence number than the snapshot.
-    std::vector<std::uint64_t> snapshot = it->second;
-    for (std::uint64_t seq : snapshot) {
-        auto w = waiters_.find(seq);
-        if (w == waiters_.end()) continue;  // resumed or destroyed meanwhile
+    const Key key{receiver, int(m.type)};
+    // Only the tasks waiting now see it: one that starts waiting while we
+    // deliver gets a later sequence number than `last`. The list may change
+    // under every resume, so each step looks it up again.
+    const std::uint64_t last = nextWaitSeq_;
+    std::uint64_t cursor = 0;
+    while (true) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return;
+        auto w = it->second.upper_bound(cursor);
+        if (w == it->second.end() || w->first > last) return;
+        cursor = w->first;
         eng::detail::WaitState* ws = w->second;
         for (std::size_t i = 0; i < ws->request.clauses.size(); ++i) {
             const eng::WaitClause& c = ws->request.clauses[i];
             if (c.receiver.id() != receiver || c.type != m.type) continue;
             if (c.predicate && !c.predicate(m)) continue;
             // The predicate may have ended the waiter's task.
-            if (waiters_.find(seq) == waiters_.end()) break;
+            auto again = index_.find(key);
+            if (again == index_.end() || !again->second.count(cursor)) break;
             resumeWaiter(ws, m, i);
             break;
         }
@@ -90,29 +100,20 @@ void Engine::deliver(std::uint64_t receiver, const Message& m) {
 
 void Engine::addWaiter(eng::detail::WaitState* w) {
     w->seq = ++nextWaitSeq_;
-    waiters_[w->seq] = w;
+    ++waiterCount_;
     for (const auto& c : w->request.clauses) {
-        auto& list = index_[Key{c.receiver.id(), int(c.type)}];
-        if (list.empty() || list.back() != w->seq) list.push_back(w->seq);
+        index_[Key{c.receiver.id(), int(c.type)}].emplace(w->seq, w);
     }
 }
 
 void Engine::removeWaiter(eng::detail::WaitState* w) {
     if (!w->seq) return;
-    waiters_.erase(w->seq);
+    --waiterCount_;
     for (const auto& c : w->request.clauses) {
         auto it = index_.find(Key{c.receiver.id(), int(c.type)});
         if (it == index_.end()) continue;
-        auto& list = it->second;
-        // Waits are short-lived and most lists are short; the one we look
-        // for is usually near the end.
-        for (auto r = list.rbegin(); r != list.rend(); ++r) {
-            if (*r == w->seq) {
-                list.erase(std::next(r).base());
-                break;
-            }
-        }
-        if (list.empty()) index_.erase(it);
+        it->second.erase(w->seq);
+        if (it->second.empty()) index_.erase(it);
     }
     w->seq = 0;
 }
@@ -167,9 +168,13 @@ void Engine::destroyFiberNow(eng::detail::Fiber* f) {
 void Engine::frame() {
     ++frame_;
     now_ += frameTime;
+    // Answers held back for this frame go first, then what the steps post.
+    for (auto& p : nextFrame_) queue_.push_back(std::move(p));
+    nextFrame_.clear();
     stepActions();
     stepAnims();
     stepSwipes();
+    stepScrolls();
     stepImages();
     drain();
     // `time` is the frame's length, as the engine's per-frame message has it:
@@ -190,7 +195,10 @@ void Engine::advance(double seconds) {
 }
 
 bool Engine::idle() const {
-    if (!queue_.empty() || !pendingTouches_.empty() || !loadingImages.empty()) return false;
+    if (!queue_.empty() || !nextFrame_.empty() || !pendingTouches_.empty() ||
+        !loadingImages.empty()) {
+        return false;
+    }
     for (auto id : runningActions) {
         if (auto* a = action(id); a && a->started && !a->finished) return false;
     }
@@ -199,6 +207,9 @@ bool Engine::idle() const {
         if (d && d->animPlaying && !d->animLoop) return false;
     }
     for (const auto& [id, s] : swipes) {
+        if (s->gliding) return false;
+    }
+    for (const auto& [id, s] : scrolls) {
         if (s->gliding) return false;
     }
     return true;

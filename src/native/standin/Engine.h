@@ -5,14 +5,19 @@
 //
 // One frame (`frame`) runs in this order:
 //   1. the clock advances by the frame time;
-//   2. actions, animations, swipe motion and image loads advance; what they
-//      finish posts its messages (in the order they are made);
+//   2. actions, animations, swipe and scroll motion and image loads advance,
+//      in that order; what they finish posts its messages (in the order
+//      they are made), after the answers held back for this frame;
 //   3. posted messages are delivered in the order they were posted, and so
 //      are those posted while delivering;
 //   4. `MsgUpdate` (field `time`: the frame time) is sent to the engine receiver;
-//   5. touches injected since the last frame are applied.
-// Anything started during a frame's steps completes at the earliest in the
-// next frame, so a 0-second wait still suspends its task for one frame.
+//   5. touches injected since the last frame are applied, each followed by
+//      the delivery of what it posted.
+// Anything started during a frame's steps (or between frames) completes at
+// the earliest in the next frame's step 2, so a 0-second wait still
+// suspends its task until then. A message posted on behalf of an object
+// (an action's completion, an animation's or a swipe object's events) is
+// dropped when the object is destroyed before it is delivered.
 
 #include <cstdint>
 #include <deque>
@@ -77,6 +82,7 @@ struct DrawableRec {
     std::string anim;
     double animTime = 0;
     bool animPlaying = false, animLoop = false, animFinished = false;
+    bool animFresh = false;  // markers at the current time still count
     std::deque<std::pair<std::string, bool>> animQueue;
     std::uint64_t animReceiver = 0;
     std::map<std::string, std::string> remaps;
@@ -94,6 +100,7 @@ struct TouchRec {
     double maxDrag = 1e9;
     double w = 0, h = 0, ox = 0, oy = 0, ax = 0.5, ay = 0.5;
     std::uint64_t seq = 0;
+    double depth = 0;  // layerDepth(layer), kept with the layer
 };
 
 enum class ActionKind { Wait, Alpha, Position, Scale, Colour, Rotation };
@@ -148,6 +155,12 @@ struct ScrollRec {
     bool dragEnabled = true;
     double minX = -1e9, minY = -1e9, maxX = 1e9, maxY = 1e9;
     double sx = 0, sy = 0;
+    // Dragging: the camera moves against the finger.
+    bool dragging = false;
+    double dragX = 0, dragY = 0, sxAtStart = 0, syAtStart = 0;
+    // Gliding (`scrollTo` with seconds).
+    bool gliding = false;
+    double fromX = 0, fromY = 0, toX = 0, toY = 0, glideStart = 0, glideDuration = 0;
 };
 
 struct ShaderRec {
@@ -195,7 +208,11 @@ public:
     std::uint64_t hitTest(double x, double y) const;
 
     // Messages.
-    void post(std::uint64_t receiver, Message m);      // delivered in order later
+    /// Delivered in order in the current or next drain; dropped when `guard`
+    /// (an object id, 0 for none) is gone by then.
+    void post(std::uint64_t receiver, Message m, std::uint64_t guard = 0);
+    /// Held back until the next frame: how the native layer answers requests.
+    void postNextFrame(std::uint64_t receiver, Message m);
     void deliver(std::uint64_t receiver, const Message& m);  // at once
     void drain();
     std::uint64_t newReceiver() { return ++nextId_; }
@@ -204,7 +221,7 @@ public:
     // Waits and tasks.
     void addWaiter(eng::detail::WaitState* w);
     void removeWaiter(eng::detail::WaitState* w);
-    std::size_t waiterCount() const { return waiters_.size(); }
+    std::size_t waiterCount() const { return waiterCount_; }
     void adopt(eng::Task<> task, std::uint64_t owner);
     void killFiber(eng::detail::Fiber* f);
     std::size_t taskCount() const { return fibers_.size(); }
@@ -234,6 +251,16 @@ public:
 
     std::uint64_t createNode(std::string_view kind);
     void destroyNode(std::uint64_t id);
+    void setTag(std::uint64_t id, std::string_view tag);
+    /// The most recently created living object with the tag, 0 for none.
+    std::uint64_t findByTag(std::string_view tag) const;
+
+    // Touch areas, kept in hit-test order.
+    std::uint64_t addTouchArea(std::uint64_t owner, double w, double h, double priority);
+    void destroyTouchArea(std::uint64_t id);
+    void setTouchOrder(std::uint64_t id, std::string_view layer, double priority);
+    // Objects whose touch areas feed swipe objects.
+    void addSwipeSource(std::uint64_t swipe, std::uint64_t source);
     std::uint64_t addDrawable(std::uint64_t owner, eng::DrawableKind kind);
     void destroyDrawable(std::uint64_t id);
     std::uint64_t imageFor(std::string_view path);
@@ -252,6 +279,8 @@ private:
     void stepAnims();
     void stepImages();
     void stepSwipes();
+    void stepScrolls();
+    bool feeds(std::uint64_t owner) const;
     void resumeWaiter(eng::detail::WaitState* w, const Message& m, std::size_t clause);
     void destroyFiberNow(eng::detail::Fiber* f);
 
@@ -264,8 +293,10 @@ private:
     struct Posted {
         std::uint64_t receiver;
         Message message;
+        std::uint64_t guard = 0;
     };
     std::deque<Posted> queue_;
+    std::vector<Posted> nextFrame_;
     std::vector<PendingTouch> pendingTouches_;
 
     // Waiters indexed by (receiver, type), in the order they started waiting.
@@ -279,14 +310,36 @@ private:
             return std::hash<std::uint64_t>()(k.receiver * 131 + std::uint64_t(k.type));
         }
     };
-    std::unordered_map<Key, std::vector<std::uint64_t>, KeyHash> index_;
-    std::unordered_map<std::uint64_t, eng::detail::WaitState*> waiters_;
+    // A message looks only at the waiters of its own key, so tasks waiting
+    // elsewhere cost it nothing; the map keeps them in waiting order.
+    std::unordered_map<Key, std::map<std::uint64_t, eng::detail::WaitState*>, KeyHash> index_;
+    std::size_t waiterCount_ = 0;
+
+    // Tag -> living objects with it, by creation order.
+    std::unordered_map<std::string, std::map<std::uint64_t, std::uint64_t>> byTag_;
+
+    // Touch areas front to back: layer depth (front first), ascending
+    // priority, the one created last first.
+    struct TouchKey {
+        double depth;
+        double priority;
+        std::uint64_t seq;
+        bool operator<(const TouchKey& o) const {
+            if (depth != o.depth) return depth > o.depth;
+            if (priority != o.priority) return priority < o.priority;
+            return seq > o.seq;
+        }
+    };
+    std::map<TouchKey, std::uint64_t> touchOrder_;
+    // Source object -> swipe objects its touch areas feed.
+    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> swipesBySource_;
 
     std::unordered_map<eng::detail::Fiber*, std::unique_ptr<eng::detail::Fiber>> fibers_;
 
     // Touch capture.
     std::uint64_t captured_ = 0;
     std::vector<std::uint64_t> capturedSwipes_;
+    std::vector<std::uint64_t> capturedScrolls_;
     double downX_ = 0, downY_ = 0;
     bool dragged_ = false;
 
@@ -307,6 +360,8 @@ double textAdvance(std::string_view font);
 double textLineHeight(std::string_view font);
 /// The text without colour markup.
 std::string stripMarkup(std::string_view text);
+/// Characters of a text without markup (a UTF-8 sequence counts once).
+std::size_t textLength(std::string_view plain);
 /// Lines of a text as drawn (markup removed, wrapped at `wrap` px when > 0).
 std::vector<std::string> textLines(std::string_view text, std::string_view font, double scale,
                                    double wrap);

@@ -190,7 +190,7 @@ void GameState::answerRequest(std::string_view action) {
         m.set("type", double(a.errorType));
         m.set("reason", a.reason);
     }
-    Engine::get().post(receiverId, std::move(m));
+    Engine::get().postNextFrame(receiverId, std::move(m));
 }
 
 }  // namespace standin

@@ -10,8 +10,12 @@ namespace game {
 
 using standin::gameState;
 
-double menuScale() { return gameState().menuScale; }
-bool inTower() { return gameState().inTower; }
+double menuScale() {
+    return gameState().menuScale;
+}
+bool inTower() {
+    return gameState().inTower;
+}
 
 std::vector<int> getMissionKeys(std::string_view which, bool collected) {
     std::vector<int> out;

@@ -31,7 +31,11 @@ double PVPEventRecord::getRequiredPointsForTier(int tier) const {
     return tierStarts[std::size_t(tier)];
 }
 
-PVPEventRecord getPVPEvent() { return standin::gameState().pvpEvent; }
-PVPTournamentRecord getPVPTournamentInfo() { return standin::gameState().pvpTournament; }
+PVPEventRecord getPVPEvent() {
+    return standin::gameState().pvpEvent;
+}
+PVPTournamentRecord getPVPTournamentInfo() {
+    return standin::gameState().pvpTournament;
+}
 
 }  // namespace game

@@ -66,12 +66,22 @@ void Engine::destroyNode(std::uint64_t id) {
         for (auto aid : n->actions) actions.erase(aid);
         for (auto tid : n->touches) {
             if (captured_ == tid) captured_ = 0;
+            if (TouchRec* t = touch(tid)) touchOrder_.erase(TouchKey{t->depth, t->priority, t->seq});
             touches.erase(tid);
         }
         for (auto did : n->drawables) drawables.erase(did);
+        if (!n->tag.empty()) {
+            auto it = byTag_.find(n->tag);
+            if (it != byTag_.end()) {
+                it->second.erase(n->seq);
+                if (it->second.empty()) byTag_.erase(it);
+            }
+        }
         swipes.erase(n->id);
         scrolls.erase(n->id);
+        swipesBySource_.erase(n->id);
         std::erase(capturedSwipes_, n->id);
+        std::erase(capturedScrolls_, n->id);
     }
     for (auto& n : doomed) {
         auto fibers = n->fibers;
@@ -81,6 +91,70 @@ void Engine::destroyNode(std::uint64_t id) {
             killFiber(f);
         }
     }
+}
+
+void Engine::setTag(std::uint64_t id, std::string_view tag) {
+    Node* n = node(id);
+    if (!n || n->tag == tag) return;
+    if (!n->tag.empty()) {
+        auto it = byTag_.find(n->tag);
+        if (it != byTag_.end()) {
+            it->second.erase(n->seq);
+            if (it->second.empty()) byTag_.erase(it);
+        }
+    }
+    n->tag = std::string(tag);
+    if (!n->tag.empty()) byTag_[n->tag].emplace(n->seq, id);
+}
+
+std::uint64_t Engine::findByTag(std::string_view tag) const {
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end() || it->second.empty()) return 0;
+    return it->second.rbegin()->second;
+}
+
+std::uint64_t Engine::addTouchArea(std::uint64_t owner, double w, double h, double priority) {
+    Node* n = node(owner);
+    if (!n) return 0;
+    auto t = std::make_unique<TouchRec>();
+    t->id = newId();
+    t->owner = owner;
+    t->w = w;
+    t->h = h;
+    t->priority = priority;
+    t->maxDrag = std::max(w, h);
+    t->seq = ++nextSeq;
+    t->depth = eng::layerDepth(t->layer);
+    const auto tid = t->id;
+    touchOrder_.emplace(TouchKey{t->depth, t->priority, t->seq}, tid);
+    n->touches.push_back(tid);
+    touches.emplace(tid, std::move(t));
+    return tid;
+}
+
+void Engine::destroyTouchArea(std::uint64_t id) {
+    TouchRec* t = touch(id);
+    if (!t) return;
+    if (Node* n = node(t->owner)) std::erase(n->touches, id);
+    if (captured_ == id) captured_ = 0;
+    touchOrder_.erase(TouchKey{t->depth, t->priority, t->seq});
+    touches.erase(id);
+}
+
+void Engine::setTouchOrder(std::uint64_t id, std::string_view layer, double priority) {
+    TouchRec* t = touch(id);
+    if (!t) return;
+    touchOrder_.erase(TouchKey{t->depth, t->priority, t->seq});
+    t->layer = std::string(layer);
+    t->depth = eng::layerDepth(layer);
+    t->priority = priority;
+    touchOrder_.emplace(TouchKey{t->depth, t->priority, t->seq}, id);
+}
+
+void Engine::addSwipeSource(std::uint64_t swipe, std::uint64_t source) {
+    if (!node(source)) return;
+    auto& list = swipesBySource_[source];
+    if (std::find(list.begin(), list.end(), swipe) == list.end()) list.push_back(swipe);
 }
 
 std::uint64_t Engine::addDrawable(std::uint64_t owner, eng::DrawableKind kind) {
@@ -249,7 +323,7 @@ void Engine::stepActions() {
         if (t >= 1 - 1e-9) {
             applyValue(*this, *a, 1);
             a->finished = true;
-            post(a->receiver, Message(MsgType::ActionCompleted));
+            post(a->receiver, Message(MsgType::ActionCompleted), a->owner);
             if (Node* n = node(a->owner)) std::erase(n->actions, id);
             actions.erase(id);
         } else {
@@ -268,9 +342,11 @@ static void startAnim(Engine& e, DrawableRec& d, std::string_view name, bool loo
     d.animTime = 0;
     d.animPlaying = true;
     d.animFinished = false;
+    d.animFresh = true;
     const AnimDesc* desc = animDesc(d.name, name);
     d.animLoop = loop || (desc && desc->loop);
     if (!desc) {
+        // A missing asset must never hold a screen: it finishes next frame.
         eng::debugLog("animation without descriptor: " + d.name + " " + std::string(name) +
                       " (finishes next frame)");
         d.animLoop = false;
@@ -278,7 +354,18 @@ static void startAnim(Engine& e, DrawableRec& d, std::string_view name, bool loo
     if (std::find(e.playingAnims.begin(), e.playingAnims.end(), d.id) == e.playingAnims.end()) {
         e.playingAnims.push_back(d.id);
     }
-    e.post(d.animReceiver, Message(MsgType::AnimationStarted).set("name", name));
+    e.post(d.animReceiver, Message(MsgType::AnimationStarted).set("name", name), d.owner);
+}
+
+// Posts the markers in (from, to], and one at `from` itself when `fresh`.
+static void passMarkers(Engine& e, const DrawableRec& d, const AnimDesc& desc, double from,
+                        double to, bool fresh) {
+    for (const auto& [marker, at] : desc.markers) {
+        if ((at > from || (fresh && at == from)) && at <= to) {
+            e.post(d.animReceiver, Message(MsgType::AnimationReachedMarker).set("marker_", marker),
+                   d.owner);
+        }
+    }
 }
 
 void Engine::stepAnims() {
@@ -291,35 +378,43 @@ void Engine::stepAnims() {
         const AnimDesc* desc = animDesc(d->name, d->anim);
         const double duration = desc ? desc->duration : 0;
         const double prev = d->animTime;
-        d->animTime += frameTime;
-        if (desc) {
-            for (const auto& [marker, at] : desc->markers) {
-                if ((at > prev || (prev == 0 && at == 0)) && at <= d->animTime) {
-                    post(d->animReceiver,
-                         Message(MsgType::AnimationReachedMarker).set("marker_", marker));
-                }
-            }
+        const bool fresh = d->animFresh;
+        d->animFresh = false;
+        const double t = prev + frameTime;
+        if (desc && t < duration) {
+            passMarkers(*this, *d, *desc, prev, t, fresh);
+            d->animTime = t;
+            still.push_back(id);
+            continue;
         }
-        if (d->animTime >= duration) {
-            if (d->animLoop && duration > 0) {
-                d->animTime = std::fmod(d->animTime, duration);
-                post(d->animReceiver, Message(MsgType::AnimationFinishedLooping).set("name", d->anim));
+        if (desc) passMarkers(*this, *d, *desc, prev, duration, fresh);
+        if (d->animLoop && duration > 0) {
+            post(d->animReceiver,
+                 Message(MsgType::AnimationFinishedLooping).set("name", d->anim), d->owner);
+            if (d->animQueue.empty()) {
+                // The next round starts where this frame's time runs on to.
+                d->animTime = std::fmod(t - duration, duration);
+                passMarkers(*this, *d, *desc, 0, d->animTime, true);
                 still.push_back(id);
-            } else {
-                d->animTime = duration;  // the last frame stays
-                d->animPlaying = false;
-                d->animFinished = true;
-                post(d->animReceiver, Message(MsgType::AnimationFinished).set("name", d->anim));
-                if (!d->animQueue.empty()) {
-                    auto [next, loop] = d->animQueue.front();
-                    d->animQueue.pop_front();
-                    startAnim(*this, *d, next, loop);
-                }
+                continue;
             }
         } else {
-            still.push_back(id);
+            d->animTime = duration;  // the last frame stays
+            d->animPlaying = false;
+            d->animFinished = true;
+            post(d->animReceiver, Message(MsgType::AnimationFinished).set("name", d->anim),
+                 d->owner);
+        }
+        if (!d->animQueue.empty()) {
+            auto [next, loop] = d->animQueue.front();
+            d->animQueue.pop_front();
+            startAnim(*this, *d, next, loop);
+        } else {
+            d->animPlaying = false;
+            d->animFinished = true;
         }
     }
+    // Animations started while we stepped were appended to playingAnims.
     for (auto id : playingAnims) {
         if (std::find(still.begin(), still.end(), id) == still.end()) still.push_back(id);
     }
@@ -329,7 +424,7 @@ void Engine::stepAnims() {
 // ---------------------------------------------------------------- swipes
 
 static void sendSwipeEvent(Engine& e, std::uint64_t swipe, std::string_view ev) {
-    e.post(swipe, Message(MsgType::GameObjectEvent).set("event_", ev));
+    e.post(swipe, Message(MsgType::GameObjectEvent).set("event_", ev), swipe);
 }
 
 static double swipeMin(const SwipeRec& s) { return -std::max(0.0, s.size - s.window); }
@@ -344,13 +439,22 @@ void Engine::stepSwipes() {
         if (t >= 1) {
             s->offset = s->glideTo;
             s->gliding = false;
-            sendSwipeEvent(*this, id, "EndScroll");
+            // Settled on a page first, then scrolling has stopped.
             if (s->mode == eng::SwipeMode::Snaps) sendSwipeEvent(*this, id, "Snap");
+            sendSwipeEvent(*this, id, "EndScroll");
         }
     }
-    for (auto& [id, sc] : scrolls) {
-        (void)id;
-        (void)sc;
+}
+
+void Engine::stepScrolls() {
+    for (auto& [id, s] : scrolls) {
+        if (!s->gliding) continue;
+        const double t =
+            s->glideDuration <= 0 ? 1 : std::min(1.0, (now_ - s->glideStart) / s->glideDuration);
+        const double k = sys::ease(sys::Quadratic_EASEOUT, t);
+        s->sx = s->fromX + (s->toX - s->fromX) * k;
+        s->sy = s->fromY + (s->toY - s->fromY) * k;
+        if (t >= 1) s->gliding = false;
     }
 }
 
@@ -365,38 +469,23 @@ static bool inside(const Engine& e, const TouchRec& t, double x, double y) {
     return x >= left && x <= left + w && y >= top && y <= top + h;
 }
 
-static std::vector<std::uint64_t> swipesFedBy(const Engine& e, std::uint64_t owner) {
-    std::vector<std::uint64_t> out;
-    for (const auto& [id, s] : e.swipes) {
-        if (s->mode == eng::SwipeMode::Disabled) continue;
-        if (std::find(s->sources.begin(), s->sources.end(), owner) != s->sources.end()) {
-            out.push_back(id);
-        }
+// Whether the object's touch areas feed a swipe or scroll object: such an
+// area passes a down on to them and lets the walk go on behind it.
+bool Engine::feeds(std::uint64_t owner) const {
+    if (scrolls.count(owner)) return true;
+    auto it = swipesBySource_.find(owner);
+    if (it == swipesBySource_.end()) return false;
+    for (auto sid : it->second) {
+        if (swipes.count(sid)) return true;
     }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-// Front to back: layer depth (front first), then ascending priority, then
-// the area created last.
-static std::vector<TouchRec*> touchOrder(const Engine& e, double x, double y) {
-    std::vector<TouchRec*> hits;
-    for (const auto& [id, t] : e.touches) {
-        if (!t->enabled || !e.node(t->owner)) continue;
-        if (inside(e, *t, x, y)) hits.push_back(t.get());
-    }
-    std::sort(hits.begin(), hits.end(), [](const TouchRec* a, const TouchRec* b) {
-        const double la = eng::layerDepth(a->layer), lb = eng::layerDepth(b->layer);
-        if (la != lb) return la > lb;
-        if (a->priority != b->priority) return a->priority < b->priority;
-        return a->seq > b->seq;
-    });
-    return hits;
+    return false;
 }
 
 std::uint64_t Engine::hitTest(double x, double y) const {
-    for (TouchRec* t : touchOrder(*this, x, y)) {
-        if (swipesFedBy(*this, t->owner).empty()) return t->id;
+    for (const auto& [key, id] : touchOrder_) {
+        const TouchRec& t = *touches.at(id);
+        if (!t.enabled || !inside(*this, t, x, y)) continue;
+        if (!feeds(t.owner)) return id;
     }
     return 0;
 }
@@ -416,38 +505,73 @@ void Engine::applyTouch(eng::TouchEvent ev, double x, double y) {
     if (ev == eng::TouchEvent::Down) {
         captured_ = 0;
         capturedSwipes_.clear();
+        capturedScrolls_.clear();
         downX_ = x;
         downY_ = y;
         dragged_ = false;
-        for (TouchRec* t : touchOrder(*this, x, y)) {
-            auto fed = swipesFedBy(*this, t->owner);
-            if (!fed.empty()) {
-                for (auto sid : fed) {
-                    auto& s = *swipes[sid];
-                    s.dragging = true;
-                    s.gliding = false;
-                    s.moved = false;
-                    s.dragStart = swipePos(s, x, y);
-                    s.offsetAtStart = s.offset;
-                    if (std::find(capturedSwipes_.begin(), capturedSwipes_.end(), sid) ==
-                        capturedSwipes_.end()) {
-                        capturedSwipes_.push_back(sid);
-                    }
-                }
-                continue;
+        std::uint64_t taker = 0;
+        for (const auto& [key, id] : touchOrder_) {
+            const TouchRec& t = *touches.at(id);
+            if (!t.enabled || !inside(*this, t, x, y)) continue;
+            if (!feeds(t.owner)) {
+                taker = id;
+                break;
             }
-            captured_ = t->id;
+            if (auto sc = scrolls.find(t.owner); sc != scrolls.end()) {
+                auto& s = *sc->second;
+                s.gliding = false;
+                s.dragging = s.dragEnabled;
+                s.dragX = x;
+                s.dragY = y;
+                s.sxAtStart = s.sx;
+                s.syAtStart = s.sy;
+                if (std::find(capturedScrolls_.begin(), capturedScrolls_.end(), t.owner) ==
+                    capturedScrolls_.end()) {
+                    capturedScrolls_.push_back(t.owner);
+                }
+            }
+            auto fed = swipesBySource_.find(t.owner);
+            if (fed == swipesBySource_.end()) continue;
+            for (auto sid : fed->second) {
+                auto sw = swipes.find(sid);
+                if (sw == swipes.end() || sw->second->mode == eng::SwipeMode::Disabled) continue;
+                auto& s = *sw->second;
+                s.dragging = true;
+                s.gliding = false;
+                s.moved = false;
+                s.dragStart = swipePos(s, x, y);
+                s.offsetAtStart = s.offset;
+                if (std::find(capturedSwipes_.begin(), capturedSwipes_.end(), sid) ==
+                    capturedSwipes_.end()) {
+                    capturedSwipes_.push_back(sid);
+                }
+            }
+        }
+        if (TouchRec* t = touch(taker)) {
+            captured_ = taker;
             deliver(t->owner, touchMessage(ev, x, y, false));
-            break;
         }
         return;
     }
     // Move, Up, Cancel go to what took the down.
+    for (auto sid : capturedScrolls_) {
+        auto it = scrolls.find(sid);
+        if (it == scrolls.end() || !it->second->dragging) continue;
+        auto& s = *it->second;
+        if (ev == eng::TouchEvent::Move) {
+            s.sx = std::clamp(s.sxAtStart - (x - s.dragX), s.minX, s.maxX);
+            s.sy = std::clamp(s.syAtStart - (y - s.dragY), s.minY, s.maxY);
+        } else {
+            s.dragging = false;
+        }
+    }
+    if (ev != eng::TouchEvent::Move) capturedScrolls_.clear();
     for (auto sid : capturedSwipes_) {
         auto it = swipes.find(sid);
         if (it == swipes.end()) continue;
         auto& s = *it->second;
         if (ev == eng::TouchEvent::Move && s.dragging) {
+            // A little rubber band past either end.
             const double lo = swipeMin(s) - s.window / 4, hi = s.window / 4;
             const double next =
                 std::clamp(s.offsetAtStart + swipePos(s, x, y) - s.dragStart, lo, hi);
@@ -464,14 +588,15 @@ void Engine::applyTouch(eng::TouchEvent ev, double x, double y) {
                 target = std::clamp(std::round(s.offset / s.snap) * s.snap, swipeMin(s), 0.0);
             }
             if (target != s.offset) {
+                if (!s.moved) sendSwipeEvent(*this, sid, "StartScroll");
                 s.gliding = true;
                 s.glideFrom = s.offset;
                 s.glideTo = target;
                 s.glideStart = now_;
                 s.glideDuration = 0.2;
             } else if (s.moved) {
-                sendSwipeEvent(*this, sid, "EndScroll");
                 if (s.mode == eng::SwipeMode::Snaps) sendSwipeEvent(*this, sid, "Snap");
+                sendSwipeEvent(*this, sid, "EndScroll");
             }
         }
     }
@@ -616,7 +741,7 @@ double Drawable::width() const {
         case DrawableKind::Text: {
             double w = 0;
             for (const auto& l : standin::textLines(d->text, d->font, 1, d->wrapWidth / std::max(d->scale, 1e-9))) {
-                w = std::max(w, double(l.size()) * standin::textAdvance(d->font));
+                w = std::max(w, double(standin::textLength(l)) * standin::textAdvance(d->font));
             }
             return w;
         }
@@ -847,7 +972,7 @@ GameObject TouchArea::owner() const {
 }
 void TouchArea::setLayer(std::string_view layer) const {
     TCH();
-    t->layer = std::string(layer);
+    E().setTouchOrder(id_, layer, t->priority);
 }
 std::string TouchArea::layer() const {
     TCH({});
@@ -855,7 +980,8 @@ std::string TouchArea::layer() const {
 }
 void TouchArea::setPriority(double p) const {
     TCH();
-    t->priority = p;
+    const std::string layer = t->layer;
+    E().setTouchOrder(id_, layer, p);
 }
 double TouchArea::priority() const {
     TCH(0);
@@ -910,11 +1036,7 @@ double TouchArea::centreY() const {
     const double s = E().worldScale(t->owner);
     return E().worldY(t->owner) + t->oy * s + t->h * s * (0.5 - t->ay);
 }
-void TouchArea::destroy() const {
-    TCH();
-    if (auto* n = E().node(t->owner)) std::erase(n->touches, id_);
-    E().touches.erase(id_);
-}
+void TouchArea::destroy() const { E().destroyTouchArea(id_); }
 
 #undef TCH
 
@@ -956,10 +1078,7 @@ std::string GameObject::kind() const {
     OBJ({});
     return n->kind;
 }
-void GameObject::setTag(std::string_view tag) const {
-    OBJ();
-    n->tag = std::string(tag);
-}
+void GameObject::setTag(std::string_view tag) const { E().setTag(id_, tag); }
 std::string GameObject::tag() const {
     OBJ({});
     return n->tag;
@@ -1118,19 +1237,7 @@ AEAnim GameObject::addAEAnim(std::string_view file, std::string_view anim) const
     return AEAnim(d->id);
 }
 TouchArea GameObject::addTouch(double w, double h, double priority) const {
-    OBJ({});
-    auto t = std::make_unique<standin::TouchRec>();
-    t->id = E().newId();
-    t->owner = id_;
-    t->w = w;
-    t->h = h;
-    t->priority = priority;
-    t->maxDrag = std::max(w, h);
-    t->seq = ++E().nextSeq;
-    const auto tid = t->id;
-    n->touches.push_back(tid);
-    E().touches.emplace(tid, std::move(t));
-    return TouchArea(tid);
+    return TouchArea(E().addTouchArea(id_, w, h, priority));
 }
 std::vector<Drawable> GameObject::drawables() const {
     OBJ({});
@@ -1236,9 +1343,11 @@ void SwipeObject::setSteps(int steps) const {
 }
 void SwipeObject::listenTo(GameObject source) const {
     SWP();
+    if (!source.alive()) return;
     if (std::find(s.sources.begin(), s.sources.end(), source.id()) == s.sources.end()) {
         s.sources.push_back(source.id());
     }
+    E().addSwipeSource(id_, source.id());
 }
 void SwipeObject::setWindowSize(double v) const {
     SWP();
@@ -1291,14 +1400,6 @@ bool SwipeObject::moving() const {
 
 #undef SWP
 
-void ClipObject::setClipping(std::string_view layer, double w, double h) const {
-    if (!alive()) return;
-    auto* d = newDrawable(id_, DrawableKind::Mask);
-    if (!d) return;
-    d->layer = std::string(layer);
-    d->clipW = w;
-    d->clipH = h;
-}
 static standin::DrawableRec* maskOf(std::uint64_t id) {
     auto* n = E().node(id);
     if (!n) return nullptr;
@@ -1307,6 +1408,16 @@ static standin::DrawableRec* maskOf(std::uint64_t id) {
         if (d && d->kind == DrawableKind::Mask) return d;
     }
     return nullptr;
+}
+void ClipObject::setClipping(std::string_view layer, double w, double h) const {
+    if (!alive()) return;
+    // One clip rectangle per clip object: setting it again replaces it.
+    auto* d = maskOf(id_);
+    if (!d) d = newDrawable(id_, DrawableKind::Mask);
+    if (!d) return;
+    d->layer = std::string(layer);
+    d->clipW = w;
+    d->clipH = h;
 }
 std::string ClipObject::clippedLayer() const {
     auto* d = maskOf(id_);
@@ -1357,9 +1468,20 @@ void ScrollObject::setBounds(double minX, double minY, double maxX, double maxY)
 }
 void ScrollObject::scrollTo(double x, double y, double seconds) const {
     SCR();
-    (void)seconds;  // the stand-in jumps
-    s.sx = std::clamp(x, s.minX, s.maxX);
-    s.sy = std::clamp(y, s.minY, s.maxY);
+    const double tx = std::clamp(x, s.minX, s.maxX), ty = std::clamp(y, s.minY, s.maxY);
+    if (seconds <= 0) {
+        s.gliding = false;
+        s.sx = tx;
+        s.sy = ty;
+        return;
+    }
+    s.gliding = true;
+    s.fromX = s.sx;
+    s.fromY = s.sy;
+    s.toX = tx;
+    s.toY = ty;
+    s.glideStart = E().now();
+    s.glideDuration = seconds;
 }
 double ScrollObject::scrollX() const {
     SCR(0);
@@ -1379,11 +1501,7 @@ GameObject World::createGameObject(std::string_view kind) const {
 }
 void World::destroyGameObject(GameObject o) const { E().destroyNode(o.id()); }
 GameObject World::getObjectByTag(std::string_view tag) const {
-    const standin::Node* best = nullptr;
-    for (const auto& [id, n] : E().nodes) {
-        if (n->tag == tag && (!best || n->seq > best->seq)) best = n.get();
-    }
-    return best ? GameObject(best->id) : GameObject();
+    return GameObject(E().findByTag(tag));
 }
 std::size_t World::objectCount() const { return E().nodes.size(); }
 

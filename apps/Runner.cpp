@@ -1,0 +1,121 @@
+#include "Runner.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "Modules.h"
+#include "Script.h"
+#include "Steps.h"
+#include "native/standin/Engine.h"
+#include "native/standin/GameState.h"
+
+namespace runner {
+
+namespace {
+bool readFile(const std::string& path, std::string& text) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream o;
+    o << f.rdbuf();
+    text = o.str();
+    return true;
+}
+}  // namespace
+
+bool loadStateFile(const std::string& path, std::string& error) {
+    std::string text;
+    if (!readFile(path, text)) {
+        error = path + ": cannot read the state file";
+        return false;
+    }
+    std::vector<Step> lines;
+    ParseError pe;
+    if (!parseScript(text, lines, pe)) {
+        error = path + ":" + std::to_string(pe.line) + ": " + pe.message;
+        return false;
+    }
+    for (const Step& l : lines) {
+        std::string why = "a line is KEY VALUE";
+        if (l.words.size() < 2 || !standin::gameState().set(l.words[0], l.rest(1), &why)) {
+            error = path + ":" + std::to_string(l.line) + ": " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+int runScript(std::string_view text, std::string_view name, const Options& options,
+              std::ostream& out, std::ostream& err) {
+    std::vector<Step> script;
+    ParseError pe;
+    if (!parseScript(text, script, pe)) {
+        err << name << ": line " << pe.line << ": " << pe.message << '\n';
+        return kMalformed;
+    }
+    // The whole script is checked first, so a typo near the end does not
+    // cost a long run.
+    for (const Step& s : script) {
+        const Outcome o = checkStep(s);
+        if (o.code != kOk) {
+            err << name << ": line " << s.line << ": " << o.message << '\n';
+            return o.code;
+        }
+    }
+
+    standin::Engine::reset();
+    if (!options.stateFile.empty()) {
+        std::string why;
+        if (!loadStateFile(options.stateFile, why)) {
+            err << why << '\n';
+            return kMalformed;
+        }
+    }
+    startFrontEnd();
+    standin::Engine::get().drain();
+
+    Context ctx{out, options.svgDir};
+    for (const Step& s : script) {
+        const Outcome o = findStep(s.name())->play(ctx, s);
+        if (o.code != kOk) {
+            err << "line " << s.line << ": " << o.message << '\n';
+            return o.code;
+        }
+    }
+    out << name << ": ok, " << script.size() << " steps, " << standin::Engine::get().now()
+        << " s simulated\n";
+    return kOk;
+}
+
+int runFile(const std::string& path, const Options& options, std::ostream& out, std::ostream& err) {
+    std::string text;
+    if (!readFile(path, text)) {
+        err << path << ": cannot read the script\n";
+        return kMalformed;
+    }
+    return runScript(text, path, options, out, err);
+}
+
+std::string helpText() {
+    std::ostringstream o;
+    o << "usage: frontend [--svg DIR] [--state FILE] SCRIPT\n"
+         "\n"
+         "Starts the front end on the stand-in engine and plays SCRIPT: one step a\n"
+         "line, blank lines and # comments skipped, a \"quoted text\" is one word.\n"
+         "Exit status: 0 all steps passed, 1 a check failed (\"line N: ...\"),\n"
+         "2 a malformed script, state file or command line.\n"
+         "  --svg DIR     each dump also writes DIR/dump-NNN.svg\n"
+         "  --state FILE  KEY VALUE lines (the keys of set) applied before start-up\n"
+         "\nSteps:\n";
+    for (const StepDef& d : steps()) o << "  " << d.usage << "\n      " << d.help << '\n';
+    o << "\nState keys (set KEY VALUE, and the state file):\n";
+    for (const auto& [key, what] : standin::stateKeys())
+        o << "  " << key << "\n      " << what << '\n';
+    o << "\nModules (run):";
+    if (modules().empty()) o << " none yet";
+    o << '\n';
+    for (const Module& m : modules())
+        o << "  " << m.name << (m.usage.empty() ? "" : " ") << m.usage << '\n';
+    return o.str();
+}
+
+}  // namespace runner

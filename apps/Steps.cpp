@@ -1,0 +1,329 @@
+#include "Steps.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Modules.h"
+#include "native/Game.h"
+#include "native/Scene.h"
+#include "native/standin/Dump.h"
+#include "native/standin/Engine.h"
+#include "native/standin/GameState.h"
+
+namespace runner {
+
+namespace {
+
+using standin::Engine;
+
+bool parseNumber(std::string_view v, double& out) {
+    const char* b = v.data();
+    const char* e = v.data() + v.size();
+    if (b != e && *b == '+') ++b;
+    const auto r = std::from_chars(b, e, out);
+    return b != e && r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+}
+
+std::string seconds(double s) {
+    std::ostringstream o;
+    o.setf(std::ios::fixed);
+    o.precision(2);
+    o << s << " s";
+    return o.str();
+}
+
+// A few recent texts or calls, so a failed check shows what there was.
+template <class T>
+std::string listed(const std::vector<T>& items, std::size_t max = 12) {
+    if (items.empty()) return " (none)";
+    std::string s;
+    const std::size_t from = items.size() > max ? items.size() - max : 0;
+    if (from > 0) s += "\n  ...";
+    for (std::size_t i = from; i < items.size(); ++i) s += "\n  " + items[i];
+    return s;
+}
+
+// ------------------------------------------------------------- the native layer
+
+Outcome menuStep(Context&, const Step& s) {
+    sendNativeMenuCommand(s.words[1], s.rest(2));
+    Engine::get().drain();
+    return ok();
+}
+
+Outcome runStep(Context&, const Step& s) {
+    const Module* m = findModule(s.words[1]);
+    if (!m) {
+        std::string known;
+        for (const Module& k : modules()) known.append(" ").append(k.name);
+        return malformed("unknown module " + s.words[1] +
+                         "; modules:" + (known.empty() ? " none yet" : known));
+    }
+    std::vector<std::string> args(s.words.begin() + 2, s.words.end());
+    eng::RunIndyCoroutine(m->entry(std::move(args)));
+    Engine::get().drain();
+    return ok();
+}
+
+Outcome postStep(Context&, const Step& s) {
+    eng::MsgType type{};
+    if (!eng::msgTypeByName(s.words[1], type))
+        return malformed("unknown message type " + s.words[1]);
+    eng::Message m(type);
+    for (std::size_t i = 2; i < s.words.size(); ++i) {
+        const std::string& w = s.words[i];
+        const auto eq = w.find('=');
+        if (eq == std::string::npos || eq == 0)
+            return malformed("a field is written name=value, not " + w);
+        const std::string key = w.substr(0, eq), value = w.substr(eq + 1);
+        double n = 0;
+        if (s.quoted[i]) {
+            m.set(key, value);
+        } else if (value == "true" || value == "false") {
+            m.set(key, value == "true");
+        } else if (parseNumber(value, n)) {
+            m.set(key, n);
+        } else {
+            m.set(key, value);
+        }
+    }
+    Engine::get().post(receiverFor(type).id(), std::move(m));
+    Engine::get().drain();
+    return ok();
+}
+
+Outcome setStep(Context&, const Step& s) {
+    std::string why;
+    if (!standin::gameState().set(s.words[1], s.rest(2), &why)) return malformed(why);
+    return ok();
+}
+
+// ------------------------------------------------------------- touches
+
+Outcome touchAt(eng::TouchEvent e, double x, double y) {
+    Engine::get().applyTouch(e, x, y);
+    Engine::get().drain();
+    return ok();
+}
+
+Outcome tapStep(Context& c, const Step& s) {
+    const eng::GameObject o = eng::GetGameWorld().getObjectByTag(s.words[1]);
+    if (!o.alive()) return failed("tap " + s.words[1] + ": no living object has this tag");
+    const auto areas = o.touches();
+    if (areas.empty()) return failed("tap " + s.words[1] + ": the object has no touch area");
+    const double x = areas.front().centreX(), y = areas.front().centreY();
+    // Whatever lies in front takes the tap, as on a phone; say so, since a
+    // scenario author usually meant the tagged object.
+    const std::uint64_t hit = Engine::get().hitTest(x, y);
+    if (hit != areas.front().id()) {
+        const eng::TouchArea front(hit);
+        const std::string who = hit ? front.owner().tag() : std::string();
+        c.out << "line " << s.line << ": tap " << s.words[1] << ": taken by "
+              << (hit ? (who.empty() ? "an untagged object" : who) : "nothing") << " at (" << x
+              << ", " << y << ")\n";
+    }
+    touchAt(eng::TouchEvent::Down, x, y);
+    return touchAt(eng::TouchEvent::Up, x, y);
+}
+
+Outcome touchStep(Context&, const Step& s) {
+    const std::string& kind = s.words[1];
+    eng::TouchEvent e{};
+    if (kind == "down") {
+        e = eng::TouchEvent::Down;
+    } else if (kind == "move") {
+        e = eng::TouchEvent::Move;
+    } else if (kind == "up") {
+        e = eng::TouchEvent::Up;
+    } else if (kind == "cancel") {
+        e = eng::TouchEvent::Cancel;
+    } else {
+        return malformed("touch takes down, move, up or cancel, not " + kind);
+    }
+    double x = 0, y = 0;
+    if (!parseNumber(s.words[2], x) || !parseNumber(s.words[3], y)) {
+        return malformed("touch needs a position in pixels: " + s.rest(2));
+    }
+    return touchAt(e, x, y);
+}
+
+Outcome backStep(Context&, const Step&) {
+    backKey();
+    Engine::get().drain();
+    return ok();
+}
+
+// ------------------------------------------------------------- time
+
+// A longer wait is a typo that would keep CI busy for hours.
+constexpr double kWaitLimit = 3600;
+
+Outcome waitStep(Context&, const Step& s) {
+    double t = 0;
+    if (!parseNumber(s.words[1], t) || t < 0) {
+        return malformed("wait needs seconds, not " + s.words[1]);
+    }
+    if (t > kWaitLimit) return malformed("wait takes at most 3600 seconds, not " + s.words[1]);
+    Engine::get().advance(t);
+    return ok();
+}
+
+constexpr double kSettleLimit = 120;
+
+Outcome settleStep(Context& c, const Step&) {
+    const double took = Engine::get().settle(kSettleLimit, frontEndBusy);
+    if (took < 0) return failed("settle: still busy after " + seconds(kSettleLimit));
+    c.out << "settle: " << seconds(took) << '\n';
+    return ok();
+}
+
+// ------------------------------------------------------------- checks
+
+std::vector<std::string> livingTexts() {
+    std::vector<std::pair<std::uint64_t, std::string>> texts;
+    for (const auto& [id, d] : Engine::get().drawables) {
+        if (d->kind == eng::DrawableKind::Text && Engine::get().node(d->owner)) {
+            texts.emplace_back(id, standin::stripMarkup(d->text));
+        }
+    }
+    std::sort(texts.begin(), texts.end());
+    std::vector<std::string> out;
+    for (auto& [id, t] : texts) out.push_back(std::move(t));
+    return out;
+}
+
+Outcome expectStep(Context&, const Step& s) {
+    if (eng::GetGameWorld().getObjectByTag(s.words[1]).alive()) return ok();
+    return failed("expect " + s.words[1] + ": no living object has this tag");
+}
+
+Outcome expectNotStep(Context&, const Step& s) {
+    if (!eng::GetGameWorld().getObjectByTag(s.words[1]).alive()) return ok();
+    return failed("expect-not " + s.words[1] + ": an object with this tag is alive");
+}
+
+Outcome expectTextStep(Context&, const Step& s) {
+    const std::string want = s.rest(1);
+    const auto texts = livingTexts();
+    if (std::find(texts.begin(), texts.end(), want) != texts.end()) return ok();
+    return failed("expect-text \"" + want + "\": no living text shows it; texts:" + listed(texts));
+}
+
+Outcome expectNoTextStep(Context&, const Step& s) {
+    const std::string want = s.rest(1);
+    const auto texts = livingTexts();
+    if (std::find(texts.begin(), texts.end(), want) == texts.end()) return ok();
+    return failed("expect-no-text \"" + want + "\": a living text shows it");
+}
+
+Outcome expectCallStep(Context& c, const Step& s) {
+    const auto& calls = standin::gameState().calls;
+    const std::vector<std::string> want(s.words.begin() + 2, s.words.end());
+    for (std::size_t i = c.callCursor; i < calls.size(); ++i) {
+        const standin::Call& call = calls[i];
+        if (call.name != s.words[1] || call.args.size() < want.size()) continue;
+        if (!std::equal(want.begin(), want.end(), call.args.begin())) continue;
+        c.callCursor = i + 1;
+        return ok();
+    }
+    std::vector<std::string> since;
+    for (std::size_t i = c.callCursor; i < calls.size(); ++i) since.push_back(calls[i].str());
+    return failed("expect-call " + s.rest(1) + ": not recorded" +
+                  (c.callCursor ? " after the previous expect-call's match" : "") +
+                  "; recorded:" + listed(since));
+}
+
+// ------------------------------------------------------------- output
+
+Outcome dumpStep(Context& c, const Step&) {
+    c.out << standin::dumpScene();
+    if (c.svgDir.empty()) return ok();
+    std::error_code ec;
+    std::filesystem::create_directories(c.svgDir, ec);
+    char name[32];
+    std::snprintf(name, sizeof name, "dump-%03d.svg", ++c.dumps);
+    const std::filesystem::path path = std::filesystem::path(c.svgDir) / name;
+    std::ofstream f(path);
+    f << standin::sceneSvg();
+    f.close();
+    if (!f) return failed("dump: could not write " + path.string());
+    c.out << "dump: wrote " << path.string() << '\n';
+    return ok();
+}
+
+Outcome callsStep(Context& c, const Step&) {
+    const auto& calls = standin::gameState().calls;
+    if (c.callsShown > calls.size()) c.callsShown = 0;
+    c.out << "calls: " << (calls.size() - c.callsShown) << '\n';
+    for (std::size_t i = c.callsShown; i < calls.size(); ++i)
+        c.out << "  " << calls[i].str() << '\n';
+    c.callsShown = calls.size();
+    return ok();
+}
+
+}  // namespace
+
+const std::vector<StepDef>& steps() {
+    static const std::vector<StepDef> table = {
+        {"menu", "menu WORD [PARAM]",
+         "the native layer sends a menu command; PARAM is the rest of the line", 1, kAny, menuStep},
+        {"run", "run MODULE [ARG...]", "the native layer starts a stand-alone module by name", 1,
+         kAny, runStep},
+        {"post", "post MESSAGE [FIELD=VALUE...]",
+         "the native layer posts a message; values are numbers, true/false, else text (quoted: "
+         "always text)",
+         1, kAny, postStep},
+        {"set", "set KEY VALUE",
+         "sets a value of the stand-in game state (keys below); VALUE is the rest of the line", 2,
+         kAny, setStep},
+        {"tap", "tap TAG",
+         "a touch down and up at the centre of the tagged object's touch area, through the hit "
+         "test",
+         1, 1, tapStep},
+        {"touch", "touch down|move|up|cancel X Y", "a raw touch in screen pixels", 3, 3, touchStep},
+        {"back", "back", "the device back key", 0, 0, backStep},
+        {"wait", "wait SECONDS", "advances the clock frame by frame", 1, 1, waitStep},
+        {"settle", "settle",
+         "advances until nothing is pending (at most 120 s) and says how long it took", 0, 0,
+         settleStep},
+        {"expect", "expect TAG", "a living object has the tag", 1, 1, expectStep},
+        {"expect-not", "expect-not TAG", "no living object has the tag", 1, 1, expectNotStep},
+        {"expect-text", "expect-text TEXT",
+         "a living text shows TEXT (markup removed); TEXT is the rest of the line", 1, kAny,
+         expectTextStep},
+        {"expect-no-text", "expect-no-text TEXT", "no living text shows TEXT", 1, kAny,
+         expectNoTextStep},
+        {"expect-call", "expect-call NAME [ARG...]",
+         "an action reached game with these leading arguments, after the previous expect-call's "
+         "match",
+         1, kAny, expectCallStep},
+        {"dump", "dump", "prints the scene; with --svg also writes DIR/dump-NNN.svg", 0, 0,
+         dumpStep},
+        {"calls", "calls", "prints the actions that reached game since the last calls", 0, 0,
+         callsStep},
+    };
+    return table;
+}
+
+const StepDef* findStep(std::string_view name) {
+    for (const StepDef& d : steps()) {
+        if (d.name == name) return &d;
+    }
+    return nullptr;
+}
+
+Outcome checkStep(const Step& step) {
+    const StepDef* d = findStep(step.name());
+    if (!d)
+        return malformed("unknown step \"" + step.name() + "\" (frontend --help lists the steps)");
+    const std::size_t n = step.argCount();
+    if (n < d->minArgs || n > d->maxArgs) return malformed("usage: " + std::string(d->usage));
+    return ok();
+}
+
+}  // namespace runner

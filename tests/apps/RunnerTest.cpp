@@ -1,0 +1,279 @@
+// The scenario runner played in-process: its parser, its exit codes and the
+// steps whose rules a script relies on (call order, taps through the hit
+// test, pictures).
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Modules.h"
+#include "Runner.h"
+#include "Script.h"
+#include "Steps.h"
+#include "TestSupport.h"
+
+namespace {
+
+using eng::MsgType;
+
+// Signals its tag to the tutorial engine on every touch up it takes, so a
+// script can see which area a tap reached.
+eng::Task<> signalOnUp(eng::GameObject o) {
+    while (true) {
+        eng::Message m = co_await eng::waitFor(o.receiver(), MsgType::GameObjectTouchEvent);
+        if (m.number("event") == double(int(eng::TouchEvent::Up))) game::tutorialSignal(o.tag());
+    }
+}
+
+eng::GameObject area(const char* tag, const char* layer, double priority) {
+    eng::GameObject o = eng::GetGameWorld().createGameObject();
+    o.setTag(tag);
+    o.setPos(500, 400);
+    o.addTouch(200, 100, priority).setLayer(layer);
+    o.addCoroutine(signalOnUp(o));
+    return o;
+}
+
+// "Areas": three overlapping areas; "Front" on the tutorial layer lies in
+// front of the two popups, "Near" in front of "Far" by priority.
+eng::Task<> areasModule(std::vector<std::string>) {
+    area("Far", "Popups", 5);
+    area("Near", "Popups", 1);
+    area("Front", "Tutorial", 9);
+    eng::GameObject label = eng::GetGameWorld().createGameObject();
+    label.setTag("Label");
+    label.setPos(100, 50);
+    label.addSprite("gfx/menu/frame");
+    label.addTextRaster("font_text", "Fish & <c=#FF0000FF><Chips></c>");
+    co_return;
+}
+
+// "Listen": keeps what the native layer sends to the front end.
+std::vector<eng::Message>* gHeard = nullptr;
+eng::Task<> listenModule(std::vector<std::string>) {
+    while (true) {
+        eng::WaitRequest req;
+        req.add(game::receiver(), MsgType::Menu)
+            .add(game::receiver(), MsgType::RequestError)
+            .add(game::engineReceiver(), MsgType::KeyboardEntryResult);
+        gHeard->push_back(co_await eng::waitFor(std::move(req)));
+    }
+}
+
+// "Record A B ...": one `playSfx A 0.5` per word.
+eng::Task<> recordModule(std::vector<std::string> args) {
+    for (const auto& a : args) game::playSfx(a, 0.5);
+    co_return;
+}
+
+class RunnerTest : public StandinTest {
+  protected:
+    void SetUp() override {
+        StandinTest::SetUp();
+        runner::addModule({"Areas", "", &areasModule});
+        runner::addModule({"Record", "SOUND...", &recordModule});
+    }
+    int play(const std::string& script, runner::Options o = {}) {
+        out.str({});
+        err.str({});
+        return runner::runScript(script, "test.scn", o, out, err);
+    }
+    std::ostringstream out, err;
+};
+
+TEST(ScriptParse, SplitsWordsQuotesAndComments) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"tap  Button\t", {"tap", "Button"}},
+        {R"(expect-text "Hello  world")", {"expect-text", "Hello  world"}},
+        {R"(post MsgKeyboardEntryResult text="Sir Lance" ok=true)",
+         {"post", "MsgKeyboardEntryResult", "text=Sir Lance", "ok=true"}},
+        {R"(set text.A "say \"hi\"\nnow" "")", {"set", "text.A", "say \"hi\"\nnow", ""}},
+        {"set text.C <c=#FF0000FF>red</c> # not a comment",
+         {"set", "text.C", "<c=#FF0000FF>red</c>", "#", "not", "a", "comment"}},
+    };
+    for (const auto& c : cases) {
+        runner::Step s;
+        std::string why;
+        ASSERT_TRUE(runner::splitWords(c.line, s, why)) << c.line << ": " << why;
+        EXPECT_EQ(s.words, c.words) << c.line;
+    }
+
+    std::vector<runner::Step> steps;
+    runner::ParseError pe;
+    ASSERT_TRUE(
+        runner::parseScript("# a tour\n\n   # indented comment\nwait 1\r\n  settle\n", steps, pe));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].line, 4);
+    EXPECT_EQ(steps[1].line, 5);
+    EXPECT_EQ(steps[1].name(), "settle");
+
+    EXPECT_FALSE(runner::parseScript("wait 1\nexpect-text \"open\n", steps, pe));
+    EXPECT_EQ(pe.line, 2);
+    EXPECT_NE(pe.message.find("not closed"), std::string::npos);
+}
+
+TEST_F(RunnerTest, ErrorsStopAtTheirLineWithTheirExitCode) {
+    using runner::kFailed;
+    using runner::kMalformed;
+    struct Case {
+        const char* script;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        // Malformed: the step itself.
+        {"wait 0\nfly away\n", kMalformed, "line 2: unknown step \"fly\""},
+        {"wait 0\ntap\n", kMalformed, "line 2: usage: tap TAG"},
+        {"wait 0\nsettle now\n", kMalformed, "line 2: usage: settle"},
+        {"wait 0\nset gold\n", kMalformed, "line 2: usage: set KEY VALUE"},
+        {"wait 0\nexpect-text \"x\n", kMalformed, "line 2: quote opened at column 13"},
+        // Malformed: its values.
+        {"wait 0\nwait soon\n", kMalformed, "line 2: wait needs seconds"},
+        {"wait 0\nwait -1\n", kMalformed, "line 2: wait needs seconds"},
+        {"wait 0\nwait 1e9\n", kMalformed, "line 2: wait takes at most 3600 seconds"},
+        {"wait 0\nset colour blue\n", kMalformed, "line 2: unknown state key: colour"},
+        {"wait 0\nset gold lots\n", kMalformed, "line 2: not a number"},
+        {"wait 0\npost MsgNothing\n", kMalformed, "line 2: unknown message type MsgNothing"},
+        {"wait 0\npost MsgMenu command_\n", kMalformed, "line 2: a field is written name=value"},
+        {"wait 0\ntouch press 1 2\n", kMalformed, "line 2: touch takes down"},
+        {"wait 0\ntouch down 1 two\n", kMalformed, "line 2: touch needs a position in pixels"},
+        {"wait 0\nrun Nobody\n", kMalformed, "line 2: unknown module Nobody"},
+        // Failed checks.
+        {"run Areas\nexpect Far\nexpect Gone\n", kFailed, "line 3: expect Gone"},
+        {"run Areas\nexpect-not Label\n", kFailed, "line 2: expect-not Label"},
+        {"run Areas\nexpect-text Fish & <Chips>\nexpect-text Chips\n", kFailed,
+         "line 3: expect-text \"Chips\""},
+        {"run Areas\nexpect-no-text Fish & <Chips>\n", kFailed, "line 2: expect-no-text"},
+        {"run Areas\ntap Nobody\n", kFailed, "line 2: tap Nobody: no living object"},
+        {"run Areas\ntap Label\n", kFailed, "line 2: tap Label: the object has no touch area"},
+        {"expect-call playSfx\n", kFailed, "line 1: expect-call playSfx: not recorded"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(play(c.script), c.code) << c.script;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << c.script << err.str();
+    }
+
+    // A misspelt step near the end is found before the first step runs.
+    EXPECT_EQ(play("calls\nsettle\nsetle\n"), kMalformed);
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(RunnerTest, ExpectCallMatchesLeadingArgumentsInOrder) {
+    const std::string recorded = "run Record intro.wav click.wav outro.wav\n";
+    EXPECT_EQ(play(recorded + "expect-call playSfx intro.wav\nexpect-call playSfx outro.wav 0.5\n"),
+              runner::kOk)
+        << err.str();
+    EXPECT_EQ(play(recorded + "expect-call playSfx outro.wav\nexpect-call playSfx click.wav\n"),
+              runner::kFailed);
+    EXPECT_NE(
+        err.str().find("line 3: expect-call playSfx click.wav: not recorded after the previous"),
+        std::string::npos)
+        << err.str();
+    EXPECT_EQ(play(recorded + "expect-call playSfx intro.wav 1\n"), runner::kFailed);
+
+    // `calls` prints each action once.
+    EXPECT_EQ(play(recorded + "calls\nrun Record again.wav\ncalls\n"), runner::kOk);
+    EXPECT_NE(out.str().find("calls: 3\n  playSfx intro.wav 0.5\n"), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("calls: 1\n  playSfx again.wav 0.5\n"), std::string::npos)
+        << out.str();
+}
+
+TEST_F(RunnerTest, TapGoesToWhateverLiesInFront) {
+    EXPECT_EQ(play("run Areas\ntap Far\nexpect-call tutorialSignal Front\ncalls\n"), runner::kOk)
+        << err.str();
+    EXPECT_NE(out.str().find("line 2: tap Far: taken by Front"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("tutorialSignal Far"), std::string::npos) << out.str();
+
+    // Raw touches go through the same hit test.
+    EXPECT_EQ(play("run Areas\ntouch down 500 400\ntouch up 500 400\n"
+                   "expect-call tutorialSignal Front\n"),
+              runner::kOk)
+        << err.str();
+}
+
+TEST_F(RunnerTest, MenuBackAndPostArriveAsTheNativeLayerSendsThem) {
+    std::vector<eng::Message> got;
+    gHeard = &got;
+    runner::addModule({"Listen", "", &listenModule});
+    EXPECT_EQ(play("run Listen\nmenu POPUP some text | 2\nback\n"
+                   "post MsgRequestError type=4 reason=\"12\" retry=true\n"
+                   "post MsgKeyboardEntryResult text=\"Sir Lance\"\n"),
+              runner::kOk)
+        << err.str();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].text("command_"), "POPUP");
+    EXPECT_EQ(got[0].text("param_"), "some text | 2");
+    EXPECT_TRUE(got[0].flag("queueable_"));
+    EXPECT_EQ(got[1].text("command_"), "TRANSITION");
+    EXPECT_EQ(got[1].text("param_"), "previous_menu");
+    EXPECT_EQ(got[2].number("type"), 4);
+    EXPECT_EQ(got[2].text("reason"), "12");
+    EXPECT_TRUE(got[2].flag("retry"));
+    EXPECT_EQ(got[3].text("text"), "Sir Lance");
+    // The native layer's own commands are not actions of the front end.
+    EXPECT_TRUE(state().calls.empty());
+}
+
+TEST_F(RunnerTest, DumpWritesNumberedPicturesAndStateFilesApply) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("frontend_runner_test_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::ofstream(dir.string() + ".state") << "# start rich\ngold 42\ntext.HELLO \"Hi  there\"\n";
+
+    runner::Options o;
+    o.svgDir = dir.string();
+    o.stateFile = dir.string() + ".state";
+    ASSERT_EQ(play("run Areas\nwait 0.1\ndump\nsettle\ndump\n", o), runner::kOk) << err.str();
+    EXPECT_EQ(state().gold, 42);
+    EXPECT_EQ(game::getLocalizedText("HELLO"), "Hi  there");
+    EXPECT_NE(out.str().find("Label [GameObject"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("| text \"Fish & <c=#FF0000FF><Chips></c>\""), std::string::npos)
+        << out.str();
+    EXPECT_TRUE(std::filesystem::exists(dir / "dump-002.svg"));
+
+    std::ifstream f(dir / "dump-001.svg");
+    std::stringstream svg;
+    svg << f.rdbuf();
+    EXPECT_EQ(svg.str().rfind("<svg ", 0), 0u);
+    EXPECT_NE(
+        svg.str().find(">Fish &amp; </tspan><tspan fill=\"#FF0000\">&lt;Chips&gt;</tspan></text>"),
+        std::string::npos)
+        << svg.str();
+    EXPECT_NE(svg.str().find(">gfx/menu/frame</text>"), std::string::npos) << svg.str();
+
+    std::ofstream(dir.string() + ".state") << "gold\n";
+    EXPECT_EQ(play("wait 0\n", o), runner::kMalformed);
+    EXPECT_NE(err.str().find(".state:1: "), std::string::npos) << err.str();
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove(dir.string() + ".state");
+}
+
+}  // namespace
+
+namespace {
+
+// The language has one reference; a step or state key added without a line
+// there is one nobody can find.
+TEST(ScenarioDocs, ListEveryStepAndStateKey) {
+    std::ifstream f(std::string(FRONTEND_SOURCE_DIR) + "/docs/scenarios.md");
+    ASSERT_TRUE(f) << "docs/scenarios.md is missing";
+    std::stringstream doc;
+    doc << f.rdbuf();
+    auto documented = [&](std::string_view word) {
+        return doc.str().find("| `" + std::string(word)) != std::string::npos;
+    };
+    for (const auto& s : runner::steps()) EXPECT_TRUE(documented(s.name)) << "step " << s.name;
+    for (const auto& [key, what] : standin::stateKeys()) {
+        const std::string name = key.substr(0, key.find(' '));
+        EXPECT_TRUE(documented(name)) << "state key " << name;
+    }
+}
+
+}  // namespace
