@@ -46,6 +46,7 @@ constexpr std::array<std::string_view, std::size_t(MsgType::Count)> kNames = {
     "MsgOpenReinforcePopup",
     "MsgLoadComplete",
     "MsgNetworkPopupClosed",
+    "MsgDlcUpdateError",
 };
 }  // namespace
 

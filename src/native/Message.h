@@ -58,6 +58,7 @@ enum class MsgType : int {
     OpenReinforcePopup,
     LoadComplete,
     NetworkPopupClosed,
+    DlcUpdateError,
     Count
 };
 

@@ -84,6 +84,7 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
     static const auto all = [] {
         auto k = keys;
         k.insert(k.end(), bootStateKeys().begin(), bootStateKeys().end());
+        k.insert(k.end(), flowStateKeys().begin(), flowStateKeys().end());
         return k;
     }();
     return all;
@@ -168,6 +169,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
         requestAnswers.push_back(std::move(a));
         return true;
     }
+    if (bool ok = false; flow.set(key, value, ok, error)) return ok;
     if (key == "image-load-frames") {
         if (!parseNumber(value, n) || n < 0) return fail("not a frame count: " + std::string(value));
         Engine::get().imageLoadFrames = int(n);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "native/Message.h"
+#include "native/standin/FlowState.h"
 #include "native/Pvp.h"
 
 namespace standin {
@@ -77,6 +78,9 @@ struct GameState {
     int newMail = 0;
     bool dlcError = false;
     bool backgroundTransfer = false;
+
+    // The controller and the main road (GameFlow.h).
+    FlowState flow;
 
     // PVP: the running event (`id` -1: none) and the player's standing.
     game::PVPEventRecord pvpEvent;

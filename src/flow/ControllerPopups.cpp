@@ -1,0 +1,179 @@
+#include "flow/ControllerPopups.h"
+
+#include <string_view>
+
+#include "flow/Hud.h"
+#include "flow/MenuCommands.h"
+#include "flow/TransitionManager.h"
+#include "native/GameFlow.h"
+#include "ui/ActionHelper.h"
+#include "ui/GenericPopup.h"
+#include "ui/ToolTip.h"
+#if __has_include("ui/Input.h")
+#include "ui/Input.h"
+#endif
+
+namespace ControllerPopups {
+
+using TransitionManager::detail::note;
+using TransitionManager::detail::state;
+
+namespace {
+
+GenericPopup::Params notice(std::string id, std::string confirm) {
+    GenericPopup::Params p;
+    p.id = std::move(id);
+    p.confirm = std::move(confirm);
+    p.quickDismiss = false;
+    return p;
+}
+
+eng::Task<> leaveMissionQuestion(std::string initialTarget);
+
+eng::Task<> reopenNameKeyboard() {
+    co_await ActionHelper::wait(state().root, 0.5);
+    game::sendMenuCommand("INPUT", "name");
+}
+
+}  // namespace
+
+eng::Task<> newContent() {
+    note("GenericPopup.new DLC_POPUP");
+    auto popup = co_await GenericPopup::New(LOC("NEW_DLC"), "Network", 60, {}, notice("DLC_POPUP", LOC("OK")));
+    popup->onConfirm = []() -> eng::Task<> {
+        game::resetGame();
+        co_return;
+    };
+}
+
+eng::Task<> banned(std::string reason, int n) {
+    note("GenericPopup.new _REQ_ERR_");
+    // The reason is the server's text: shown as it stands.
+    auto popup = co_await GenericPopup::New(std::move(reason), "Network", 60, {},
+                                            notice("_REQ_ERR_" + std::to_string(n), LOC("OK")));
+    popup->onConfirm = []() -> eng::Task<> {
+        game::retryConnection();
+        co_return;
+    };
+}
+
+eng::Task<> reEnterMission(std::string initialTarget) {
+    note("GenericPopup.new CONFIRM_REENTER_MISSION");
+    GenericPopup::Params p = notice("CONFIRM_REENTER_MISSION", LOC("MENU_CONTINUE"));
+    p.cancel = LOC("MENU_TAVERN");
+    auto popup = co_await GenericPopup::New(LOC("CONFIRM_REENTER_MISSION"), "Popups", 60, {}, p);
+    GenericPopup* raw = popup.get();
+    popup->onClose = [raw, initialTarget]() -> eng::Task<> {
+        if (raw->confirming) {
+            // Entered as on a fresh start, this time without the question.
+            state().currentMenu = "Start";
+            game::sendMenuCommand("GOTOMENU", initialTarget);
+        } else {
+            co_await leaveMissionQuestion(initialTarget);
+        }
+    };
+}
+
+namespace {
+eng::Task<> leaveMissionQuestion(std::string initialTarget) {
+    note("GenericPopup.new CONFIRM_LEAVE_TOWER");
+    GenericPopup::Params p = notice("CONFIRM_LEAVE_TOWER", LOC("YES"));
+    p.cancel = LOC("NO");
+    auto popup = co_await GenericPopup::New(LOC("CONFIRM_LEAVE_TOWER"), "Popups", 60, {}, p);
+    GenericPopup* raw = popup.get();
+    popup->onClose = [raw, initialTarget]() -> eng::Task<> {
+        if (raw->confirming) {
+            game::verifyMissionData("from_start_to_menu");
+        } else {
+            co_await reEnterMission(initialTarget);
+        }
+    };
+}
+}  // namespace
+
+eng::Task<> leaveTower() {
+    note("GenericPopup.new CONFIRM_LEAVE_TOWER");
+    GenericPopup::Params p;
+    p.confirm = LOC("YES");
+    p.cancel = LOC("NO");
+    auto popup = co_await GenericPopup::New(LOC("CONFIRM_LEAVE_TOWER"), "Popups", 20, {}, p);
+    popup->onConfirm = []() -> eng::Task<> {
+        game::logFlurryEvent("RETURN_TO_TAVERN");
+        game::verifyMissionData("from_tower_to_menu");
+        co_return;
+    };
+}
+
+eng::Task<> changeNameError(std::string reason) {
+    note("GenericPopup.new CHANGE_NAME_ERROR");
+    auto popup = co_await GenericPopup::New(game::getLocalizedText(reason), "Popups", 60, {},
+                                            notice("CHANGE_NAME_ERROR", LOC("OK")));
+    popup->onConfirm = []() -> eng::Task<> {
+        eng::RunIndyCoroutine(reopenNameKeyboard());
+        co_return;
+    };
+}
+
+namespace {
+eng::Task<> nameCancelled() {
+    game::setPlayerName("");
+    game::tutorialSignal("TEAM_START");
+    co_return;
+}
+
+#if !__has_include("ui/Input.h")
+// Until the kit's text input lands: one keyboard round, no retry on a
+// name the native layer refuses.
+eng::Task<> askName(std::string title, int maxLength) {
+    game::showTextKeyboard(title, "", maxLength);
+    eng::Message m = co_await eng::waitFor(game::engineReceiver(), eng::MsgType::KeyboardEntryResult);
+    const std::string text = m.text("text");
+    if (m.flag("cancelled") || !game::verifyName(text)) {
+        co_await nameCancelled();
+    } else {
+        co_await MenuCommands::submitName(text);
+    }
+}
+#endif
+}  // namespace
+
+void requestName() {
+    const std::string title = LOC("CHANGE_NAME");
+    const int maxLength = int(game::getConstant("MAX_NAME_LENGTH", 16));
+#if __has_include("ui/Input.h")
+    auto request = Input::request(title, maxLength);
+    Input* raw = request.get();
+    request->onSuccess = [raw]() -> eng::Task<> { co_await MenuCommands::submitName(raw->text); };
+    request->onCancel = nameCancelled;
+#else
+    state().root.addCoroutine(askName(title, maxLength));
+#endif
+}
+
+eng::Task<> dlcError() {
+    note("Hud.showDLCErrorPopup");
+    co_await Hud::showDLCErrorPopup();
+}
+
+void dlcTooltip(eng::GameObject icon) {
+    ToolTip::New(LOC("TOOLTIP_DLC"), 5, icon, 0, 0, 150, 150, "Loading");
+}
+
+bool isStopPlayNotice(eng::GameObject popup) {
+    static constexpr std::string_view kIds[] = {
+        "DLC_POPUP",    "NEW_DAY_POPUP",   "CORRUPT_DATA",      "DB_DATA_UPDATE",
+        "CLIENT_VERSION_ERROR", "DLC_ERROR_POPUP", "DLC_WARNING_POPUP", "NETWORK_ERROR",
+        "NETWORK_TIMEOUT",
+    };
+    const std::string tag = popup.tag();
+    const std::string_view prefix = "GenericPopup";
+    if (!tag.starts_with(prefix)) return false;
+    const std::string_view id = std::string_view(tag).substr(prefix.size());
+    if (id.starts_with("_REQ_ERR_")) return true;
+    for (auto k : kIds) {
+        if (id == k) return true;
+    }
+    return false;
+}
+
+}  // namespace ControllerPopups

@@ -1,0 +1,380 @@
+// The handler of every menu-command word.
+
+#include "flow/MenuCommands.h"
+
+#include <cctype>
+
+#include "combat/CombatMenu.h"
+#include "combat/PVPOpponentDetails.h"
+#include "flow/ControllerPopups.h"
+#include "flow/Contexts.h"
+#include "flow/Hud.h"
+#include "flow/MapEventPopups.h"
+#include "flow/Requests.h"
+#include "flow/TransitionManager.h"
+#include "market/BlackMarketMenu.h"
+#include "market/BlackMarketReveal.h"
+#include "market/MarketMenu.h"
+#include "native/GameFlow.h"
+#include "tower/FloorMap.h"
+#include "tower/FloorSelect.h"
+
+namespace MenuCommands {
+
+using TransitionManager::detail::note;
+using TransitionManager::detail::state;
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// Letters, digits and ASCII punctuation: what a key or value is made of.
+bool isPairChar(char c) { return c > ' ' && c < 0x7f; }
+
+std::optional<std::string> param(std::string_view key) {
+    auto& p = state().params;
+    auto it = p.find(key);
+    if (it == p.end()) return std::nullopt;
+    return it->second;
+}
+
+// ------------------------------------------------------------------ popups
+
+eng::Task<> openPVPSheet(std::string text) {
+    std::optional<std::string> id;
+    if (text != "CHARACTER_PVP_SHEET") {
+        id = pvpSheetPlayer(text);
+        if (id) {
+            note("game.createMonster");
+            game::createMonster(*id);
+        }
+    }
+    note("PVPOpponentDetails.new");
+    co_await PVPOpponentDetails::New("Popups", 10, {}, id);
+}
+
+eng::Task<> missionComplete() {
+    // A question already open on the map keeps the end of the floor waiting.
+    if (FloorMap::popupShowing()) co_return;
+    game::enableFloorMap(false);
+    FloorMap::setPopupShowing(true);
+    if (game::inPVP()) {
+        note("Hud.showMissionVerified");
+        co_await Hud::showMissionVerified();
+    } else {
+        note("Hud.showMissionComplete");
+        co_await Hud::showMissionComplete();
+    }
+}
+
+eng::Task<> popup(std::string id) {
+    if (id == "mission_complete") {
+        co_await missionComplete();
+    } else if (id == "confirm_complete_mission") {
+        note("Hud.showMissionCompleteConfirmation");
+        co_await Hud::showMissionCompleteConfirmation();
+    } else if (id == "mission_verified") {
+        note("Hud.showMissionVerified");
+        co_await Hud::showMissionVerified();
+    } else if (id == "avatar_select") {
+        note("Hud.showAvatarSelect");
+        co_await Hud::showAvatarSelect();
+    } else if (id == "avatar_select_2") {
+        note("Hud.showAvatarSelect2");
+        co_await Hud::showAvatarSelect2(param("send_avatar").has_value(), state().currentMenu != "CharacterPVP");
+    } else if (id == "player_death") {
+        note("Hud.showPlayerDeath");
+        co_await Hud::showPlayerDeath();
+    } else if (id == "start_to_player_death") {
+        state().reEnterMissionPromptShown = true;
+        note("LoadManager.loadContext WORLD");
+        co_await LoadManager::loadContext(Contexts::WORLD);
+        note("Hud.showPlayerDeath true");
+        co_await Hud::showPlayerDeath(true);
+    } else if (id == "close_player_death") {
+        note("Hud.closePlayerDeath");
+        co_await Hud::closePlayerDeath();
+    } else if (id == "close_challenge_player_death") {
+        note("Hud.closeChallengePlayerDeath");
+        co_await Hud::closeChallengePlayerDeath();
+    } else if (id == "premium_popup") {
+        note("Hud.showPremiumPopUp");
+        co_await Hud::showPremiumPopUp();
+    } else if (id == "corrupt_data") {
+        note("Hud.showCorruptDataPopup");
+        co_await Hud::showCorruptDataPopup();
+    } else if (id == "exceed_arsenal_limit") {
+        note("Hud.showArsenalLimitPopup");
+        Hud::showArsenalLimitPopup();
+    } else if (id == "client_version_error") {
+        note("Hud.showUpdateClientPopup");
+        co_await Hud::showUpdateClientPopup();
+    } else if (id == "update_db_data") {
+        note("Hud.showUpdateDBDataPopup");
+        co_await Hud::showUpdateDBDataPopup();
+    } else if (id == "found_altar") {
+        // The found-altar notice comes with "FOUND_ALTAR"; this id only
+        // keeps the queue going.
+    } else if (id == "not_enough_disk_space") {
+        note("Hud.showDiskSpacePopup");
+        co_await Hud::showDiskSpacePopup();
+    } else if (id == "dlc_warning") {
+        note("Hud.showDLCWarningPopup");
+        co_await Hud::showDLCWarningPopup();
+    } else if (id.find("CHARACTER_PVP_SHEET") != std::string::npos) {
+        co_await openPVPSheet(id);
+    } else if (!id.empty()) {
+        // Any other text is a notice, shown as it stands.
+        note("Hud.popup");
+        co_await Hud::popup(id);
+    }
+}
+
+// --------------------------------------------------------------- reveals
+
+eng::Task<> afterReveal() {
+    eng::RunIndyCoroutine(BlackMarketMenu::show());
+    co_await Hud::showMenuBot();
+    eng::RunIndyCoroutine(MarketMenu::showbg());
+    game::enableBackButton(true);
+}
+
+eng::Task<> reveal(std::string id, std::string kind, std::optional<std::string> itemId) {
+    note("BlackMarketMenu.hide");
+    eng::RunIndyCoroutine(BlackMarketMenu::hide());
+    note("Hud.hideMenuBot");
+    co_await Hud::hideMenuBot();
+    if (kind == "ornate") game::tutorialSignal("BLACK_MARKET_CHEST_REVEAL");
+    BlackMarketReveal::Options options;
+    options.anim_file = param("anim_file");
+    options.anim_name = param("anim_name");
+    options.item_id = std::move(itemId);
+    note("BlackMarketReveal.show " + kind);
+    BlackMarketReveal::show(id, kind, options);
+    BlackMarketReveal::onClose = afterReveal;
+}
+
+// -------------------------------------------------------------- combat feed
+
+eng::Task<> combat(const std::string& word, const std::string& p) {
+    if (word == "COMBAT") {
+        if (p == "UPDATE_COMBAT") {
+            note("Hud.updatePlayerInfo");
+            Hud::updatePlayerInfo();
+        } else if (p == "DONE_COMBAT") {
+            note("CombatMenu.finishedCombatExchange");
+            co_await CombatMenu::finishedCombatExchange();
+        }
+    } else if (word == "REFRESH_BUFFS") {
+        note("CombatMenu.refreshBuffs");
+        CombatMenu::refreshBuffs();
+    } else if (word == "COMBATLOG") {
+        note("CombatMenu.addCombatLog");
+        CombatMenu::addCombatLog(p);
+    } else if (word == "DO_COMBAT_MOVE") {
+        note("CombatMenu.doCombatMove");
+        co_await CombatMenu::doCombatMove();
+    } else if (word == "RUN_AWAY") {
+        note("CombatMenu.runAway");
+        co_await CombatMenu::runAway(p);
+    } else if (word == "MONSTERHIT" || word == "MONSTER_PVPHIT") {
+        note("CombatMenu.monsterHit");
+        co_await CombatMenu::monsterHit(p);
+    } else if (word == "MONSTERHITLOG" || word == "MONSTER_PVPHITLOG") {
+        note("CombatMenu.monsterHitLog");
+        co_await CombatMenu::monsterHitLog(p);
+    } else if (word == "MONSTERHEAL" || word == "MONSTER_PVPHEAL") {
+        note("CombatMenu.monsterHeal");
+        co_await CombatMenu::monsterHeal(p);
+    } else if (word == "SPECIAL_PLAYER_SKILL") {
+        note("CombatMenu.specialPlayerSkill");
+        co_await CombatMenu::specialPlayerSkill(p);
+    } else if (word == "SPECIAL_MONSTER_SKILL" || word == "SPECIAL_MONSTER_PVP_SKILL") {
+        note("CombatMenu.specialMonsterSkill");
+        co_await CombatMenu::specialMonsterSkill(p);
+    } else if (word == "PLAYERHIT") {
+        note("CombatMenu.playerHit");
+        co_await CombatMenu::playerHit(p);
+        note("Hud.playerHit");
+        co_await Hud::playerHit(p);
+    } else if (word == "PLAYERHITLOG") {
+        note("Hud.playerHitLog");
+        co_await Hud::playerHitLog(p);
+    } else if (word == "PLAYERHEAL") {
+        note("Hud.playerHeal");
+        co_await Hud::playerHeal(p);
+    }
+}
+
+bool isCombatWord(std::string_view w) {
+    static constexpr std::string_view kWords[] = {
+        "COMBAT", "REFRESH_BUFFS", "COMBATLOG", "DO_COMBAT_MOVE", "RUN_AWAY", "MONSTERHIT",
+        "MONSTER_PVPHIT", "MONSTERHITLOG", "MONSTER_PVPHITLOG", "MONSTERHEAL", "MONSTER_PVPHEAL",
+        "SPECIAL_PLAYER_SKILL", "SPECIAL_MONSTER_SKILL", "SPECIAL_MONSTER_PVP_SKILL", "PLAYERHIT",
+        "PLAYERHITLOG", "PLAYERHEAL",
+    };
+    for (auto k : kWords) {
+        if (w == k) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ formats
+
+void parseParamPairs(std::string_view text, std::map<std::string, std::string, std::less<>>& into) {
+    std::string s;
+    s.reserve(text.size());
+    for (char c : text) {
+        if (c != ',') s += c;
+    }
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (!isPairChar(s[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < s.size() && isPairChar(s[end])) ++end;
+        const std::string_view run(s.data() + i, end - i);
+        // The last "=" with something on both sides.
+        for (std::size_t k = run.size() - 1; k > 0; --k) {
+            if (run[k] == '=' && k + 1 < run.size()) {
+                into[std::string(run.substr(0, k))] = std::string(run.substr(k + 1));
+                break;
+            }
+        }
+        i = end;
+    }
+}
+
+std::pair<std::string, std::optional<std::string>> parseAvatarReveal(std::string_view text) {
+    std::pair<std::string, std::optional<std::string>> out{std::string(text), std::nullopt};
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!isDigit(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t a = i;
+        while (i < text.size() && isDigit(text[i])) ++i;
+        if (i < text.size() && text[i] == ':' && i + 1 < text.size() && isDigit(text[i + 1])) {
+            std::size_t b = i + 1;
+            std::size_t e = b;
+            while (e < text.size() && isDigit(text[e])) ++e;
+            out.first = std::string(text.substr(a, i - a));
+            out.second = std::string(text.substr(b, e - b));
+            i = e;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> pvpSheetPlayer(std::string_view text) {
+    auto pieces = TransitionManager::split(text, "|");
+    // An empty id names no player: loading "" would ask the server for nobody.
+    if (pieces.size() < 2 || pieces[1].empty()) return std::nullopt;
+    return pieces[1];
+}
+
+// ------------------------------------------------------------- name entry
+
+eng::Task<> submitName(std::string name) {
+    note("game.updateName");
+    const Requests::Result r = co_await Requests::request([name] { game::updateName(name); });
+    if (r.ok()) {
+        game::setPlayerName(name);
+        game::tutorialSignal("TEAM_START");
+    } else if (r.outcome == Requests::Outcome::ApiError) {
+        co_await ControllerPopups::changeNameError(r.reason);
+    }
+}
+
+// --------------------------------------------------------------- dispatch
+
+eng::Task<> handle(std::string word, std::string p) {
+    auto& st = state();
+    if (word == "TRANSITION") {
+        co_await TransitionManager::processMessage(p);
+    } else if (word == "GOTOMENU") {
+        co_await TransitionManager::dynamicGoTo(p);
+        state().params.clear();
+    } else if (word == "PARAM") {
+        parseParamPairs(p, st.params);
+    } else if (word == "RESET_PARAMS") {
+        st.params.clear();
+    } else if (word == "LOAD") {
+        // Nothing but its turn with the zone on.
+    } else if (word == "POPULATE") {
+        if (p == "MISSIONS") {
+            note("FloorSelect.populateList");
+            co_await FloorSelect::populateList();
+        }
+    } else if (word == "INPUT") {
+        if (p == "name") {
+            note("Input.request");
+            ControllerPopups::requestName();
+        }
+    } else if (word == "POPUP") {
+        co_await popup(p);
+    } else if (word == "TICKER") {
+        note("Hud.addTickerMessage");
+        Hud::addTickerMessage(p);
+    } else if (word == "DLC_DISKSPACE_ERROR") {
+        note("Hud.showDiskSpacePopup");
+        co_await Hud::showDiskSpacePopup(p);
+    } else if (word == "FRIEND_COMBAT_RESULT") {
+        note("Hud.showFriendCombatResult");
+        co_await Hud::showFriendCombatResult(p == "win");
+    } else if (word == "DEBUG_POPUP") {
+        note("Hud.debugpopup");
+        Hud::debugpopup(p);
+    } else if (word == "UPDATE") {
+        if (p == "BADGES") {
+            note("Hud.updateBadges");
+            Hud::updateBadges();
+        }
+    } else if (word == "PLAYER") {
+        if (p == "UPDATE_PLAYER") {
+            note("Hud.updatePlayerInfo");
+            Hud::updatePlayerInfo();
+            Hud::updateBadges();
+            if (MarketMenu::hasUpdate()) MarketMenu::update();
+            if (BlackMarketMenu::hasUpdate()) BlackMarketMenu::update();
+        }
+    } else if (word == "BOTTOM_HUD") {
+        if (p == "hide") {
+            note("Hud.hideMenuBot");
+            co_await Hud::hideMenuBot();
+        } else {
+            note("Hud.showMenuBot");
+            co_await Hud::showMenuBot();
+        }
+    } else if (word == "TUTORIAL") {
+        if (p == "CHECK_FOR_DIAMONDS") TransitionManager::checkTutorials(st.currentMenu);
+    } else if (word == "SYNC_TUTORIAL") {
+        game::sendTutorialState();
+    } else if (word == "BLACK_MARKET_PACKAGE_REVEAL") {
+        co_await reveal(p, "backpack", std::nullopt);
+    } else if (word == "BLACK_MARKET_CHEST_REVEAL") {
+        game::tutorialSignal("BLACK_MARKET_CHEST_REVEAL");
+        co_await reveal(p, "ornate", std::nullopt);
+    } else if (word == "BLACK_MARKET_AVATAR_REVEAL") {
+        auto [hero, item] = parseAvatarReveal(p);
+        co_await reveal(hero, "avatar", item);
+    } else if (word == "FLOORMAP") {
+        note("FloorMap.handleMessage");
+        co_await FloorMap::handleMessage(p);
+    } else if (word == "LORE_PIECE" || word == "HEAL_SHRINE" || word == "UNLOCK_AVATAR" ||
+               word == "FOUND_ALTAR") {
+        note("MapEventPopups.handle " + word);
+        co_await MapEventPopups::handle(word, p);
+    } else if (word == "AVATAR_SKILL_BUTTON") {
+        note("Hud.handleAvatarSkillButton");
+        Hud::handleAvatarSkillButton(p);
+    } else if (isCombatWord(word)) {
+        co_await combat(word, p);
+    }
+}
+
+}  // namespace MenuCommands

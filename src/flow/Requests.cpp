@@ -1,0 +1,93 @@
+#include "flow/Requests.h"
+
+#include <memory>
+
+#include "native/Game.h"
+
+namespace Requests {
+
+namespace {
+
+struct Queue {
+    eng::GameObject signals;  // private receiver for turn and done notices
+    unsigned long nextTicket = 0;
+    unsigned long serving = 0;
+};
+Queue gQueue;
+
+Queue& queue() {
+    static const bool hooked = (eng::onWorldReset([] { gQueue = Queue{}; }), true);
+    (void)hooked;
+    if (!gQueue.signals.alive()) {
+        gQueue.signals = eng::GetGameWorld().createGameObject();
+        gQueue.signals.setTag("RequestQueue");
+    }
+    return gQueue;
+}
+
+eng::Message notice(const char* name, unsigned long ticket) {
+    return eng::Message(eng::MsgType::GameObjectEvent)
+        .set("eventMessage", name)
+        .set("ticket", double(ticket));
+}
+
+struct Slot {
+    bool done = false;
+    Result result;
+};
+
+
+eng::Task<Result> answer() {
+    eng::WaitRequest req;
+    req.add(game::receiver(), eng::MsgType::RequestSuccess);
+    req.add(game::receiver(), eng::MsgType::RequestError);
+    while (true) {
+        eng::Message m = co_await eng::waitFor(req);
+        if (m.type == eng::MsgType::RequestSuccess) co_return Result{Outcome::Success, -1, {}};
+        const int type = int(m.number("type", -1));
+        if (type == game::MsgRequestError_TIMEOUT_ERROR) continue;
+        const Outcome o = type == game::MsgRequestError_API_ERROR ? Outcome::ApiError : Outcome::OtherError;
+        co_return Result{o, type, m.text("reason")};
+    }
+}
+
+// Free-standing, so the answer is taken even when the caller is gone; only
+// the engine's world reset ends it early, and that resets the queue too.
+eng::Task<> run(std::shared_ptr<Slot> slot, std::function<void()> action, unsigned long ticket) {
+    while (gQueue.serving != ticket) {
+        auto myTurn = [ticket](const eng::Message& m) {
+            return m.text("eventMessage") == "REQUEST_TURN" && m.number("ticket") == double(ticket);
+        };
+        co_await eng::waitFor(queue().signals.receiver(), eng::MsgType::GameObjectEvent, myTurn);
+    }
+    eng::Task<Result> answered = answer();
+    if (action) action();
+    slot->result = co_await std::move(answered);
+    slot->done = true;
+    // The next request's turn first: a caller resumed by its answer may ask
+    // for another one at once, which then queues behind those waiting.
+    ++gQueue.serving;
+    const eng::MessageReceiver signals = queue().signals.receiver();
+    signals.Send(notice("REQUEST_TURN", gQueue.serving));
+    signals.Send(notice("REQUEST_DONE", ticket));
+}
+
+}  // namespace
+
+eng::Task<Result> request(std::function<void()> action) {
+    Queue& q = queue();
+    const unsigned long ticket = q.nextTicket++;
+    auto slot = std::make_shared<Slot>();
+    eng::RunIndyCoroutine(run(slot, std::move(action), ticket));
+    if (!slot->done) {
+        auto mine = [ticket](const eng::Message& m) {
+            return m.text("eventMessage") == "REQUEST_DONE" && m.number("ticket") == double(ticket);
+        };
+        co_await eng::waitFor(q.signals.receiver(), eng::MsgType::GameObjectEvent, mine);
+    }
+    co_return slot->result;
+}
+
+int pending() { return int(gQueue.nextTicket - gQueue.serving); }
+
+}  // namespace Requests

@@ -1,0 +1,123 @@
+#pragma once
+// What the controller and the screens of the main road ask of the native
+// game layer beyond the core of Game.h: where the player stands (mission,
+// combat, PVP), the day and content checks, the daily chain, contexts,
+// loadouts and the mission hand-in.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "native/Game.h"
+#include "native/GameBoot.h"
+#include "native/Pvp.h"
+
+namespace game {
+
+// Message types of the flow.
+inline MsgType M_MsgContextChanged_GetMsgTypeId() { return MsgType::ContextChanged; }
+inline MsgType M_MsgUpdateStatus_GetMsgTypeId() { return MsgType::DataUpdateProgress; }
+inline MsgType M_MsgDlcUpdateError_GetMsgTypeId() { return MsgType::DlcUpdateError; }
+
+// `MsgUpdateStatus` statuses (field `status`, with `current` and `total`).
+inline constexpr int MsgUpdateStatus_Update_Start = 0;
+inline constexpr int MsgUpdateStatus_Update_Processing = 1;
+inline constexpr int MsgUpdateStatus_Update_Done = 2;
+
+// Mission types, as the mission lists number them.
+inline constexpr int Mission_TOWER = 1;
+inline constexpr int Mission_BONUS = 3;
+inline constexpr int Mission_TUTORIAL = 4;
+inline constexpr int Mission_HEROIC = 5;
+inline constexpr int Mission_PVP = 6;
+
+/// A native loadout as far as the flow reads it.
+struct LoadoutRecord {
+    int id = 0;
+    int avatarId = 0;
+    bool pvp = false;
+    int getAvatarId() const { return avatarId; }
+};
+
+/// A player record as the friend recommendation hands it over.
+struct FriendRecord {
+    std::string id;
+    std::string name;
+    int avatarId = 0;
+    int level = 1;
+    std::string lastLogin;
+    double dailyAverage = 0;
+};
+
+// Where the player stands.
+bool inTower();
+bool inCombat();
+bool inPVP();
+bool challengingFriend();
+void clearChallengeFriend();
+void clearSelectedMission();
+int getHighestMissionId();
+bool exceedsArsenalLimit();
+bool pvpDungeonUnlocked();
+bool networkReady();
+
+// Day, data and content checks.
+bool shouldProcessNewDay();
+bool shouldCheckDLC();
+bool reallyNeedToUpdateData();
+void resetGame();
+
+// The daily chain.
+bool shouldShowLoginBonus();
+bool shouldShowTreasureReport();
+void doneShowingLoginBonus();
+void doneShowingTreasureReport();
+/// The recommended player, when the native layer has one.
+std::optional<FriendRecord> getFriendRecommendation();
+
+// Tutorial engine.
+/// The screen the tutorial wants instead of `menu`; `menu` itself when none.
+std::string tutorialPreferedMenu(std::string_view menu);
+bool tutorialIsActive();
+bool tutorialCompleted(std::string_view file);
+void tutorialRunThis(std::string_view file);
+void sendTutorialState();
+
+// Contexts: answered by `MsgContextChanged` (field `state`) on `receiver()`.
+void loadContext(int context);
+
+// Loadouts and heroes.
+LoadoutRecord activeTowerLoadout();
+LoadoutRecord getCurrentLoadout();
+void equipLoadout(const LoadoutRecord& loadout);
+void setPlayerAvatar(int avatarId, bool send);
+void editPVPLoadouts(bool on);
+
+// The mission lists.
+int getLastMissionListType();
+bool heroicDungeonUnlocked();
+bool hideHeroicBadge();
+bool bonusDungeonUnlocked();
+bool hideBonusBadge();
+
+// The mission.
+/// Hands the running mission in; the native layer then sends "TRANSITION"
+/// with `transition`.
+void verifyMissionData(std::string_view transition);
+void resetPlayerHealth();
+std::string getMissionTileSet();
+std::string getBGAnim();
+std::string getFGAnim();
+void enableFloorMap(bool on);
+/// Loads the player `id` as the current PVP opponent.
+void createMonster(std::string_view id);
+void setPVPTournamentInfoSeen();
+void missionCompleted();
+
+// Requests: answered by `MsgRequestSuccess` or `MsgRequestError`.
+void updateName(std::string_view name);
+
+// Music at a volume.
+void playMusic(std::string_view path, double volume);
+
+}  // namespace game

@@ -1,0 +1,232 @@
+// The stand-in game layer for the controller and the main road: answers
+// from `GameState::flow`, every action recorded.
+
+#include <charconv>
+#include <cmath>
+
+#include "native/GameFlow.h"
+#include "native/standin/Engine.h"
+#include "native/standin/GameState.h"
+
+namespace standin {
+
+namespace {
+bool toBool(std::string_view v, bool& out) {
+    if (v == "true" || v == "1" || v == "on" || v == "yes") return out = true, true;
+    if (v == "false" || v == "0" || v == "off" || v == "no") return out = false, true;
+    return false;
+}
+bool toInt(std::string_view v, int& out) {
+    auto r = std::from_chars(v.data(), v.data() + v.size(), out);
+    return r.ec == std::errc() && r.ptr == v.data() + v.size();
+}
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& flowStateKeys() {
+    static const std::vector<std::pair<std::string, std::string>> keys = {
+        {"in-tower on|off", "the player is in a mission"},
+        {"in-combat on|off", "the player is in a fight"},
+        {"in-pvp on|off", "the running mission is a PVP run"},
+        {"friend-fight on|off", "a friend challenge is under way"},
+        {"highest-mission N", "the highest mission id reached"},
+        {"arsenal-over on|off", "the arsenal is over its limit"},
+        {"pvp-unlocked on|off", "the PVP dungeon is unlocked"},
+        {"network-ready on|off", "the network is up"},
+        {"new-day on|off", "a new game day is due"},
+        {"dlc-due on|off", "new downloadable content is due"},
+        {"data-update on|off", "a data update is due"},
+        {"login-bonus on|off", "the login bonus is due"},
+        {"treasure-report on|off", "the team-treasure report is due"},
+        {"recommend NAME|none", "the friend recommendation"},
+        {"tutorial-menu FROM=TO", "the tutorial replaces target FROM with TO"},
+        {"last-mission-list N", "the mission type of the list shown last"},
+        {"heroic-unlocked on|off", "the heroic dungeon is newly unlocked (its badge not dismissed)"},
+        {"bonus-unlocked on|off", "the bonus dungeon is newly unlocked (its badge not dismissed)"},
+        {"tutorial-active on|off", "a tutorial script runs"},
+        {"tutorial-done FILE", "a tutorial script already completed"},
+        {"contexts auto|manual", "answer context loads a frame later, or leave them to `post`"},
+        {"verify auto|manual", "hand missions in and send their transition, or leave it"},
+        {"pvp-loadout on|off", "the current loadout is a PVP one"},
+    };
+    return keys;
+}
+
+bool FlowState::set(std::string_view key, std::string_view value, bool& ok, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        ok = false;
+        return true;
+    };
+    auto flag = [&](bool& field) {
+        if (!toBool(value, field)) return fail("not on or off: " + std::string(value));
+        ok = true;
+        return true;
+    };
+    auto whole = [&](int& field) {
+        if (!toInt(value, field)) return fail("not a whole number: " + std::string(value));
+        ok = true;
+        return true;
+    };
+    auto mode = [&](bool& field, std::string_view on) {
+        if (value != on && value != "manual") return fail(std::string(key) + " takes " + std::string(on) + " or manual");
+        field = value == on;
+        ok = true;
+        return true;
+    };
+    if (key == "in-tower") return flag(gameState().inTower);
+    if (key == "in-combat") return flag(inCombat);
+    if (key == "in-pvp") return flag(inPVP);
+    if (key == "friend-fight") return flag(challengingFriend);
+    if (key == "highest-mission") return whole(highestMissionId);
+    if (key == "arsenal-over") return flag(exceedsArsenalLimit);
+    if (key == "pvp-unlocked") return flag(pvpDungeonUnlocked);
+    if (key == "network-ready") return flag(networkReady);
+    if (key == "new-day") return flag(newDay);
+    if (key == "dlc-due") return flag(checkDLC);
+    if (key == "data-update") return flag(updateData);
+    if (key == "login-bonus") return flag(loginBonus);
+    if (key == "treasure-report") return flag(treasureReport);
+    if (key == "last-mission-list") return whole(lastMissionListType);
+    if (key == "heroic-unlocked") return flag(heroicUnlocked);
+    if (key == "bonus-unlocked") return flag(bonusUnlocked);
+    if (key == "tutorial-active") return flag(tutorialActive);
+    if (key == "pvp-loadout") return flag(currentLoadout.pvp);
+    if (key == "contexts") return mode(answerContexts, "auto");
+    if (key == "verify") return mode(answerVerify, "auto");
+    if (key == "recommend") {
+        if (value == "none") {
+            recommendation.reset();
+        } else {
+            game::FriendRecord r;
+            r.id = "friend_" + std::string(value);
+            r.name = std::string(value);
+            recommendation = r;
+        }
+        ok = true;
+        return true;
+    }
+    if (key == "tutorial-menu") {
+        const auto eq = value.find('=');
+        if (eq == std::string_view::npos || eq == 0) return fail("tutorial-menu takes FROM=TO");
+        tutorialMenus[std::string(value.substr(0, eq))] = std::string(value.substr(eq + 1));
+        ok = true;
+        return true;
+    }
+    if (key == "tutorial-done") {
+        completedTutorials.emplace(value);
+        ok = true;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace standin
+
+namespace game {
+
+namespace {
+standin::FlowState& flow() { return standin::gameState().flow; }
+void post(eng::Message m) { standin::Engine::get().post(standin::gameState().receiverId, std::move(m)); }
+}  // namespace
+
+bool inCombat() { return flow().inCombat; }
+bool inPVP() { return flow().inPVP; }
+bool challengingFriend() { return flow().challengingFriend; }
+void clearChallengeFriend() {
+    standin::gameState().record("clearChallengeFriend");
+    flow().challengingFriend = false;
+}
+void clearSelectedMission() { standin::gameState().record("clearSelectedMission"); }
+int getHighestMissionId() { return flow().highestMissionId; }
+bool exceedsArsenalLimit() { return flow().exceedsArsenalLimit; }
+bool pvpDungeonUnlocked() { return flow().pvpDungeonUnlocked; }
+bool networkReady() { return flow().networkReady; }
+
+bool shouldProcessNewDay() { return flow().newDay; }
+bool shouldCheckDLC() { return flow().checkDLC; }
+bool reallyNeedToUpdateData() { return flow().updateData; }
+void resetGame() { standin::gameState().record("resetGame"); }
+
+bool shouldShowLoginBonus() { return flow().loginBonus; }
+bool shouldShowTreasureReport() { return flow().treasureReport; }
+void doneShowingLoginBonus() {
+    standin::gameState().record("doneShowingLoginBonus");
+    flow().loginBonus = false;
+}
+void doneShowingTreasureReport() {
+    standin::gameState().record("doneShowingTreasureReport");
+    flow().treasureReport = false;
+}
+std::optional<FriendRecord> getFriendRecommendation() { return flow().recommendation; }
+
+std::string tutorialPreferedMenu(std::string_view menu) {
+    auto& m = flow().tutorialMenus;
+    auto it = m.find(menu);
+    return it == m.end() ? std::string(menu) : it->second;
+}
+bool tutorialIsActive() { return flow().tutorialActive; }
+bool tutorialCompleted(std::string_view file) { return flow().completedTutorials.count(file) > 0; }
+void tutorialRunThis(std::string_view file) {
+    standin::gameState().record("tutorialRunThis", file);
+    flow().completedTutorials.emplace(file);
+}
+void sendTutorialState() { standin::gameState().record("sendTutorialState"); }
+
+void loadContext(int context) {
+    standin::gameState().record("loadContext", context);
+    if (!flow().answerContexts) return;
+    flow().context = context;
+    post(eng::Message(MsgType::ContextChanged).set("state", context));
+}
+
+int getLastMissionListType() { return flow().lastMissionListType; }
+bool heroicDungeonUnlocked() { return flow().heroicUnlocked; }
+bool hideHeroicBadge() { return flow().heroicBadgeHidden; }
+bool bonusDungeonUnlocked() { return flow().bonusUnlocked; }
+bool hideBonusBadge() { return flow().bonusBadgeHidden; }
+
+LoadoutRecord activeTowerLoadout() { return flow().towerLoadout; }
+LoadoutRecord getCurrentLoadout() { return flow().currentLoadout; }
+void equipLoadout(const LoadoutRecord& loadout) {
+    standin::gameState().record("equipLoadout", loadout.id);
+    flow().currentLoadout = loadout;
+}
+void setPlayerAvatar(int avatarId, bool send) {
+    standin::gameState().record("setPlayerAvatar", avatarId, send);
+    flow().avatarId = avatarId;
+}
+void editPVPLoadouts(bool on) { standin::gameState().record("editPVPLoadouts", on); }
+
+void verifyMissionData(std::string_view transition) {
+    standin::gameState().record("verifyMissionData", transition);
+    if (!flow().answerVerify) return;
+    standin::gameState().inTower = false;
+    flow().inCombat = false;
+    post(eng::Message(MsgType::Menu)
+             .set("command_", "TRANSITION")
+             .set("param_", transition)
+             .set("queueable_", true));
+}
+void resetPlayerHealth() { standin::gameState().record("resetPlayerHealth"); }
+std::string getMissionTileSet() { return flow().missionTileSet; }
+std::string getBGAnim() { return flow().bgAnim; }
+std::string getFGAnim() { return flow().fgAnim; }
+void enableFloorMap(bool on) { standin::gameState().record("enableFloorMap", on); }
+void createMonster(std::string_view id) { standin::gameState().record("createMonster", id); }
+void setPVPTournamentInfoSeen() {
+    standin::gameState().record("setPVPTournamentInfoSeen");
+    auto& t = standin::gameState().pvpTournament;
+    t.pointsLast = t.points;
+}
+void missionCompleted() { standin::gameState().record("missionCompleted"); }
+
+void updateName(std::string_view name) {
+    standin::gameState().record("updateName", name);
+    standin::gameState().answerRequest("updateName");
+}
+
+void playMusic(std::string_view path, double volume) {
+    standin::gameState().record("playMusic", path, volume);
+}
+
+}  // namespace game

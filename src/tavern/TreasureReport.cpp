@@ -1,0 +1,19 @@
+// Placeholder until the popup lands: it stands a frame and closes, then
+// hands the daily chain on as the real one does.
+
+#include "tavern/TreasureReport.h"
+
+#include "flow/ScreenStub.h"
+#include "native/GameFlow.h"
+
+namespace TreasureReport {
+
+eng::Task<> show() {
+    const ScreenStub popup("TreasureReport");
+    co_await popup.show();
+    co_await popup.hide();
+    game::doneShowingTreasureReport();
+    game::sendMenuCommand("TRANSITION", "to_updates");
+}
+
+}  // namespace TreasureReport
