@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/MenuBackground.h"
 #include "native/Game.h"
 #include "native/GameBoot.h"
 #include "native/Sys.h"
@@ -132,10 +133,7 @@ std::shared_ptr<DlcPopup> DlcPopup::New(std::string layer, double priority, Para
             if (auto s = weak.lock()) co_await s->close();
         };
     }
-    eng::NineSlice shade = pp.gameobject.addNineSlice("gfx/black", sw, sh);
-    shade.SetLayerByName(layer);
-    shade.SetPriority(p);
-    shade.setColour({1, 1, 1, 150.0 / 255});
+    MenuBackground::addScreenBlack(pp.gameobject, layer, p, MenuBackground::kDimAlpha);
 
     pp.gameobject.setAlpha(0);
     pp.panel.setPos(-sw, 0);

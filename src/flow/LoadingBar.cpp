@@ -25,14 +25,7 @@ struct Bar {
 };
 
 /// The bar of the last `show`.
-Bar& current() {
-    static Bar* s = [] {
-        auto* b = new Bar();
-        eng::onWorldReset([b] { *b = Bar(); });
-        return b;
-    }();
-    return *s;
-}
+Bar& current() { return eng::worldState<Bar>(); }
 
 void setFraction(const Bar& bar, double fraction) {
     if (!std::isfinite(fraction)) fraction = 0;

@@ -55,14 +55,7 @@ struct State {
     std::vector<Row> rows;
 };
 
-State& state() {
-    static State* s = [] {
-        auto* st = new State();
-        eng::onWorldReset([st] { *st = State(); });
-        return st;
-    }();
-    return *s;
-}
+State& state() { return eng::worldState<State>(); }
 }  // namespace
 
 Task<> show() {

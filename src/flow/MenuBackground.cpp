@@ -44,26 +44,12 @@ struct State {
     std::shared_ptr<Cutscene> story;
 };
 
-State& state() {
-    static State* s = [] {
-        auto* st = new State();
-        eng::onWorldReset([st] { *st = State(); });
-        return st;
-    }();
-    return *s;
-}
+State& state() { return eng::worldState<State>(); }
 
 bool storyAvailable() {
     auto& s = state();
     if (!s.storyAvailable) s.storyAvailable = game::checkForFile(kStoryFile);
     return *s.storyAvailable;
-}
-
-eng::NineSlice addScreenBlack(GameObject obj, const std::string& layer, double priority) {
-    eng::NineSlice black = obj.addNineSlice("gfx/black", sys::screenWidth(), sys::screenHeight());
-    black.SetLayerByName(layer);
-    black.SetPriority(priority);
-    return black;
 }
 
 eng::AEAnim addAnim(GameObject obj, const char* file, const std::string& name,
@@ -125,6 +111,14 @@ Task<> storyEnded(bool showAvatarSelect) {
     co_return;
 }
 }  // namespace
+
+eng::NineSlice addScreenBlack(GameObject obj, const std::string& layer, double priority, double alpha) {
+    eng::NineSlice black = obj.addNineSlice("gfx/black", sys::screenWidth(), sys::screenHeight());
+    black.SetLayerByName(layer);
+    black.SetPriority(priority);
+    if (alpha != 1) black.setColour({1, 1, 1, alpha});
+    return black;
+}
 
 void showBG() {
     auto& s = state();

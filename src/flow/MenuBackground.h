@@ -42,6 +42,14 @@ void reset();
 std::optional<std::string> currentName();
 bool storyRunning();
 
+/// A black cover of the whole screen, centred on `obj` (which stands at the
+/// screen centre): the backgrounds' underlay, and the dimmers of the boot
+/// popups at `alpha` 150 / 255.
+eng::NineSlice addScreenBlack(eng::GameObject obj, const std::string& layer, double priority,
+                              double alpha = 1);
+/// The dimmers' alpha.
+inline constexpr double kDimAlpha = 150.0 / 255;
+
 /// Seconds the title waits untouched before the first story, and later ones.
 inline constexpr double kFirstIdleDelay = 10;
 inline constexpr double kLaterIdleDelay = 30;

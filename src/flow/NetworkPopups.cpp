@@ -1,5 +1,6 @@
 #include "flow/NetworkPopups.h"
 
+#include "flow/MenuBackground.h"
 #include "native/Game.h"
 #include "native/GameBoot.h"
 #include "native/Sys.h"
@@ -48,10 +49,7 @@ Task<> run(std::vector<std::string> /*args*/) {
     GameObject obj = world.createGameObject();
     obj.setTag("NetworkWait");
     obj.setPos(w / 2, h / 2);
-    eng::NineSlice shade = obj.addNineSlice("gfx/black", w, h);
-    shade.SetLayerByName(kLayer);
-    shade.SetPriority(50);
-    shade.setColour({1, 1, 1, 150.0 / 255});
+    MenuBackground::addScreenBlack(obj, kLayer, 50, MenuBackground::kDimAlpha);
 
     GameObject spinner = world.createGameObject();
     spinner.setTag("NetworkWaitRot");

@@ -4,6 +4,7 @@
 #include <memory>
 #include <numbers>
 
+#include "flow/MenuBackground.h"
 #include "native/Game.h"
 #include "native/GameBoot.h"
 #include "native/Sys.h"
@@ -167,10 +168,7 @@ Task<> Show(std::optional<std::string> popupMessage, double popupPositionX, doub
 
         if (popupShowButton) {
             if (!arrow) {
-                eng::NineSlice shade = root.addNineSlice("gfx/black", sw, sh);
-                shade.SetLayerByName(panelLayer);
-                shade.SetPriority(5);
-                shade.setColour({1, 1, 1, 150.0 / 255});
+                MenuBackground::addScreenBlack(root, panelLayer, 5, MenuBackground::kDimAlpha);
             }
             confirm = Button::zone(panelLayer, 5, root, 0, 0, sw, sh, false, "TUTORIAL_POPUP_CONFIRM");
             confirm->disable(false);  // takes touches, so they reach nothing behind it

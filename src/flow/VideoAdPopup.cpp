@@ -1,5 +1,6 @@
 #include "flow/VideoAdPopup.h"
 
+#include "flow/MenuBackground.h"
 #include "native/Game.h"
 #include "native/GameBoot.h"
 #include "native/Sys.h"
@@ -39,10 +40,7 @@ Task<> run(std::vector<std::string> /*args*/) {
     root.setPos(sw / 2, sh / 2);
 
     Button::zone(kLayer, kPriority, root, 0, 0, sw, sh);
-    eng::NineSlice shade = root.addNineSlice("gfx/black", sw, sh);
-    shade.SetLayerByName(kLayer);
-    shade.SetPriority(kPriority);
-    shade.setColour({1, 1, 1, 150.0 / 255});
+    MenuBackground::addScreenBlack(root, kLayer, kPriority, MenuBackground::kDimAlpha);
 
     eng::NineSlice frame = root.addNineSlice("gfx/menu/nine_slice_confirmation_frame", 540, 100, 135);
     frame.SetLayerByName(kLayer);
