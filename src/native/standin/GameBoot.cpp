@@ -39,12 +39,6 @@ const bool kBootAnims = [] {
     return true;
 }();
 
-bool parseFlag(std::string_view v, bool& out) {
-    if (v == "on" || v == "true" || v == "1" || v == "yes") return out = true, true;
-    if (v == "off" || v == "false" || v == "0" || v == "no") return out = false, true;
-    return false;
-}
-
 bool parseCount(std::string_view v, double& out) {
     auto r = std::from_chars(v.data(), v.data() + v.size(), out);
     return r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(out) && out >= 0;
@@ -71,7 +65,7 @@ int setBootState(GameState& s, std::string_view key, std::string_view value, std
         return 0;
     };
     auto flag = [&](bool& field) {
-        if (!parseFlag(value, field)) return fail("not on or off: " + std::string(value));
+        if (!parseStateFlag(value, field)) return fail("not on or off: " + std::string(value));
         return 1;
     };
     auto count = [&](auto& field) {
