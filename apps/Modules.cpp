@@ -6,13 +6,35 @@
 #include "flow/VideoAdPopup.h"
 #include "native/Game.h"
 #include "native/standin/Engine.h"
+#include "ui/GenericPopup.h"
 
 namespace runner {
 
 namespace {
+
+// "ConfirmPopup WORD...": a confirm popup with a cancel button, its message
+// the words, as a handler opens one. The answer reaches the game as a
+// tutorial signal, so a script can tell which one the player gave.
+eng::Task<> confirmPopup(std::vector<std::string> words) {
+    std::string message;
+    for (const auto& w : words) message += (message.empty() ? "" : " ") + w;
+    GenericPopup::Params params;
+    params.cancel = "MENU_CANCEL";
+    auto popup = co_await GenericPopup::New(message, "Popups", 10, {}, params);
+    popup->onConfirm = []() -> eng::Task<> {
+        game::tutorialSignal("POPUP_CONFIRMED");
+        co_return;
+    };
+    popup->onCancel = []() -> eng::Task<> {
+        game::tutorialSignal("POPUP_CANCELLED");
+        co_return;
+    };
+}
+
 std::vector<Module>& table() {
     // name, arguments, entry.
     static std::vector<Module> t = {
+        {"ConfirmPopup", "MESSAGE...", &confirmPopup},
         {"LoadingBar", "", &LoadingBar::run},
         {"NetworkWait", "", &NetworkWait::run},
         {"NetworkError", "", &NetworkError::run},
@@ -75,9 +97,9 @@ eng::MessageReceiver receiverFor(eng::MsgType type) {
         case eng::MsgType::Update:
         case eng::MsgType::DoneImageLoading:
         case eng::MsgType::KeyboardEntryResult:
-        case eng::MsgType::InvalidInput:
         case eng::MsgType::AdDidDismiss:
             return game::engineReceiver();
+        // `MsgInvalidInput` explains a refused name on the game-wide receiver.
         default:
             return game::receiver();
     }

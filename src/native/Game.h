@@ -63,9 +63,6 @@ std::string getTextFont();
 std::string getWhiteTextFont();
 std::string getBattleFont();
 
-/// The factor every menu graphic is scaled by on this screen.
-double menuScale();
-
 // Tuning numbers; a key without a value gives `def`.
 double getConstant(std::string_view key, double def = 0);
 
@@ -91,9 +88,11 @@ double musicVolume();
 void enableBackButton(bool on);
 bool isBackButtonEnabled();
 void showExitDialog();
-/// Opens the phone's keyboard; answered by `MsgKeyboardEntryResult` (and
-/// `MsgInvalidInput` when `verify` fails) on `engineReceiver()`.
+/// Opens the phone's keyboard; answered by `MsgKeyboardEntryResult`
+/// (`cancelled`, `text`) on `engineReceiver()`.
 void showTextKeyboard(std::string_view title, std::string_view text, int maxLength);
+/// Whether the name is acceptable; when not, `MsgInvalidInput` (`reason`, a
+/// text to show) follows on `receiver()` once the caller waits again.
 bool verifyName(std::string_view name);
 
 // Reports.

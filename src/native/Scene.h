@@ -303,6 +303,8 @@ public:
     double rotation() const;
     void setColour(Colour c) const;
     Colour colour() const;
+    /// Colour as drawn: multiplied by the parents' unless inheritance is off.
+    Colour worldColour() const;
     void setVisible(bool v) const;
     bool visible() const;
     /// Visible itself and through all its parents.
@@ -323,6 +325,7 @@ public:
     TextRaster addTextRaster(std::string_view font, std::string_view text, double scale = 1,
                              TextFormat format = TextFormat::Center) const;
     AEAnim addAEAnim(std::string_view file, std::string_view anim = {}) const;
+    /// A touch area centred on the object; its maximum drag starts at 20 px.
     TouchArea addTouch(double w, double h, double priority) const;
     std::vector<Drawable> drawables() const;
     std::vector<TouchArea> touches() const;
@@ -358,7 +361,10 @@ enum class SwipeDirection { Vertical, Horizontal };
 
 /// Scrolls its children by touches fed from `listenTo` objects. Sends itself
 /// "StartScroll", "Scroll" (every frame it moves), "EndScroll" and "Snap"
-/// as `MsgGameObjectEvent` (field `event_`).
+/// as `MsgGameObjectEvent` (field `event_`): "StartScroll" when a drag or
+/// glide begins, "Scroll" at each move, and once it rests, "Snap" (Snaps
+/// mode, on a snap point) followed by "EndScroll". A touch area of a
+/// `listenTo` object feeds it and passes the touch on to the areas behind.
 class SwipeObject : public GameObject {
 public:
     using GameObject::GameObject;

@@ -1,6 +1,7 @@
 #include "ui/Cutscene.h"
 
 #include "native/Game.h"
+#include "native/GameUi.h"
 #include "native/Sys.h"
 #include "ui/Button.h"
 #include "ui/PopupHelper.h"
@@ -28,7 +29,9 @@ std::shared_ptr<Cutscene> Cutscene::current() {
 eng::Task<std::shared_ptr<Cutscene>> Cutscene::New(std::string animFile, std::string animName,
                                                    std::string layer, double priority,
                                                    Params params) {
-    if (auto old = current()) co_await old->close();
+    // One already closing removes itself; an `onClose` may open another one,
+    // which this call closes in turn.
+    for (auto old = current(); old && !old->closing; old = current()) co_await old->close();
 
     auto c = std::make_shared<Cutscene>();
     c->layer = std::move(layer);
@@ -44,8 +47,8 @@ eng::Task<std::shared_ptr<Cutscene>> Cutscene::New(std::string animFile, std::st
     c->anim.setScale(game::menuScale());
     c->anim.SetLayerByName(c->layer);
     c->anim.SetPriority(priority);
-    std::vector<eng::Drawable> graphics{c->anim};
-    co_await g_WaitForResources(std::move(graphics));
+    auto loading = g_WaitForResources({c->anim});
+    co_await std::move(loading);
     if (!c->gameobject.alive()) co_return c;
     if (!params.audio.empty()) {
         eng::debugLog("audio: " + params.audio);

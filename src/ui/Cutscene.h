@@ -26,7 +26,7 @@ struct CutsceneParams {
 };
 
 class Cutscene : public std::enable_shared_from_this<Cutscene> {
-public:
+  public:
     using Params = CutsceneParams;
 
     /// Builds the cutscene, waits for its animation's images, starts the
@@ -55,7 +55,7 @@ public:
 
     eng::Callback<> onClose;
 
-private:
+  private:
     /// The zone's release and the back key: a skippable cutscene closes.
     static eng::Task<> skip(std::weak_ptr<Cutscene> self);
     static eng::Task<> closeAtEnd(std::weak_ptr<Cutscene> self);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "native/Game.h"
+#include "native/GameUi.h"
 #include "native/Sys.h"
 #include "ui/ActionHelper.h"
 #include "ui/Globals.h"
@@ -128,6 +129,7 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
     }
 
     pp.bgSprite = pp.panel.addNineSlice("gfx/menu/nine_slice_confirmation_frame", kPanelWidth, H + kFrameExtra, 135);
+    pp.bgSprite.setScale(game::menuScale());
     pp.bgSprite.setAnchor(0.5, 0);
     pp.bgSprite.setPos(0, pp.panelTop_);
     pp.bgSprite.SetLayerByName(layer);

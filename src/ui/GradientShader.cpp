@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "native/UiKit.h"
+#include "native/GameUi.h"
 
 namespace GradientShader {
 
@@ -37,8 +37,7 @@ eng::ShaderProgram getShader(std::string_view rampName) {
         return {};
     }
     if (eng::ShaderProgram stored = game::getShader(rampName)) return stored;
-    eng::ShaderProgram p =
-        eng::createShaderProgram(rampName, "shaders/vertex_additive.glsl", "");
+    eng::ShaderProgram p = eng::createShaderProgram(rampName, "shaders/vertex_additive.glsl", "");
     p.addTexture("u_Gradient", 2, "gfx/gradients/" + std::string(rampName), eng::GL_LINEAR,
                  eng::GL_CLAMP_TO_EDGE);
     p.setFragmentShaderSource(kFragmentSource);

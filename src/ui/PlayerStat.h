@@ -1,7 +1,7 @@
 #pragma once
 // One stat tile of the player's sheet and of item panels: a frame, an icon,
 // a value and a tooltip over it; or, for the equip points ("loot"), a title
-// above a value. Callers change the value with `text.changeText`.
+// above a value. Callers change the value with `changeText`.
 
 #include <memory>
 #include <optional>
@@ -33,4 +33,7 @@ class PlayerStat {
     eng::TextRaster title;       // the "loot" form's title
     eng::TextRaster text;        // the value
     std::shared_ptr<ToolTip> tooltip;
+
+    /// Shows another value (the same as `text.changeText`).
+    void changeText(std::string_view value) const { text.changeText(value); }
 };

@@ -29,7 +29,7 @@ struct ScrollBarOptions {
 };
 
 class ScrollBar : public ScrollBarOptions, public std::enable_shared_from_this<ScrollBar> {
-public:
+  public:
     static std::shared_ptr<ScrollBar> New(ScrollBarOptions options = {});
 
     /// The handle's length, never longer than the track.

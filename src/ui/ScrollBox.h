@@ -24,7 +24,7 @@ struct ScrollBoxOptions {
 };
 
 class ScrollBox : public ScrollBoxOptions {
-public:
+  public:
     static std::shared_ptr<ScrollBox> New(ScrollBoxOptions options = {});
 
     /// The content's height: the swipe range and the handle's length follow.

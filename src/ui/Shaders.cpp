@@ -26,12 +26,15 @@ void main() {
 }
 )";
 
-const char* const kDiagonalScrollSource = R"(precision mediump float;
-uniform lowp sampler2D u_Texture;
-uniform float u_Time;
-varying lowp vec4 v_Color;
-varying vec2 v_TexCoordinate;
+// The two moving backgrounds read the same inputs.
+#define MOVING_BACKGROUND_INPUTS          \
+    "precision mediump float;\n"          \
+    "uniform lowp sampler2D u_Texture;\n" \
+    "uniform float u_Time;\n"             \
+    "varying lowp vec4 v_Color;\n"        \
+    "varying vec2 v_TexCoordinate;\n"
 
+const char* const kDiagonalScrollSource = MOVING_BACKGROUND_INPUTS R"(
 void main() {
     float t = u_Time / 1000.0;
     float o = mod(t, 64.0) / 64.0;
@@ -39,18 +42,15 @@ void main() {
 }
 )";
 
-const char* const kHazeSource = R"(precision mediump float;
-uniform lowp sampler2D u_Texture;
-uniform float u_Time;
-varying lowp vec4 v_Color;
-varying vec2 v_TexCoordinate;
-
+const char* const kHazeSource = MOVING_BACKGROUND_INPUTS R"(
 void main() {
     float t = u_Time / 1000.0;
     float o = sin(t * v_TexCoordinate.y) * 0.01;
     gl_FragColor = v_Color * texture2D(u_Texture, vec2(v_TexCoordinate.x + o, v_TexCoordinate.y));
 }
 )";
+
+#undef MOVING_BACKGROUND_INPUTS
 
 namespace {
 std::optional<Table>& table() {

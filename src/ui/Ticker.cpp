@@ -1,8 +1,8 @@
 #include "ui/Ticker.h"
 
 #include "native/Game.h"
+#include "native/GameUi.h"
 #include "native/Sys.h"
-#include "native/UiKit.h"
 #include "ui/ActionHelper.h"
 #include "ui/Button.h"
 
@@ -11,8 +11,12 @@ constexpr double kInnerHeight = 20;
 constexpr double kBorderTop = 7, kBorderBottom = 55, kBorderSide = 15;
 }  // namespace
 
-double Ticker::bandWidth() { return sys::screenHeight() + 2 * kBorderSide; }
-double Ticker::bandHeight() { return kBorderTop + kInnerHeight + kBorderBottom; }
+double Ticker::bandWidth() {
+    return sys::screenHeight() + 2 * kBorderSide;
+}
+double Ticker::bandHeight() {
+    return kBorderTop + kInnerHeight + kBorderBottom;
+}
 
 std::shared_ptr<Ticker> Ticker::New(std::string layer, double priority, eng::GameObject parent,
                                     double x, double y) {
@@ -26,8 +30,8 @@ std::shared_ptr<Ticker> Ticker::New(std::string layer, double priority, eng::Gam
     t->gameobject.setPos(x, y);
 
     // The stand-in's nine-slice takes one border width; the top one is it.
-    t->background = t->gameobject.addNineSlice("gfx/menu/ticker_bg", bandWidth(), bandHeight(),
-                                               kBorderTop);
+    t->background =
+        t->gameobject.addNineSlice("gfx/menu/ticker_bg", bandWidth(), bandHeight(), kBorderTop);
     t->background.setAnchor(0.5, 0);
     t->background.SetLayerByName(t->layer);
     t->background.SetPriority(priority);
@@ -47,14 +51,19 @@ std::shared_ptr<Ticker> Ticker::New(std::string layer, double priority, eng::Gam
 }
 
 void Ticker::rebuild() {
+    // A rebuild shows the list of this moment, so a fade still running for
+    // an earlier reset has nothing left to do (and must not dim the new row).
+    // When the fade's own task calls this, it ends on returning.
+    textObj.killCoroutines();
+    textObj.stopActions();
     textObj.setAlpha(1);
     for (auto& text : texts_) text.destroy();
     texts_.clear();
     textObj.setPos(sys::screenWidth() / 2, 0);
     double x = 0;
     for (const auto& m : messages) {
-        eng::TextRaster r = textObj.addTextRaster(game::getWhiteTextFont(), m, kTextScale,
-                                                  eng::TextFormat::Left);
+        eng::TextRaster r =
+            textObj.addTextRaster(game::getWhiteTextFont(), m, kTextScale, eng::TextFormat::Left);
         r.setAnchor(0, 0);
         r.setPos(x, 2);
         r.SetLayerByName(layer);

@@ -20,9 +20,9 @@
 class Button;
 
 class Ticker : public std::enable_shared_from_this<Ticker> {
-public:
-    static constexpr double kSpeed = 80;     // px per second
-    static constexpr double kGap = 100;      // px after each text
+  public:
+    static constexpr double kSpeed = 80;      // px per second
+    static constexpr double kGap = 100;       // px after each text
     static constexpr double kFadeTime = 0.5;  // s, before a reset's rebuild
     static constexpr double kTextScale = 0.7;
 
@@ -58,7 +58,7 @@ public:
     std::string layer;
     double priority = 0;
 
-private:
+  private:
     void rebuild();
     void reset();
     static eng::Task<> scroll(std::shared_ptr<Ticker> self);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "native/Game.h"
+#include "native/GameUi.h"
 #include "native/Sys.h"
 #include "ui/Button.h"
 #include "ui/PopupHelper.h"

@@ -21,7 +21,7 @@
 class Button;
 
 class Transition : public std::enable_shared_from_this<Transition> {
-public:
+  public:
     /// Returns at once, the in-part playing. `transOut` empty: the in-part
     /// again, of which only the last 0.05 s then plays.
     static std::shared_ptr<Transition> New(std::string animFile, std::string transIn,
@@ -44,6 +44,6 @@ public:
     /// How much of a repeated in-part plays as the out-part.
     static constexpr double kTail = 0.05;
 
-private:
+  private:
     static eng::Task<> watch(std::shared_ptr<Transition> self);
 };

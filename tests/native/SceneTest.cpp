@@ -15,7 +15,7 @@ using eng::TouchEvent;
 namespace {
 
 class SceneTest : public StandinTest {
-protected:
+  protected:
     /// Logs every message of the types to `log`, as "Type field", until the
     /// receiver's task is killed with the world.
     std::vector<std::string> log;
@@ -60,10 +60,12 @@ TEST_F(SceneTest, ActionsRunOnTheClockAndCompleteOnTheirReceiver) {
         GameObject o = world().createGameObject();
         eng::Action a = o.wait(c.seconds);
         bool completed = false;
-        eng::RunIndyCoroutine([&completed](eng::Action act) -> Task<> {
-            co_await eng::waitFor(act.receiver(), MsgType::ActionCompleted);
-            completed = true;
-        }, a);
+        eng::RunIndyCoroutine(
+            [&completed](eng::Action act) -> Task<> {
+                co_await eng::waitFor(act.receiver(), MsgType::ActionCompleted);
+                completed = true;
+            },
+            a);
         frames(3);
         EXPECT_FALSE(completed) << "nothing happens before start";
         const double t0 = game::getCurrentTime();
@@ -115,7 +117,10 @@ TEST_F(SceneTest, ActionsFollowTheirCurveAndEndExactlyOnTheTarget) {
          [](GameObject o) { return o.y(); }, 100, 200},
         {"scale", [](GameObject o) { return o.moveScale(3, 1); },
          [](GameObject o) { return o.scaleX(); }, 2, 3},
-        {"colour", [](GameObject o) { return o.moveColour({0, 0, 0, 1}, 1); },
+        {"colour",
+         [](GameObject o) {
+             return o.moveColour({0, 0, 0, 1}, 1);
+         },
          [](GameObject o) { return o.colour().g; }, 0.5, 0},
         {"rotation", [](GameObject o) { return o.moveRotation(90, 1); },
          [](GameObject o) { return o.rotation(); }, 45, 90},
@@ -198,7 +203,7 @@ TEST_F(SceneTest, DoneImageLoadingCarriesTheImage) {
 // ---------------------------------------------------------------- animations
 
 class AnimTest : public SceneTest {
-protected:
+  protected:
     eng::AEAnim anim;
     void SetUp() override {
         SceneTest::SetUp();
@@ -297,7 +302,7 @@ TEST_F(AnimTest, ImagesRemapsAndFollowersAreKept) {
 // ---------------------------------------------------------------- swipes
 
 class SwipeTest : public SceneTest {
-protected:
+  protected:
     eng::SwipeObject swipe;
     GameObject zone, row;
     int rowTouches = 0;
@@ -453,8 +458,8 @@ TEST_F(SceneTest, DestroyingAnObjectTakesEverythingOfItAndItsHandlesGoDead) {
 
     world().destroyGameObject(root);
     world().destroyGameObject(root);  // twice is safe
-    for (bool alive : {root.alive(), child.alive(), sprite.alive(), text.alive(), area.alive(),
-                       anim.alive()}) {
+    for (bool alive :
+         {root.alive(), child.alive(), sprite.alive(), text.alive(), area.alive(), anim.alive()}) {
         EXPECT_FALSE(alive);
     }
     EXPECT_EQ(counted::active_count(), 0);
@@ -526,7 +531,8 @@ TEST_F(SceneTest, GetObjectByTagFindsTheNewestLivingOne) {
 
 TEST_F(SceneTest, TextMetricsCountCharactersWithoutMarkup) {
     GameObject o = world().createGameObject();
-    const double adv = standin::textAdvance("font_text"), line = standin::textLineHeight("font_text");
+    const double adv = standin::textAdvance("font_text"),
+                 line = standin::textLineHeight("font_text");
     struct Case {
         const char* text;
         double wrap;
@@ -554,6 +560,24 @@ TEST_F(SceneTest, TextMetricsCountCharactersWithoutMarkup) {
     EXPECT_EQ(o.addTextRaster("font_text", "<c=#ff0000ff>Hi</c>").plainText(), "Hi");
 }
 
+TEST_F(SceneTest, AlphaColourAndVisibilityPassToChildrenUnlessInheritanceIsOff) {
+    GameObject parent = world().createGameObject();
+    GameObject child = world().createGameObject();
+    child.setParent(parent);
+    parent.setAlpha(0.5);
+    parent.setColour({0.5, 1, 1, 1});
+    child.setAlpha(0.5);
+    EXPECT_DOUBLE_EQ(child.worldAlpha(), 0.25);
+    EXPECT_DOUBLE_EQ(child.worldColour().r, 0.5);
+    child.inheritAlpha(false);
+    child.inheritColour(false);
+    EXPECT_DOUBLE_EQ(child.worldAlpha(), 0.5);
+    EXPECT_DOUBLE_EQ(child.worldColour().r, 1);
+    parent.setVisible(false);
+    EXPECT_TRUE(child.visible());
+    EXPECT_FALSE(child.worldVisible());
+}
+
 TEST_F(SceneTest, NineSliceSizeIsTheTotalBordersIncluded) {
     GameObject o = world().createGameObject();
     eng::NineSlice n = o.addNineSlice("gfx/menu/frame", 200, 100, 30);
@@ -565,14 +589,22 @@ TEST_F(SceneTest, NineSliceSizeIsTheTotalBordersIncluded) {
 
 TEST(LayerOrder, ScreensCanRelyOnTheseStackings) {
     const std::vector<std::pair<const char*, const char*>> frontBehind = {
-        {"Tutorial", "Popups"},          {"ItemDetails", "Popups"},
-        {"Loading", "GameHud"},          {"Popups", "PopupsClipping"},
-        {"PopupsClipping", "PopupsBackground"}, {"SubPopups", "SubPopupsClipping"},
-        {"SubPopupsClipping", "GameHud"}, {"PlayerDetails", "PlayerDetailsClipping"},
-        {"PlayerDetailsClipping", "Foreground"}, {"Foreground", "MidPopUps_FG"},
-        {"MidPopUps_FG", "MidPopUps"},   {"Foreground", "PlayerInfo"},
-        {"Network", "Popups"},           {"GameHud", "Background"},
-        {"GameHud", "Unknown layer"},    {"Unknown layer", "CMpageObj"},
+        {"Tutorial", "Popups"},
+        {"ItemDetails", "Popups"},
+        {"Loading", "GameHud"},
+        {"Popups", "PopupsClipping"},
+        {"PopupsClipping", "PopupsBackground"},
+        {"SubPopups", "SubPopupsClipping"},
+        {"SubPopupsClipping", "GameHud"},
+        {"PlayerDetails", "PlayerDetailsClipping"},
+        {"PlayerDetailsClipping", "Foreground"},
+        {"Foreground", "MidPopUps_FG"},
+        {"MidPopUps_FG", "MidPopUps"},
+        {"Foreground", "PlayerInfo"},
+        {"Network", "Popups"},
+        {"GameHud", "Background"},
+        {"GameHud", "Unknown layer"},
+        {"Unknown layer", "CMpageObj"},
     };
     for (auto [front, behind] : frontBehind) {
         EXPECT_GT(eng::layerDepth(front), eng::layerDepth(behind)) << front << " / " << behind;

@@ -12,9 +12,13 @@ using eng::Task;
 
 namespace {
 
-MessageReceiver rx() { return game::receiver(); }
+MessageReceiver rx() {
+    return game::receiver();
+}
 
-Message event(const char* name) { return Message(MsgType::GameObjectEvent).set("event_", name); }
+Message event(const char* name) {
+    return Message(MsgType::GameObjectEvent).set("event_", name);
+}
 
 Task<> waitEvent(MessageReceiver r, std::string name) {
     co_await eng::waitFor(r, MsgType::GameObjectEvent, eng::whereText("event_", name));
@@ -95,6 +99,36 @@ TEST_F(TaskTest, QueueDeliversAfterThePosterHasWaited) {
     EXPECT_EQ(log, (std::vector<std::string>{"posted"}));
     engine().drain();
     EXPECT_EQ(log, (std::vector<std::string>{"posted", "got reply"}));
+}
+
+TEST_F(TaskTest, MessagesPostedDuringADeliveryFollowInPostOrder) {
+    std::vector<std::string> log;
+    auto relay = [&]() -> Task<> {
+        co_await waitEvent(rx(), "a");
+        log.push_back("relay got a");
+        rx().Queue(event("c"));
+        rx().Send(event("b"));  // at once, to whoever waits for it now
+        log.push_back("relay sent b");
+    };
+    auto listener = [&](std::string name) -> Task<> {
+        eng::WaitRequest req;
+        req.add(rx(), MsgType::GameObjectEvent);
+        while (true) {
+            eng::WaitAwaiter w(req);
+            Message m = co_await w;
+            log.push_back(name + " got " + m.text("event_"));
+        }
+    };
+    eng::RunIndyCoroutine(relay());
+    eng::RunIndyCoroutine(listener("l"));
+    rx().Queue(event("a"));
+    rx().Queue(event("d"));
+    EXPECT_TRUE(log.empty());
+    engine().drain();
+    // The listener took b in the middle of a's delivery and waited anew, so
+    // a is not for it; c, queued while a was delivered, comes after d.
+    EXPECT_EQ(log, (std::vector<std::string>{"relay got a", "l got b", "relay sent b", "l got d",
+                                             "l got c"}));
 }
 
 TEST_F(TaskTest, PredicatesFilterAndEveryMatchingClauseResumes) {

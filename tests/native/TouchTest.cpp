@@ -19,7 +19,7 @@ struct Hit {
 };
 
 class TouchTest : public StandinTest {
-protected:
+  protected:
     std::vector<Hit> hits;
 
     /// An object tagged `tag` at (x, y) with one w x h area, logging its touches.
@@ -141,7 +141,8 @@ TEST_F(TouchTest, ADownGoesToTheFrontmostEnabledLivingArea) {
         hits.clear();
         c.build();
         EXPECT_EQ(downTaker(), c.taker);
-        EXPECT_EQ(engine().hitTest(100, 100), world().getObjectByTag(c.taker).touches().front().id());
+        EXPECT_EQ(engine().hitTest(100, 100),
+                  world().getObjectByTag(c.taker).touches().front().id());
     }
 }
 
@@ -159,9 +160,17 @@ TEST_F(TouchTest, MoveUpAndCancelGoToTheAreaThatTookTheDown) {
     touch(TouchEvent::Down, 400, 100);
     touch(TouchEvent::Cancel, 100, 100);
     EXPECT_EQ(hits, (std::vector<Hit>{{"b", 0, false}, {"b", 3, true}}));
+    // A new down while a touch is still held cancels the held one.
+    hits.clear();
+    touch(TouchEvent::Down, 100, 100);
+    touch(TouchEvent::Down, 400, 100);
+    EXPECT_EQ(hits, (std::vector<Hit>{{"a", 0, false}, {"a", 3, false}, {"b", 0, false}}));
 }
 
 TEST_F(TouchTest, FromDragOnlyWhenTheFingerWentBeyondTheAreasMaxDrag) {
+    // Until set, a finger's slop, whatever the size: a full-screen zone
+    // behind a scrolled list must see a scroll as a drag.
+    EXPECT_DOUBLE_EQ(world().createGameObject().addTouch(1024, 768, 0).maxDrag(), 20);
     GameObject a = area("a", "Popups", 1, 100, 100, 100, 100);
     a.touches().front().setMaxDrag(10);
     struct Case {

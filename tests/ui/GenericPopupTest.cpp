@@ -368,6 +368,7 @@ TEST_F(GenericPopupTest, TheConfirmButtonCountsDownWhileDisabled) {
 TEST_F(GenericPopupTest, LayoutCaptionsAndDrawingOrder) {
     state().texts["MENU_CANCEL"] = "Back";
     state().texts["LEAVE_KEY"] = "localized";
+    state().menuScale = 1.5;
     GenericPopup::Params params = withCancel();
     params.confirm = "Already localized";
     params.extra = {"second row", GenericPopup::Row("third row", "font_battle", 2)};
@@ -391,6 +392,7 @@ TEST_F(GenericPopupTest, LayoutCaptionsAndDrawingOrder) {
 
     const double base = 10;
     EXPECT_DOUBLE_EQ(p->bgSprite.priority(), base - 1);
+    EXPECT_DOUBLE_EQ(p->bgSprite.scale(), 1.5) << "the frame is drawn at the menu scale";
     EXPECT_DOUBLE_EQ(p->textObjs[0].priority(), base - 2);
     EXPECT_DOUBLE_EQ(p->confirmButton->touch.priority(), base - 3);
     bool sawPicture = false, sawDimmer = false;

@@ -76,7 +76,7 @@ TEST_F(PlayerStatTest, TheEquipPointsFormHasATitleAndNoTile) {
     EXPECT_EQ(s->text.text(), "4/10");
     EXPECT_EQ(s->text.y(), 89);
     EXPECT_EQ(s->text.priority(), 45);
-    s->text.changeText("5/10");
+    s->changeText("5/10");
     EXPECT_TRUE(showsText("5/10"));
 }
 

@@ -1,6 +1,6 @@
-// A confirm popup played as a scenario: opened by a small test-only module,
-// answered by taps and by the back key, checked against the popup stack.
-// Until the controller exists, a second test-only module applies its
+// A confirm popup played as a scenario: opened by the runner's ConfirmPopup
+// module, answered by taps and by the back key, checked against the popup
+// stack. Until the controller exists, a test-only module applies its
 // back-key rule (the switch, then the topmost popup).
 
 #include <sstream>
@@ -14,24 +14,6 @@
 namespace {
 
 using eng::Task;
-
-// "ConfirmPopup WORD...": a confirm popup with a cancel button, its message
-// the words; the answer is reported to the tutorial engine as a signal.
-Task<> confirmPopupModule(std::vector<std::string> words) {
-    std::string message;
-    for (const auto& w : words) message += (message.empty() ? "" : " ") + w;
-    GenericPopup::Params params;
-    params.cancel = "MENU_CANCEL";
-    auto popup = co_await GenericPopup::New(message, "Popups", 10, {}, params);
-    popup->onConfirm = []() -> Task<> {
-        game::tutorialSignal("POPUP_CONFIRMED");
-        co_return;
-    };
-    popup->onCancel = []() -> Task<> {
-        game::tutorialSignal("POPUP_CANCELLED");
-        co_return;
-    };
-}
 
 // "BackKeyRule": the controller's back-key rule as far as popups go.
 Task<> backKeyRuleModule(std::vector<std::string>) {
@@ -47,7 +29,6 @@ class PopupScenarioTest : public StandinTest {
 protected:
     void SetUp() override {
         StandinTest::SetUp();
-        runner::addModule({"ConfirmPopup", "MESSAGE...", &confirmPopupModule});
         runner::addModule({"BackKeyRule", "", &backKeyRuleModule});
     }
     int play(const std::string& script) {

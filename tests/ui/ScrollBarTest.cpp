@@ -8,7 +8,7 @@
 namespace {
 
 class ScrollBarTest : public StandinTest {
-protected:
+  protected:
     std::shared_ptr<ScrollBox> box(double w = 300, double h = 200) {
         ScrollBoxOptions o;
         o.w = w;
@@ -55,13 +55,13 @@ TEST_F(ScrollBarTest, HandleFollowsOffsetsWithinTheTrack) {
         double content, offset, handleHeight, y;
     };
     const Case cases[] = {
-        {100, -50, 160, 0},    // shorter than the window: fills the track, stays up
-        {200, -50, 160, 0},    // exactly the window: empty range, no division
-        {400, -100, 80, 40},   // halfway
-        {400, -200, 80, 80},   // at the end the handle touches the track's bottom
-        {400, 60, 80, 0},      // pulled past the top
-        {400, -320, 80, 80},   // pulled past the end
-        {0, -10, 160, 0},      // no content at all
+        {100, -50, 160, 0},   // shorter than the window: fills the track, stays up
+        {200, -50, 160, 0},   // exactly the window: empty range, no division
+        {400, -100, 80, 40},  // halfway
+        {400, -200, 80, 80},  // at the end the handle touches the track's bottom
+        {400, 60, 80, 0},     // pulled past the top
+        {400, -320, 80, 80},  // pulled past the end
+        {0, -10, 160, 0},     // no content at all
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "content " << c.content << " offset " << c.offset);

@@ -2,7 +2,7 @@
 // program and the background table.
 
 #include "TestSupport.h"
-#include "native/UiKit.h"
+#include "native/GameUi.h"
 #include "ui/FireShader.h"
 #include "ui/GradientShader.h"
 #include "ui/Shaders.h"
@@ -10,7 +10,7 @@
 namespace {
 
 class ShaderTest : public StandinTest {
-protected:
+  protected:
     standin::ShaderRec& rec(eng::ShaderProgram p) { return *engine().shaders.at(p.id()); }
 };
 

@@ -9,7 +9,7 @@
 namespace {
 
 class TickerTest : public StandinTest {
-protected:
+  protected:
     void SetUp() override {
         StandinTest::SetUp();
         bar = world().createGameObject();
@@ -122,6 +122,20 @@ TEST_F(TickerTest, ResetsInQuickSuccessionRebuildOnceWithTheLatestList) {
     EXPECT_EQ(row(*t), (std::vector<std::string>{"Old"}));
     advance(0.3);
     EXPECT_EQ(row(*t), (std::vector<std::string>{"b"}));
+}
+
+TEST_F(TickerTest, AMessageArrivingDuringAFadeShowsAtOnceAndStaysLit) {
+    state().tickerMessages["Market"] = {"Sale"};
+    auto t = make();
+    t->addMessage("Old");
+    t->loadMessages("Market");
+    advance(0.2);
+    t->addMessage("Hero found");
+    EXPECT_EQ(row(*t), (std::vector<std::string>{"Sale", "Hero found"}));
+    advance(1);
+    EXPECT_DOUBLE_EQ(t->textObj.alpha(), 1);
+    EXPECT_NEAR(t->textObj.x(), rightEdge() - 80, 1e-6);  // not restarted by the old fade
+    EXPECT_EQ(engine().taskCount(), 3u);                  // scroll, and the blocker's two
 }
 
 TEST_F(TickerTest, ClearAloneLetsTheRowRunOutThenShowsNothing) {

@@ -18,7 +18,7 @@ namespace {
 const char* kFile = "xml_bin/anim_transitions.bin";
 
 class TransitionTest : public StandinTest {
-protected:
+  protected:
     std::vector<std::string> log;
 
     void SetUp() override {
@@ -68,7 +68,8 @@ protected:
         std::shared_ptr<Cutscene> got;
         auto open = [](std::shared_ptr<Cutscene>* out, std::string anim, CutsceneParams params,
                        std::vector<std::string>* log) -> Task<> {
-            *out = co_await Cutscene::New("xml_bin/test_cutscene.bin", anim, "Tutorial", 0, params);
+            auto opening = Cutscene::New("xml_bin/test_cutscene.bin", anim, "Tutorial", 0, params);
+            *out = co_await std::move(opening);
             (*out)->onClose = [log]() -> Task<> {
                 log->push_back("close");
                 co_return;
@@ -145,7 +146,7 @@ TEST_F(TransitionTest, PartsThatNeverReportTheirOwnEndStillEndTheTransition) {
     };
     const Case cases[] = {
         {"xml_bin/missing.bin", "nothing", "nothing_either"},  // no descriptor: next frame
-        {"xml_bin/test_cutscene.bin", "looping", "looping"},  // a part that loops
+        {"xml_bin/test_cutscene.bin", "looping", "looping"},   // a part that loops
         {"xml_bin/test_cutscene.bin", "looping", "story"},
     };
     for (const auto& c : cases) {
@@ -187,8 +188,9 @@ TEST_F(TransitionTest, CutsceneWaitsForItsImagesThenPlaysWithItsMusic) {
     EXPECT_FALSE(touchReachesBehind());
     takeCalls();
     tap("buttonZone_Cutscene");
-    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"playSfx audio/sfx/menu_click_03.wav",
-                                                     "tutorialButtonExceptionClicked buttonZone_Cutscene"}));
+    EXPECT_EQ(takeCalls(),
+              (std::vector<std::string>{"playSfx audio/sfx/menu_click_03.wav",
+                                        "tutorialButtonExceptionClicked buttonZone_Cutscene"}));
 }
 
 TEST_F(TransitionTest, CutsceneThatCannotBeSkippedIgnoresTapsAndTheBackKey) {
@@ -249,6 +251,23 @@ TEST_F(TransitionTest, ASecondCutsceneClosesTheFirstInsteadOfOrphaningIt) {
     EXPECT_EQ(Cutscene::current(), second);
     ASSERT_EQ(gPopups.size(), 1u);
     EXPECT_EQ(gPopups.front().gameobject, second->gameobject);
+}
+
+TEST_F(TransitionTest, ACutsceneAlreadyClosingIsLeftToFinishWhenANewOneOpens) {
+    auto first = cutscene({.audio = {}, .autoClose = false, .canSkip = true});
+    eng::GameObject clock = world().createGameObject();
+    first->onClose = [this, clock]() -> Task<> {
+        co_await ActionHelper::wait(clock, 1);
+        log.push_back("first closed");
+    };
+    tap("buttonZone_Cutscene");
+    auto second = cutscene({});
+    EXPECT_TRUE(log.empty());
+    advance(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first closed"}));
+    EXPECT_FALSE(first->gameobject.alive());
+    EXPECT_TRUE(second->gameobject.alive());
+    EXPECT_EQ(Cutscene::current(), second);
 }
 
 }  // namespace

@@ -70,8 +70,12 @@ void setAnimDesc(std::string_view file, std::string_view name, AnimDesc d) {
     tables().anims[std::string(file) + "|" + std::string(name)] = std::move(d);
 }
 
-double textAdvance(std::string_view font) { return font.find("battle") != std::string_view::npos ? 18 : 14; }
-double textLineHeight(std::string_view font) { return font.find("battle") != std::string_view::npos ? 36 : 30; }
+double textAdvance(std::string_view font) {
+    return font.find("battle") != std::string_view::npos ? 18 : 14;
+}
+double textLineHeight(std::string_view font) {
+    return font.find("battle") != std::string_view::npos ? 36 : 30;
+}
 
 std::string stripMarkup(std::string_view text) {
     std::string out;
@@ -81,7 +85,8 @@ std::string stripMarkup(std::string_view text) {
         // "<c=#" eight hex digits ">" opens a span, "</c>" closes it.
         if (text.compare(i, 4, "<c=#") == 0 && i + 13 <= text.size() && text[i + 12] == '>') {
             bool hex = true;
-            for (std::size_t k = i + 4; k < i + 12; ++k) hex = hex && std::isxdigit(static_cast<unsigned char>(text[k]));
+            for (std::size_t k = i + 4; k < i + 12; ++k)
+                hex = hex && std::isxdigit(static_cast<unsigned char>(text[k]));
             if (hex) {
                 i += 13;
                 continue;
@@ -112,7 +117,9 @@ static std::size_t byteOffset(std::string_view s, std::size_t chars) {
     return i;
 }
 
-std::size_t textLength(std::string_view plain) { return charCount(plain); }
+std::size_t textLength(std::string_view plain) {
+    return charCount(plain);
+}
 
 std::vector<std::string> textLines(std::string_view text, std::string_view font, double scale,
                                    double wrap) {
@@ -160,14 +167,36 @@ const std::vector<std::string>& layerOrder() {
     // sheets on "Foreground" dim the HUD and the popups; "ItemDetails" and
     // "Tutorial" in front of "Popups"; "Loading" in front of "GameHud".
     static const std::vector<std::string> order = {
-        "Background",       "background",     "Combat",       "Minigame",
-        "MinigameBorder",   "shield",         "icon",         "CMpageObj",
-        "InventoryBackground", "Inventory",   "GameHud",      "PlayerInfo",
-        "TopHud",           "TopHudStats",    "HUD",          "PopupsBackground",
-        "PopupsClipping",   "Popups",         "SubPopupsClipping", "SubPopups",
-        "MidPopUps",        "MidPopUps_FG",   "Foreground",   "PlayerDetailsClipping",
-        "PlayerDetails",    "DeathPopup",     "ItemDetails",  "Loading",
-        "Network",          "Tutorial",
+        "Background",
+        "background",
+        "Combat",
+        "Minigame",
+        "MinigameBorder",
+        "shield",
+        "icon",
+        "CMpageObj",
+        "InventoryBackground",
+        "Inventory",
+        "GameHud",
+        "PlayerInfo",
+        "TopHud",
+        "TopHudStats",
+        "HUD",
+        "PopupsBackground",
+        "PopupsClipping",
+        "Popups",
+        "SubPopupsClipping",
+        "SubPopups",
+        "MidPopUps",
+        "MidPopUps_FG",
+        "Foreground",
+        "PlayerDetailsClipping",
+        "PlayerDetails",
+        "DeathPopup",
+        "ItemDetails",
+        "Loading",
+        "Network",
+        "Tutorial",
     };
     return order;
 }
@@ -189,18 +218,27 @@ double layerDepth(std::string_view layer) {
 
 namespace sys {
 
-double screenWidth() { return 1024; }
-double screenHeight() { return 768; }
+double screenWidth() {
+    return 1024;
+}
+double screenHeight() {
+    return 768;
+}
 
 double ease(Curve c, double t) {
     t = std::clamp(t, 0.0, 1.0);
     constexpr double s = 1.70158;
     switch (c) {
-        case Curve::Quadratic_EASEIN: return t * t;
-        case Curve::Quadratic_EASEOUT: return t * (2 - t);
-        case Curve::Quadratic_EASEINOUT: return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Curve::Linear_EASENONE: return t;
-        case Curve::Back_EASEIN: return t * t * ((s + 1) * t - s);
+        case Curve::Quadratic_EASEIN:
+            return t * t;
+        case Curve::Quadratic_EASEOUT:
+            return t * (2 - t);
+        case Curve::Quadratic_EASEINOUT:
+            return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Curve::Linear_EASENONE:
+            return t;
+        case Curve::Back_EASEIN:
+            return t * t * ((s + 1) * t - s);
         case Curve::Back_EASEOUT: {
             const double u = t - 1;
             return u * u * ((s + 1) * u + s) + 1;

@@ -88,10 +88,11 @@ void Engine::deliver(std::uint64_t receiver, const Message& m) {
         for (std::size_t i = 0; i < ws->request.clauses.size(); ++i) {
             const eng::WaitClause& c = ws->request.clauses[i];
             if (c.receiver.id() != receiver || c.type != m.type) continue;
-            if (c.predicate && !c.predicate(m)) continue;
-            // The predicate may have ended the waiter's task.
+            const bool match = !c.predicate || c.predicate(m);
+            // The predicate may have ended the waiter's task, wait and all.
             auto again = index_.find(key);
             if (again == index_.end() || !again->second.count(cursor)) break;
+            if (!match) continue;
             resumeWaiter(ws, m, i);
             break;
         }
@@ -135,7 +136,7 @@ void Engine::resumeWaiter(eng::detail::WaitState* w, const Message& m, std::size
 // ---------------------------------------------------------------- tasks
 
 void Engine::adopt(eng::Task<> task, std::uint64_t owner) {
-    if (task.done()) return;  // ran to its end during its eager start
+    if (task.done()) return;            // ran to its end during its eager start
     if (owner && !node(owner)) return;  // the object is gone: the task ends now
     auto f = std::make_unique<eng::detail::Fiber>();
     f->owner = owner;
@@ -248,15 +249,21 @@ void MessageReceiver::Queue(Message m) const {
 }
 
 namespace detail {
-void WaitState::registerWait() { standin::Engine::get().addWaiter(this); }
+void WaitState::registerWait() {
+    standin::Engine::get().addWaiter(this);
+}
 void WaitState::unregisterWait() {
     if (seq) standin::Engine::get().removeWaiter(this);
 }
 }  // namespace detail
 
-void RunIndyCoroutine(Task<> task) { standin::Engine::get().adopt(std::move(task), 0); }
+void RunIndyCoroutine(Task<> task) {
+    standin::Engine::get().adopt(std::move(task), 0);
+}
 
-void onWorldReset(std::function<void()> hook) { standin::resetHooks().push_back(std::move(hook)); }
+void onWorldReset(std::function<void()> hook) {
+    standin::resetHooks().push_back(std::move(hook));
+}
 
 void debugLog(std::string_view line) {
     standin::Engine::get().debugLines.emplace_back(line);

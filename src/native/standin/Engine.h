@@ -46,6 +46,7 @@ struct Node {
     std::string kind = "GameObject";
     std::string tag;
     std::uint64_t parent = 0;
+    Node* up = nullptr;  // the parent's node, kept with `parent`
     std::vector<std::uint64_t> children;
     double x = 0, y = 0, alpha = 1, sx = 1, sy = 1, rotation = 0;
     Colour colour;
@@ -54,7 +55,9 @@ struct Node {
     std::vector<std::uint64_t> touches;
     std::vector<std::uint64_t> actions;
     std::vector<eng::detail::Fiber*> fibers;
-    std::uint64_t seq = 0;  // creation order, for getObjectByTag
+    std::uint64_t seq = 0;                   // creation order, for getObjectByTag
+    bool isSwipe = false, isScroll = false;  // children move with its scroll offset
+    bool swipeSource = false;                // a swipe object listens to its touches
 };
 
 struct DrawableRec {
@@ -83,7 +86,7 @@ struct DrawableRec {
     double animTime = 0;
     bool animPlaying = false, animLoop = false, animFinished = false;
     bool animFresh = false;  // markers at the current time still count
-    std::deque<std::pair<std::string, bool>> animQueue;
+    std::vector<std::pair<std::string, bool>> animQueue;
     std::uint64_t animReceiver = 0;
     std::map<std::string, std::string> remaps;
     std::map<std::string, std::uint64_t> followers;
@@ -91,16 +94,22 @@ struct DrawableRec {
     double clipW = 0, clipH = 0;
 };
 
+/// How far a finger may move before a release counts as a drag, until the
+/// area is given its own limit: a finger's slop, so that a full-screen zone
+/// behind a list does not take a scroll for a tap.
+inline constexpr double kDefaultMaxDrag = 20;
+
 struct TouchRec {
     std::uint64_t id = 0;
     std::uint64_t owner = 0;
     std::string layer = "GameHud";
     double priority = 0;
     bool enabled = true;
-    double maxDrag = 1e9;
+    double maxDrag = kDefaultMaxDrag;
     double w = 0, h = 0, ox = 0, oy = 0, ax = 0.5, ay = 0.5;
     std::uint64_t seq = 0;
-    double depth = 0;  // layerDepth(layer), kept with the layer
+    double depth = 0;           // layerDepth(layer), kept with the layer
+    Node* ownerNode = nullptr;  // lives as long as the area
 };
 
 enum class ActionKind { Wait, Alpha, Position, Scale, Colour, Rotation };
@@ -184,7 +193,7 @@ struct PendingTouch {
 };
 
 class Engine {
-public:
+  public:
     static Engine& get();
     /// Destroys every task, object and message and starts a new world at time 0.
     static void reset();
@@ -266,13 +275,18 @@ public:
     std::uint64_t imageFor(std::string_view path);
 
     // World transforms.
+    struct Transform {
+        double x = 0, y = 0, scale = 1;
+    };
+    Transform worldTransform(const Node* n) const;
     double worldX(std::uint64_t id) const;
     double worldY(std::uint64_t id) const;
     double worldScale(std::uint64_t id) const;
     double worldAlpha(std::uint64_t id) const;
+    Colour worldColour(std::uint64_t id) const;
     bool worldVisible(std::uint64_t id) const;
 
-private:
+  private:
     Engine();
     ~Engine();
     void stepActions();
@@ -280,7 +294,7 @@ private:
     void stepImages();
     void stepSwipes();
     void stepScrolls();
-    bool feeds(std::uint64_t owner) const;
+    bool feeds(const Node* owner) const;
     void resumeWaiter(eng::detail::WaitState* w, const Message& m, std::size_t clause);
     void destroyFiberNow(eng::detail::Fiber* f);
 
@@ -330,7 +344,7 @@ private:
             return seq > o.seq;
         }
     };
-    std::map<TouchKey, std::uint64_t> touchOrder_;
+    std::map<TouchKey, TouchRec*> touchOrder_;
     // Source object -> swipe objects its touch areas feed.
     std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> swipesBySource_;
 

@@ -315,8 +315,15 @@ void showTextKeyboard(std::string_view title, std::string_view text, int maxLeng
     gameState().record("showTextKeyboard", title, text, maxLength);
 }
 bool verifyName(std::string_view name) {
-    auto& bad = gameState().invalidNames;
-    return !name.empty() && std::find(bad.begin(), bad.end(), name) == bad.end();
+    auto& s = gameState();
+    auto& bad = s.invalidNames;
+    const bool ok = !name.empty() && std::find(bad.begin(), bad.end(), name) == bad.end();
+    // Like the native layer, explain a refusal once the caller waits again.
+    if (!ok) {
+        standin::Engine::get().post(
+            s.receiverId, eng::Message(MsgType::InvalidInput).set("reason", s.invalidNameReason));
+    }
+    return ok;
 }
 
 void Assert(bool condition, std::string_view text) {

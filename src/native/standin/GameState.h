@@ -67,6 +67,8 @@ struct GameState {
     // ticker's texts per menu name.
     std::map<std::string, std::uint64_t, std::less<>> shaderStore;
     std::map<std::string, std::vector<std::string>, std::less<>> tickerMessages;
+    /// The reason `MsgInvalidInput` gives after `verifyName` refused a name.
+    std::string invalidNameReason = "That name cannot be used.";
 
     std::vector<Call> calls;
 

@@ -1,7 +1,7 @@
-// The stand-in's shader store and ticker texts, read from `GameState`.
+// The stand-in's shader store and ticker texts (declared in GameUi.h), read
+// from `GameState`.
 
-#include "native/UiKit.h"
-
+#include "native/GameUi.h"
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
 

@@ -33,8 +33,10 @@ std::uint64_t Engine::createNode(std::string_view kind) {
     n->kind = std::string(kind);
     n->seq = ++nextSeq;
     const auto id = n->id;
-    if (kind == "SwipeObject") swipes[id] = std::make_unique<SwipeRec>();
-    if (kind == "ScrollObject") scrolls[id] = std::make_unique<ScrollRec>();
+    n->isSwipe = kind == "SwipeObject";
+    n->isScroll = kind == "ScrollObject";
+    if (n->isSwipe) swipes[id] = std::make_unique<SwipeRec>();
+    if (n->isScroll) scrolls[id] = std::make_unique<ScrollRec>();
     nodes.emplace(id, std::move(n));
     return id;
 }
@@ -53,6 +55,7 @@ void Engine::destroyNode(std::uint64_t id) {
     }
     if (Node* p = node(root->parent)) std::erase(p->children, id);
     root->parent = 0;
+    root->up = nullptr;
     // Detach all first, so a task destructor that destroys a node of the
     // subtree again finds it gone.
     std::vector<std::unique_ptr<Node>> doomed;
@@ -66,7 +69,8 @@ void Engine::destroyNode(std::uint64_t id) {
         for (auto aid : n->actions) actions.erase(aid);
         for (auto tid : n->touches) {
             if (captured_ == tid) captured_ = 0;
-            if (TouchRec* t = touch(tid)) touchOrder_.erase(TouchKey{t->depth, t->priority, t->seq});
+            if (TouchRec* t = touch(tid))
+                touchOrder_.erase(TouchKey{t->depth, t->priority, t->seq});
             touches.erase(tid);
         }
         for (auto did : n->drawables) drawables.erase(did);
@@ -122,11 +126,12 @@ std::uint64_t Engine::addTouchArea(std::uint64_t owner, double w, double h, doub
     t->w = w;
     t->h = h;
     t->priority = priority;
-    t->maxDrag = std::max(w, h);
+    t->maxDrag = kDefaultMaxDrag;
     t->seq = ++nextSeq;
     t->depth = eng::layerDepth(t->layer);
+    t->ownerNode = n;
     const auto tid = t->id;
-    touchOrder_.emplace(TouchKey{t->depth, t->priority, t->seq}, tid);
+    touchOrder_.emplace(TouchKey{t->depth, t->priority, t->seq}, t.get());
     n->touches.push_back(tid);
     touches.emplace(tid, std::move(t));
     return tid;
@@ -148,11 +153,13 @@ void Engine::setTouchOrder(std::uint64_t id, std::string_view layer, double prio
     t->layer = std::string(layer);
     t->depth = eng::layerDepth(layer);
     t->priority = priority;
-    touchOrder_.emplace(TouchKey{t->depth, t->priority, t->seq}, id);
+    touchOrder_.emplace(TouchKey{t->depth, t->priority, t->seq}, t);
 }
 
 void Engine::addSwipeSource(std::uint64_t swipe, std::uint64_t source) {
-    if (!node(source)) return;
+    Node* n = node(source);
+    if (!n) return;
+    n->swipeSource = true;
     auto& list = swipesBySource_[source];
     if (std::find(list.begin(), list.end(), swipe) == list.end()) list.push_back(swipe);
 }
@@ -227,30 +234,41 @@ static double parentScrollY(const Engine& e, const Node* parent) {
     return 0;
 }
 
+// One walk up the tree: a child sits at its position, moved by its parent's
+// scroll offset when the parent scrolls, in the parent's scale.
+Engine::Transform Engine::worldTransform(const Node* n) const {
+    if (!n) return {0, 0, 1};
+    if (!n->up) return {n->x, n->y, n->sx};
+    const Node* p = n->up;
+    const Transform pt = worldTransform(p);
+    double ox = 0, oy = 0;
+    if (p->isSwipe || p->isScroll) {
+        ox = parentScrollX(*this, p);
+        oy = parentScrollY(*this, p);
+    }
+    return {pt.x + (n->x + ox) * pt.scale, pt.y + (n->y + oy) * pt.scale, n->sx * pt.scale};
+}
 double Engine::worldScale(std::uint64_t id) const {
-    const Node* n = node(id);
-    if (!n) return 1;
-    return n->sx * (n->parent ? worldScale(n->parent) : 1);
+    return worldTransform(node(id)).scale;
 }
 double Engine::worldX(std::uint64_t id) const {
-    const Node* n = node(id);
-    if (!n) return 0;
-    const Node* p = node(n->parent);
-    if (!p) return n->x;
-    return worldX(p->id) + (n->x + parentScrollX(*this, p)) * worldScale(p->id);
+    return worldTransform(node(id)).x;
 }
 double Engine::worldY(std::uint64_t id) const {
-    const Node* n = node(id);
-    if (!n) return 0;
-    const Node* p = node(n->parent);
-    if (!p) return n->y;
-    return worldY(p->id) + (n->y + parentScrollY(*this, p)) * worldScale(p->id);
+    return worldTransform(node(id)).y;
 }
 double Engine::worldAlpha(std::uint64_t id) const {
     const Node* n = node(id);
     if (!n) return 0;
     if (!n->inheritAlpha || !node(n->parent)) return n->alpha;
     return n->alpha * worldAlpha(n->parent);
+}
+Colour Engine::worldColour(std::uint64_t id) const {
+    const Node* n = node(id);
+    if (!n) return {};
+    if (!n->inheritColour || !n->up) return n->colour;
+    const Colour p = worldColour(n->parent);
+    return {n->colour.r * p.r, n->colour.g * p.g, n->colour.b * p.b, n->colour.a * p.a};
 }
 bool Engine::worldVisible(std::uint64_t id) const {
     const Node* n = node(id);
@@ -265,8 +283,11 @@ static void readValue(Engine& e, ActionRec& a) {
     Node* n = e.node(a.owner);
     if (!n) return;
     switch (a.kind) {
-        case ActionKind::Wait: break;
-        case ActionKind::Alpha: a.from[0] = n->alpha; break;
+        case ActionKind::Wait:
+            break;
+        case ActionKind::Alpha:
+            a.from[0] = n->alpha;
+            break;
         case ActionKind::Position:
             a.from[0] = n->x;
             a.from[1] = n->y;
@@ -276,14 +297,18 @@ static void readValue(Engine& e, ActionRec& a) {
                 a.relative = false;
             }
             break;
-        case ActionKind::Scale: a.from[0] = n->sx; break;
+        case ActionKind::Scale:
+            a.from[0] = n->sx;
+            break;
         case ActionKind::Colour:
             a.from[0] = n->colour.r;
             a.from[1] = n->colour.g;
             a.from[2] = n->colour.b;
             a.from[3] = n->colour.a;
             break;
-        case ActionKind::Rotation: a.from[0] = n->rotation; break;
+        case ActionKind::Rotation:
+            a.from[0] = n->rotation;
+            break;
     }
 }
 
@@ -292,18 +317,25 @@ static void applyValue(Engine& e, ActionRec& a, double k) {
     if (!n) return;
     auto lerp = [k](double f, double t) { return f + (t - f) * k; };
     switch (a.kind) {
-        case ActionKind::Wait: break;
-        case ActionKind::Alpha: n->alpha = lerp(a.from[0], a.to[0]); break;
+        case ActionKind::Wait:
+            break;
+        case ActionKind::Alpha:
+            n->alpha = lerp(a.from[0], a.to[0]);
+            break;
         case ActionKind::Position:
             n->x = lerp(a.from[0], a.to[0]);
             n->y = lerp(a.from[1], a.to[1]);
             break;
-        case ActionKind::Scale: n->sx = n->sy = lerp(a.from[0], a.to[0]); break;
+        case ActionKind::Scale:
+            n->sx = n->sy = lerp(a.from[0], a.to[0]);
+            break;
         case ActionKind::Colour:
             n->colour = {lerp(a.from[0], a.to[0]), lerp(a.from[1], a.to[1]),
                          lerp(a.from[2], a.to[2]), lerp(a.from[3], a.to[3])};
             break;
-        case ActionKind::Rotation: n->rotation = lerp(a.from[0], a.to[0]); break;
+        case ActionKind::Rotation:
+            n->rotation = lerp(a.from[0], a.to[0]);
+            break;
     }
 }
 
@@ -389,8 +421,8 @@ void Engine::stepAnims() {
         }
         if (desc) passMarkers(*this, *d, *desc, prev, duration, fresh);
         if (d->animLoop && duration > 0) {
-            post(d->animReceiver,
-                 Message(MsgType::AnimationFinishedLooping).set("name", d->anim), d->owner);
+            post(d->animReceiver, Message(MsgType::AnimationFinishedLooping).set("name", d->anim),
+                 d->owner);
             if (d->animQueue.empty()) {
                 // The next round starts where this frame's time runs on to.
                 d->animTime = std::fmod(t - duration, duration);
@@ -407,7 +439,7 @@ void Engine::stepAnims() {
         }
         if (!d->animQueue.empty()) {
             auto [next, loop] = d->animQueue.front();
-            d->animQueue.pop_front();
+            d->animQueue.erase(d->animQueue.begin());
             startAnim(*this, *d, next, loop);
         } else {
             d->animPlaying = false;
@@ -427,14 +459,17 @@ static void sendSwipeEvent(Engine& e, std::uint64_t swipe, std::string_view ev) 
     e.post(swipe, Message(MsgType::GameObjectEvent).set("event_", ev), swipe);
 }
 
-static double swipeMin(const SwipeRec& s) { return -std::max(0.0, s.size - s.window); }
+static double swipeMin(const SwipeRec& s) {
+    return -std::max(0.0, s.size - s.window);
+}
 
 void Engine::stepSwipes() {
     for (auto& [id, s] : swipes) {
         if (!s->gliding) continue;
         const double t =
             s->glideDuration <= 0 ? 1 : std::min(1.0, (now_ - s->glideStart) / s->glideDuration);
-        s->offset = s->glideFrom + (s->glideTo - s->glideFrom) * sys::ease(sys::Quadratic_EASEOUT, t);
+        s->offset =
+            s->glideFrom + (s->glideTo - s->glideFrom) * sys::ease(sys::Quadratic_EASEOUT, t);
         sendSwipeEvent(*this, id, "Scroll");
         if (t >= 1) {
             s->offset = s->glideTo;
@@ -461,9 +496,10 @@ void Engine::stepScrolls() {
 // ---------------------------------------------------------------- touches
 
 static bool inside(const Engine& e, const TouchRec& t, double x, double y) {
-    const double s = e.worldScale(t.owner);
-    const double cx = e.worldX(t.owner) + t.ox * s;
-    const double cy = e.worldY(t.owner) + t.oy * s;
+    const Engine::Transform wt = e.worldTransform(t.ownerNode);
+    const double s = wt.scale;
+    const double cx = wt.x + t.ox * s;
+    const double cy = wt.y + t.oy * s;
     const double w = t.w * s, h = t.h * s;
     const double left = cx - w * t.ax, top = cy - h * t.ay;
     return x >= left && x <= left + w && y >= top && y <= top + h;
@@ -471,9 +507,10 @@ static bool inside(const Engine& e, const TouchRec& t, double x, double y) {
 
 // Whether the object's touch areas feed a swipe or scroll object: such an
 // area passes a down on to them and lets the walk go on behind it.
-bool Engine::feeds(std::uint64_t owner) const {
-    if (scrolls.count(owner)) return true;
-    auto it = swipesBySource_.find(owner);
+bool Engine::feeds(const Node* owner) const {
+    if (owner->isScroll) return true;
+    if (!owner->swipeSource) return false;
+    auto it = swipesBySource_.find(owner->id);
     if (it == swipesBySource_.end()) return false;
     for (auto sid : it->second) {
         if (swipes.count(sid)) return true;
@@ -482,10 +519,9 @@ bool Engine::feeds(std::uint64_t owner) const {
 }
 
 std::uint64_t Engine::hitTest(double x, double y) const {
-    for (const auto& [key, id] : touchOrder_) {
-        const TouchRec& t = *touches.at(id);
-        if (!t.enabled || !inside(*this, t, x, y)) continue;
-        if (!feeds(t.owner)) return id;
+    for (const auto& [key, t] : touchOrder_) {
+        if (!t->enabled || !inside(*this, *t, x, y)) continue;
+        if (!feeds(t->ownerNode)) return t->id;
     }
     return 0;
 }
@@ -503,6 +539,13 @@ void Engine::applyTouch(eng::TouchEvent ev, double x, double y) {
         return s.direction == eng::SwipeDirection::Vertical ? py : px;
     };
     if (ev == eng::TouchEvent::Down) {
+        // A down while another finger's touch is still held cancels that one,
+        // so no area stays pressed for good.
+        if (TouchRec* held = touch(captured_)) {
+            const std::uint64_t owner = held->owner;
+            captured_ = 0;
+            deliver(owner, touchMessage(eng::TouchEvent::Cancel, x, y, dragged_));
+        }
         captured_ = 0;
         capturedSwipes_.clear();
         capturedScrolls_.clear();
@@ -510,11 +553,11 @@ void Engine::applyTouch(eng::TouchEvent ev, double x, double y) {
         downY_ = y;
         dragged_ = false;
         std::uint64_t taker = 0;
-        for (const auto& [key, id] : touchOrder_) {
-            const TouchRec& t = *touches.at(id);
+        for (const auto& [key, area] : touchOrder_) {
+            const TouchRec& t = *area;
             if (!t.enabled || !inside(*this, t, x, y)) continue;
-            if (!feeds(t.owner)) {
-                taker = id;
+            if (!feeds(t.ownerNode)) {
+                taker = t.id;
                 break;
             }
             if (auto sc = scrolls.find(t.owner); sc != scrolls.end()) {
@@ -618,7 +661,9 @@ namespace eng {
 
 using standin::Engine;
 
-static Engine& E() { return Engine::get(); }
+static Engine& E() {
+    return Engine::get();
+}
 
 // ---------------------------------------------------------------- images
 
@@ -662,11 +707,13 @@ std::string ShaderProgram::name() const {
 
 // ---------------------------------------------------------------- drawables
 
-#define DRW(...)                                  \
+#define DRW(...)                                 \
     standin::DrawableRec* d = E().drawable(id_); \
     if (!d) return __VA_ARGS__;
 
-bool Drawable::alive() const { return E().drawable(id_) != nullptr; }
+bool Drawable::alive() const {
+    return E().drawable(id_) != nullptr;
+}
 DrawableKind Drawable::kind() const {
     DRW(DrawableKind::Sprite);
     return d->kind;
@@ -736,11 +783,14 @@ void Drawable::setAnchor(double ax, double ay) const {
 double Drawable::width() const {
     DRW(0);
     switch (d->kind) {
-        case DrawableKind::NineSlice: return d->w;
-        case DrawableKind::Mask: return d->clipW;
+        case DrawableKind::NineSlice:
+            return d->w;
+        case DrawableKind::Mask:
+            return d->clipW;
         case DrawableKind::Text: {
             double w = 0;
-            for (const auto& l : standin::textLines(d->text, d->font, 1, d->wrapWidth / std::max(d->scale, 1e-9))) {
+            for (const auto& l :
+                 standin::textLines(d->text, d->font, 1, d->wrapWidth / std::max(d->scale, 1e-9))) {
                 w = std::max(w, double(standin::textLength(l)) * standin::textAdvance(d->font));
             }
             return w;
@@ -750,26 +800,34 @@ double Drawable::width() const {
             return desc ? desc->w : 0;
         }
         case DrawableKind::Sprite:
-        case DrawableKind::Frame: return standin::imageSize(d->name).w;
-        case DrawableKind::Shader: return 0;
+        case DrawableKind::Frame:
+            return standin::imageSize(d->name).w;
+        case DrawableKind::Shader:
+            return 0;
     }
     return 0;
 }
 double Drawable::height() const {
     DRW(0);
     switch (d->kind) {
-        case DrawableKind::NineSlice: return d->h;
-        case DrawableKind::Mask: return d->clipH;
+        case DrawableKind::NineSlice:
+            return d->h;
+        case DrawableKind::Mask:
+            return d->clipH;
         case DrawableKind::Text:
-            return double(standin::textLines(d->text, d->font, 1, d->wrapWidth / std::max(d->scale, 1e-9)).size()) *
+            return double(standin::textLines(d->text, d->font, 1,
+                                             d->wrapWidth / std::max(d->scale, 1e-9))
+                              .size()) *
                    standin::textLineHeight(d->font);
         case DrawableKind::Anim: {
             const auto* desc = standin::animDesc(d->name, d->anim);
             return desc ? desc->h : 0;
         }
         case DrawableKind::Sprite:
-        case DrawableKind::Frame: return standin::imageSize(d->name).h;
-        case DrawableKind::Shader: return 0;
+        case DrawableKind::Frame:
+            return standin::imageSize(d->name).h;
+        case DrawableKind::Shader:
+            return 0;
     }
     return 0;
 }
@@ -785,7 +843,9 @@ ShaderProgram Drawable::shader() const {
     DRW({});
     return ShaderProgram(d->shader);
 }
-void Drawable::destroy() const { E().destroyDrawable(id_); }
+void Drawable::destroy() const {
+    E().destroyDrawable(id_);
+}
 
 std::string Sprite::name() const {
     DRW({});
@@ -961,11 +1021,13 @@ void AEAnim::setAnimShader(ShaderProgram p) const {
 
 // ---------------------------------------------------------------- touch areas
 
-#define TCH(...)                              \
-    standin::TouchRec* t = E().touch(id_);    \
+#define TCH(...)                           \
+    standin::TouchRec* t = E().touch(id_); \
     if (!t) return __VA_ARGS__;
 
-bool TouchArea::alive() const { return E().touch(id_) != nullptr; }
+bool TouchArea::alive() const {
+    return E().touch(id_) != nullptr;
+}
 GameObject TouchArea::owner() const {
     TCH({});
     return GameObject(t->owner);
@@ -1036,7 +1098,9 @@ double TouchArea::centreY() const {
     const double s = E().worldScale(t->owner);
     return E().worldY(t->owner) + t->oy * s + t->h * s * (0.5 - t->ay);
 }
-void TouchArea::destroy() const { E().destroyTouchArea(id_); }
+void TouchArea::destroy() const {
+    E().destroyTouchArea(id_);
+}
 
 #undef TCH
 
@@ -1069,16 +1133,20 @@ MessageReceiver Action::receiver() const {
 
 // ---------------------------------------------------------------- objects
 
-#define OBJ(...)                            \
-    standin::Node* n = E().node(id_);       \
+#define OBJ(...)                      \
+    standin::Node* n = E().node(id_); \
     if (!n) return __VA_ARGS__;
 
-bool GameObject::alive() const { return E().node(id_) != nullptr; }
+bool GameObject::alive() const {
+    return E().node(id_) != nullptr;
+}
 std::string GameObject::kind() const {
     OBJ({});
     return n->kind;
 }
-void GameObject::setTag(std::string_view tag) const { E().setTag(id_, tag); }
+void GameObject::setTag(std::string_view tag) const {
+    E().setTag(id_, tag);
+}
 std::string GameObject::tag() const {
     OBJ({});
     return n->tag;
@@ -1091,8 +1159,10 @@ void GameObject::setParent(GameObject parent) const {
     }
     if (auto* old = E().node(n->parent)) std::erase(old->children, id_);
     n->parent = 0;
+    n->up = nullptr;
     if (auto* p = E().node(parent.id())) {
         n->parent = p->id;
+        n->up = p;
         p->children.push_back(id_);
     }
 }
@@ -1119,8 +1189,12 @@ double GameObject::y() const {
     OBJ(0);
     return n->y;
 }
-double GameObject::wx() const { return E().worldX(id_); }
-double GameObject::wy() const { return E().worldY(id_); }
+double GameObject::wx() const {
+    return E().worldX(id_);
+}
+double GameObject::wy() const {
+    return E().worldY(id_);
+}
 void GameObject::setAlpha(double a) const {
     OBJ();
     n->alpha = std::clamp(a, 0.0, 1.0);
@@ -1129,8 +1203,12 @@ double GameObject::alpha() const {
     OBJ(0);
     return n->alpha;
 }
-double GameObject::worldAlpha() const { return E().worldAlpha(id_); }
-void GameObject::setScale(double s) const { setScale(s, s); }
+double GameObject::worldAlpha() const {
+    return E().worldAlpha(id_);
+}
+void GameObject::setScale(double s) const {
+    setScale(s, s);
+}
 void GameObject::setScale(double sx, double sy) const {
     OBJ();
     n->sx = sx;
@@ -1144,7 +1222,9 @@ double GameObject::scaleY() const {
     OBJ(1);
     return n->sy;
 }
-double GameObject::worldScale() const { return E().worldScale(id_); }
+double GameObject::worldScale() const {
+    return E().worldScale(id_);
+}
 void GameObject::setRotation(double degrees) const {
     OBJ();
     n->rotation = degrees;
@@ -1169,7 +1249,12 @@ bool GameObject::visible() const {
     OBJ(false);
     return n->visible;
 }
-bool GameObject::worldVisible() const { return E().worldVisible(id_); }
+bool GameObject::worldVisible() const {
+    return E().worldVisible(id_);
+}
+Colour GameObject::worldColour() const {
+    return E().worldColour(id_);
+}
 void GameObject::inheritAlpha(bool on) const {
     OBJ();
     n->inheritAlpha = on;
@@ -1182,7 +1267,9 @@ void GameObject::tickAnimsOffScreen(bool on) const {
     OBJ();
     n->tickOffScreen = on;
 }
-MessageReceiver GameObject::receiver() const { return MessageReceiver(alive() ? id_ : 0); }
+MessageReceiver GameObject::receiver() const {
+    return MessageReceiver(alive() ? id_ : 0);
+}
 
 static standin::DrawableRec* newDrawable(std::uint64_t owner, DrawableKind kind) {
     return E().drawable(E().addDrawable(owner, kind));
@@ -1252,8 +1339,8 @@ std::vector<TouchArea> GameObject::touches() const {
     return out;
 }
 
-static Action makeAction(std::uint64_t owner, standin::ActionKind kind, double secs,
-                         sys::Curve c, std::initializer_list<double> to, bool relative = false) {
+static Action makeAction(std::uint64_t owner, standin::ActionKind kind, double secs, sys::Curve c,
+                         std::initializer_list<double> to, bool relative = false) {
     standin::Node* n = E().node(owner);
     if (!n) return {};
     auto a = std::make_unique<standin::ActionRec>();
@@ -1298,7 +1385,9 @@ void GameObject::stopActions() const {
     for (auto a : n->actions) E().actions.erase(a);
     n->actions.clear();
 }
-void GameObject::addCoroutine(Task<> task) const { E().adopt(std::move(task), id_); }
+void GameObject::addCoroutine(Task<> task) const {
+    E().adopt(std::move(task), id_);
+}
 void GameObject::killCoroutines() const {
     OBJ();
     auto fibers = n->fibers;
@@ -1320,8 +1409,8 @@ ScrollObject GameObject::CastToScrollObject() const {
 
 // ---------------------------------------------------------------- swipe
 
-#define SWP(...)                                   \
-    auto it = E().swipes.find(id_);                \
+#define SWP(...)                                    \
+    auto it = E().swipes.find(id_);                 \
     if (it == E().swipes.end()) return __VA_ARGS__; \
     auto& s = *it->second;
 
@@ -1432,8 +1521,8 @@ double ClipObject::clipHeight() const {
     return d ? d->clipH : 0;
 }
 
-#define SCR(...)                                    \
-    auto it = E().scrolls.find(id_);                \
+#define SCR(...)                                     \
+    auto it = E().scrolls.find(id_);                 \
     if (it == E().scrolls.end()) return __VA_ARGS__; \
     auto& s = *it->second;
 
@@ -1499,12 +1588,18 @@ double ScrollObject::scrollY() const {
 GameObject World::createGameObject(std::string_view kind) const {
     return GameObject(E().createNode(kind));
 }
-void World::destroyGameObject(GameObject o) const { E().destroyNode(o.id()); }
+void World::destroyGameObject(GameObject o) const {
+    E().destroyNode(o.id());
+}
 GameObject World::getObjectByTag(std::string_view tag) const {
     return GameObject(E().findByTag(tag));
 }
-std::size_t World::objectCount() const { return E().nodes.size(); }
+std::size_t World::objectCount() const {
+    return E().nodes.size();
+}
 
-World GetGameWorld() { return World(); }
+World GetGameWorld() {
+    return World();
+}
 
 }  // namespace eng
