@@ -31,14 +31,6 @@ bool oneOf(std::string_view s, std::initializer_list<std::string_view> set) {
     return false;
 }
 
-/// The topmost living entry of the popup stack, or none.
-eng::GameObject topmostPopup() {
-    for (auto it = gPopups.rbegin(); it != gPopups.rend(); ++it) {
-        if (it->gameobject.alive()) return it->gameobject;
-    }
-    return {};
-}
-
 eng::Task<> backFromLoadoutChoice() {
     if (game::challengingFriend()) {
         game::clearSelectedMission();
@@ -108,6 +100,13 @@ constexpr Named kChanges[] = {
 
 }  // namespace
 
+eng::GameObject topmostPopup() {
+    for (auto it = gPopups.rbegin(); it != gPopups.rend(); ++it) {
+        if (it->gameobject.alive()) return it->gameobject;
+    }
+    return {};
+}
+
 bool isTransitionName(std::string_view name) {
     for (const auto& c : kChanges) {
         if (c.name == name) return true;
@@ -134,10 +133,11 @@ eng::Task<> backKey() {
         game::showExitDialog();
         co_return;
     }
-    if (!gPopups.empty()) {
+    // Entries whose popup is gone no longer count: a stale one must not
+    // swallow the back key for good.
+    if (const eng::GameObject top = topmostPopup(); top.alive()) {
         // A notice that stops play waits for its own button.
-        const eng::GameObject top = topmostPopup();
-        if (top.alive() && ControllerPopups::isStopPlayNotice(top)) co_return;
+        if (ControllerPopups::isStopPlayNotice(top)) co_return;
         note("g_CloseTopmostPopup");
         (void)co_await g_CloseTopmostPopup();
         co_return;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "native/Scene.h"
 #include "native/Task.h"
 
 namespace BackKey {
@@ -12,6 +13,10 @@ namespace BackKey {
 /// the exit dialog before the tutorial's end; else the topmost popup
 /// closes (a notice that stops play stays); else the screen's back step.
 [[nodiscard]] eng::Task<> backKey();
+
+/// The topmost entry of the popup stack whose object still exists; none
+/// when there is no such entry.
+eng::GameObject topmostPopup();
 
 /// One of the fixed set of transition names; any other does nothing.
 bool isTransitionName(std::string_view name);

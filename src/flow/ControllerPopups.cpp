@@ -9,9 +9,7 @@
 #include "ui/ActionHelper.h"
 #include "ui/GenericPopup.h"
 #include "ui/ToolTip.h"
-#if __has_include("ui/Input.h")
 #include "ui/Input.h"
-#endif
 
 namespace ControllerPopups {
 
@@ -121,33 +119,18 @@ eng::Task<> nameCancelled() {
     co_return;
 }
 
-#if !__has_include("ui/Input.h")
-// Until the kit's text input lands: one keyboard round, no retry on a
-// name the native layer refuses.
-eng::Task<> askName(std::string title, int maxLength) {
-    game::showTextKeyboard(title, "", maxLength);
-    eng::Message m = co_await eng::waitFor(game::engineReceiver(), eng::MsgType::KeyboardEntryResult);
-    const std::string text = m.text("text");
-    if (m.flag("cancelled") || !game::verifyName(text)) {
-        co_await nameCancelled();
-    } else {
-        co_await MenuCommands::submitName(text);
-    }
-}
-#endif
 }  // namespace
 
 void requestName() {
     const std::string title = LOC("CHANGE_NAME");
     const int maxLength = int(game::getConstant("MAX_NAME_LENGTH", 16));
-#if __has_include("ui/Input.h")
     auto request = Input::request(title, maxLength);
     Input* raw = request.get();
-    request->onSuccess = [raw]() -> eng::Task<> { co_await MenuCommands::submitName(raw->text); };
+    request->onSuccess = [raw]() -> eng::Task<> {
+        std::string name = raw->text.value_or("");
+        co_await MenuCommands::submitName(std::move(name));
+    };
     request->onCancel = nameCancelled;
-#else
-    state().root.addCoroutine(askName(title, maxLength));
-#endif
 }
 
 eng::Task<> dlcError() {
@@ -160,10 +143,10 @@ void dlcTooltip(eng::GameObject icon) {
 }
 
 bool isStopPlayNotice(eng::GameObject popup) {
+    // The ids the controller, the HUD and the network popups give them.
     static constexpr std::string_view kIds[] = {
-        "DLC_POPUP",    "NEW_DAY_POPUP",   "CORRUPT_DATA",      "DB_DATA_UPDATE",
-        "CLIENT_VERSION_ERROR", "DLC_ERROR_POPUP", "DLC_WARNING_POPUP", "NETWORK_ERROR",
-        "NETWORK_TIMEOUT",
+        "DLC_POPUP",       "NEW_DAY_POPUP",     "CORRUPT_DATA",  "DB_DATA_UPDATE", "CLIENT_VERSION_ERROR",
+        "DLC_ERROR_POPUP", "DLC_WARNING_POPUP", "NETWORK_RETRY",
     };
     const std::string tag = popup.tag();
     const std::string_view prefix = "GenericPopup";

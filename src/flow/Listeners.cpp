@@ -1,6 +1,7 @@
 #include "flow/Listeners.h"
 
 #include "combat/PVPTierProgressPopup.h"
+#include "flow/BackKey.h"
 #include "flow/ControllerPopups.h"
 #include "flow/DlcPopup.h"
 #include "flow/Hud.h"
@@ -102,7 +103,7 @@ eng::Task<> listenForMissionComplete() {
 
 bool newDayCheckApplies() {
     auto& st = state();
-    return !st.transitionLock && isSafeMenu(st.currentMenu) && gPopups.empty() && game::networkReady() &&
+    return !st.transitionLock && isSafeMenu(st.currentMenu) && !BackKey::topmostPopup().alive() && game::networkReady() &&
            game::tutorialHasReachedStep("TUT_END_01") && game::tutorialCurrentID() != "TUT_BUY_BM_PACKAGE" &&
            game::shouldProcessNewDay();
 }

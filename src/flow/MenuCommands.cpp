@@ -2,7 +2,7 @@
 
 #include "flow/MenuCommands.h"
 
-#include <cctype>
+#include <functional>
 
 #include "combat/CombatMenu.h"
 #include "combat/PVPOpponentDetails.h"
@@ -281,7 +281,8 @@ std::optional<std::string> pvpSheetPlayer(std::string_view text) {
 
 eng::Task<> submitName(std::string name) {
     note("game.updateName");
-    const Requests::Result r = co_await Requests::request([name] { game::updateName(name); });
+    std::function<void()> send = [name] { game::updateName(name); };
+    const Requests::Result r = co_await Requests::request(send);
     if (r.ok()) {
         game::setPlayerName(name);
         game::tutorialSignal("TEAM_START");

@@ -1,0 +1,142 @@
+// The request helper, the context loads and the rename built on them.
+
+#include "ControllerFixture.h"
+#include "flow/Contexts.h"
+#include "flow/MenuCommands.h"
+#include "flow/Requests.h"
+
+namespace {
+
+using Requests::Outcome;
+using Requests::Result;
+
+eng::Message success() { return eng::Message(eng::MsgType::RequestSuccess); }
+eng::Message error(int type, const char* reason = "") {
+    return eng::Message(eng::MsgType::RequestError).set("type", type).set("reason", reason);
+}
+
+eng::Task<> ask(std::string name, std::vector<std::string>* log, Result* out) {
+    auto action = [name, log] { log->push_back("call " + name); };
+    *out = co_await Requests::request(action);
+    log->push_back("answer " + name);
+}
+
+class RequestsTest : public StandinTest {};
+
+TEST_F(RequestsTest, OneAtATimeInOrderThroughTimeOuts) {
+    std::vector<std::string> log;
+    Result a, b;
+    eng::RunIndyCoroutine(ask("a", &log, &a));
+    eng::RunIndyCoroutine(ask("b", &log, &b));
+    EXPECT_EQ(log, (std::vector<std::string>{"call a"}));
+    EXPECT_EQ(Requests::pending(), 2);
+    game::receiver().Send(error(game::MsgRequestError_TIMEOUT_ERROR));
+    EXPECT_EQ(log, (std::vector<std::string>{"call a"}));
+    game::receiver().Send(success());
+    EXPECT_EQ(log, (std::vector<std::string>{"call a", "call b", "answer a"}));
+    EXPECT_TRUE(a.ok());
+    game::receiver().Send(error(game::MsgRequestError_API_ERROR, "NAME_TAKEN"));
+    EXPECT_EQ(b.outcome, Outcome::ApiError);
+    EXPECT_EQ(b.reason, "NAME_TAKEN");
+    EXPECT_EQ(Requests::pending(), 0);
+}
+
+TEST_F(RequestsTest, AnAnswerSentDuringTheActionIsStillTaken) {
+    Result r;
+    auto body = [&r]() -> eng::Task<> {
+        r = co_await Requests::request([] { game::receiver().Send(error(game::MsgRequestError_NEW_DAY)); });
+    };
+    eng::RunIndyCoroutine(body());
+    EXPECT_EQ(r.outcome, Outcome::OtherError);
+    EXPECT_EQ(r.errorType, game::MsgRequestError_NEW_DAY);
+}
+
+TEST_F(RequestsTest, ACallerThatGoesAwayDoesNotLeaveItsAnswerToTheNext) {
+    std::vector<std::string> log;
+    Result gone, next;
+    eng::GameObject owner = world().createGameObject();
+    owner.addCoroutine(ask("gone", &log, &gone));
+    eng::RunIndyCoroutine(ask("next", &log, &next));
+    world().destroyGameObject(owner);
+    game::receiver().Send(error(game::MsgRequestError_API_ERROR, "for gone"));
+    EXPECT_EQ(log, (std::vector<std::string>{"call gone", "call next"}));
+    game::receiver().Send(success());
+    EXPECT_TRUE(next.ok());
+}
+
+class RenameTest : public ControllerTest {};
+
+TEST_F(RenameTest, ANameIsStoredOnlyOnItsOwnSuccess) {
+    state().answerRequests = false;
+    std::vector<std::string> log;
+    Result other;
+    // Another request in flight first: its success is not the rename's.
+    eng::RunIndyCoroutine(ask("purchase", &log, &other));
+    eng::RunIndyCoroutine(MenuCommands::submitName("Zed"));
+    post(success());
+    EXPECT_TRUE(other.ok());
+    EXPECT_FALSE(called("setPlayerName Zed"));
+    EXPECT_TRUE(called("updateName Zed"));
+    post(error(game::MsgRequestError_TIMEOUT_ERROR));
+    EXPECT_FALSE(called("setPlayerName Zed"));
+    post(success());
+    EXPECT_TRUE(called("setPlayerName Zed"));
+    EXPECT_TRUE(called("tutorialSignal TEAM_START"));
+}
+
+TEST_F(RenameTest, ARefusedNameShowsTheReasonAndAsksAgain) {
+    state().set("text.NAME_TAKEN", "That name is taken");
+    state().set("request-answer", "api NAME_TAKEN");
+    eng::RunIndyCoroutine(MenuCommands::submitName("Zed"));
+    settle();
+    EXPECT_TRUE(exists("GenericPopupCHANGE_NAME_ERROR"));
+    EXPECT_TRUE(showsText("That name is taken"));
+    EXPECT_FALSE(called("setPlayerName Zed"));
+    takeCalls();
+    ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+    settle();
+    EXPECT_TRUE(called("sendMenuCommand INPUT name"));
+}
+
+TEST_F(RenameTest, TheNameEntryGoesFromKeyboardToServer) {
+    go("INPUT", "name");
+    EXPECT_TRUE(!callsNamed("showTextKeyboard").empty());
+    engine().post(game::engineReceiver().id(), eng::Message(eng::MsgType::KeyboardEntryResult)
+                                                   .set("cancelled", false)
+                                                   .set("text", "Zed"));
+    settle();
+    EXPECT_TRUE(called("updateName Zed"));
+    EXPECT_TRUE(called("setPlayerName Zed"));
+}
+
+class ContextTest : public StandinTest {};
+
+TEST_F(ContextTest, EachLoadWaitsForItsOwnContext) {
+    state().flow.answerContexts = false;
+    std::vector<int> done;
+    auto load = [&done](int c) -> eng::Task<> {
+        co_await LoadManager::loadContext(c);
+        done.push_back(c);
+    };
+    eng::RunIndyCoroutine(load, Contexts::MAIN);
+    eng::RunIndyCoroutine(load, Contexts::WORLD);
+    game::receiver().Send(eng::Message(eng::MsgType::ContextChanged).set("state", Contexts::WORLD));
+    EXPECT_EQ(done, (std::vector<int>{Contexts::WORLD}));
+    game::receiver().Send(eng::Message(eng::MsgType::ContextChanged).set("state", Contexts::STORE));
+    game::receiver().Send(eng::Message(eng::MsgType::ContextChanged).set("state", Contexts::MAIN));
+    EXPECT_EQ(done, (std::vector<int>{Contexts::WORLD, Contexts::MAIN}));
+}
+
+TEST_F(ContextTest, AnAnswerDuringTheRequestIsNotMissed) {
+    bool done = false;
+    auto load = [&done]() -> eng::Task<> {
+        co_await LoadManager::loadContext(Contexts::MAIN);
+        done = true;
+    };
+    state().flow.answerContexts = true;
+    eng::RunIndyCoroutine(load);
+    settle();
+    EXPECT_TRUE(done);
+}
+
+}  // namespace
