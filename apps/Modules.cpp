@@ -2,6 +2,7 @@
 
 #include "flow/LoadingBar.h"
 #include "flow/NetworkPopups.h"
+#include "flow/TransitionManager.h"
 #include "flow/TutorialPopup.h"
 #include "flow/VideoAdPopup.h"
 #include "native/Game.h"
@@ -71,8 +72,9 @@ const Module* findModule(std::string_view name) {
 }
 
 void startFrontEnd() {
-    // The native layer starts the controller first; until it exists there is
-    // nothing to start.
+    // The native layer starts the controller first; it shows the background
+    // and waits for the native layer's first menu command.
+    TransitionManager::start();
 }
 
 void sendNativeMenuCommand(std::string_view command, std::string_view param, bool queueable) {
@@ -89,7 +91,7 @@ void backKey() {
 }
 
 bool frontEndBusy() {
-    return false;
+    return TransitionManager::processing() || TransitionManager::queuedCommands() > 0;
 }
 
 eng::MessageReceiver receiverFor(eng::MsgType type) {
