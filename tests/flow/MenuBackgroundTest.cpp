@@ -254,3 +254,24 @@ TEST_F(TitleTest, TheRequestedStoryEndsInTheFirstHeroChoice) {
 }
 
 }  // namespace
+
+#include "ui/PopupHelper.h"
+
+namespace {
+
+TEST_F(TitleTest, TheBackKeySkipsTheStoryLikeATap) {
+    MenuBackground::showLogo();
+    advance(10.5);
+    ASSERT_TRUE(storyShown());
+    bool closed = false;
+    auto backKey = [&closed]() -> eng::Task<> { closed = co_await g_CloseTopmostPopup(); };
+    eng::RunIndyCoroutine(backKey);
+    advance(0.1);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(storyShown());
+    EXPECT_FALSE(MenuBackground::storyRunning());
+    EXPECT_TRUE(world().getObjectByTag("MainMenuLogo"));
+    EXPECT_FALSE(called("requestInit"));
+}
+
+}  // namespace
