@@ -148,18 +148,15 @@ TEST_F(TitleTest, ShowsThePromptTheWindAndTellsTheTutorial) {
     EXPECT_TRUE(takeCalls().empty());
 }
 
-TEST_F(TitleTest, ATapStartsTheGameOnceUntilReset) {
+TEST_F(TitleTest, ATapStartsTheGameAndANewTitleTakesATapAgain) {
     MenuBackground::showLogo();
     advance(0.2);
     ASSERT_TRUE(tap("INTRO_START_BUTTON"));
     EXPECT_TRUE(called("requestInit"));
     EXPECT_TRUE(called("playSfx audio/sfx/menu_click_03.wav"));
     EXPECT_FALSE(world().getObjectByTag("MainMenuLogo"));
+    EXPECT_FALSE(tap("INTRO_START_BUTTON")) << "the zone went with the title";
 
-    // The native layer may show the title again before it moves on; a tap
-    // then does nothing until the controller resets it.
-    MenuBackground::showLogo();
-    MenuBackground::hideLogo();
     takeCalls();
     MenuBackground::showLogo();
     advance(0.2);
@@ -167,20 +164,12 @@ TEST_F(TitleTest, ATapStartsTheGameOnceUntilReset) {
     EXPECT_EQ(count("requestInit"), 1);
 }
 
-TEST_F(TitleTest, ASecondTapDoesNothingUntilReset) {
-    MenuBackground::showLogo();
-    advance(0.2);
-    // Taps land on the zone while the title is still shown when moving on is
-    // set from elsewhere, e.g. a restart that moved it on by itself.
+TEST_F(TitleTest, ARestartMovesOnByItself) {
     state().wasReset = true;
     MenuBackground::showLogo();
-    EXPECT_EQ(count("requestInit"), 1) << "a restart moves on by itself";
-    state().wasReset = false;
-    takeCalls();
-    MenuBackground::showLogo();  // a new title clears moving on
-    advance(0.2);
-    tap("INTRO_START_BUTTON");
     EXPECT_EQ(count("requestInit"), 1);
+    EXPECT_FALSE(world().getObjectByTag("MainMenuLogo"));
+    EXPECT_TRUE(called("tutorialSignal INTRO_START"));
 }
 
 TEST_F(TitleTest, IdleStoryAfterTenSecondsThenThirty) {
