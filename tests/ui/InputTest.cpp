@@ -85,11 +85,16 @@ TEST_F(InputTest, ARefusedNameIsExplainedAndTheKeyboardReopensHoweverThePopupClo
         log.clear();
         state().invalidNames = {"Bad"};
         state().invalidNameReason = "Names may not be rude: %s";
-        ask();
+        state().texts["OK"] = "D'accord";
+        auto r = ask();
         EXPECT_EQ(keyboards(), 1);
         type("Bad");
         ASSERT_TRUE(reasonShown());
         EXPECT_TRUE(showsText("Names may not be rude: %s"));  // shown as it came
+        ASSERT_TRUE(r->reasonPopup);
+        EXPECT_EQ(r->reasonPopup->layer, "Popups");
+        EXPECT_DOUBLE_EQ(r->reasonPopup->priority, 20);
+        EXPECT_TRUE(showsText("D'accord"));  // the confirm caption, localized
         EXPECT_EQ(keyboards(), 0);
         switch (how) {
             case Close::Confirm:

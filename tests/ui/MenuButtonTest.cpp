@@ -23,6 +23,7 @@ TEST_F(MenuButtonTest, TheBadgeIsAtLeastFiftyWideAndNeverWiderThanTheCappedLabel
     EXPECT_FALSE(b->obj.parent());
     EXPECT_EQ(b->txt.font(), game::getWhiteTextFont());
     EXPECT_EQ(b->txt.text(), "");
+    EXPECT_EQ(b->gfx.height(), 48) << "the size counts the borders: never a 1 px sliver";
     const double advance = standin::textAdvance(game::getWhiteTextFont()) * 0.9;
     struct Case {
         Utils::TextValue text;

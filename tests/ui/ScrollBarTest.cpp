@@ -2,6 +2,7 @@
 // glides), and the scroll box built around them.
 
 #include "TestSupport.h"
+#include "native/Sys.h"
 #include "ui/ScrollBar.h"
 #include "ui/ScrollBox.h"
 
@@ -48,6 +49,40 @@ TEST_F(ScrollBarTest, BoxBuildsItsPartsWithTheDocumentedTagsAndPlacement) {
     EXPECT_DOUBLE_EQ(bar.gfx.priority(), 9);
     EXPECT_DOUBLE_EQ(bar.handleGfx.priority(), 8);
     EXPECT_EQ(bar.gfx.layer(), "SubPopups");
+}
+
+TEST_F(ScrollBarTest, BoxDefaultsAndItsOptionsReachTheAreaAndTheBar) {
+    auto d = ScrollBox::New();
+    EXPECT_DOUBLE_EQ(d->w, sys::screenWidth() / 2);
+    EXPECT_DOUBLE_EQ(d->h, sys::screenHeight() / 2);
+    ASSERT_EQ(d->obj.touches().size(), 1u);
+    EXPECT_EQ(d->obj.touches().front().layer(), "SubPopups");
+    EXPECT_DOUBLE_EQ(d->obj.touches().front().priority(), 10);
+    EXPECT_DOUBLE_EQ(d->obj.touches().front().width(), d->w);
+    EXPECT_DOUBLE_EQ(d->obj.touches().front().height(), d->h);
+    EXPECT_DOUBLE_EQ(d->scrollbar->obj.x(), (d->w + 12) / 2 + 8);
+
+    ScrollBoxOptions o;
+    o.w = 300;
+    o.h = 200;
+    o.priority = 30;
+    o.layer = "Popups";
+    o.clippedLayer = "PopupsClipping";
+    o.tag = "Mail";
+    o.barOffset = 20;
+    auto b = ScrollBox::New(o);
+    EXPECT_EQ(b->obj.tag(), "Mail-ScrollBox");
+    EXPECT_EQ(b->pane.tag(), "Mail-ScrollBoxPane");
+    EXPECT_EQ(b->clipObj.clippedLayer(), "PopupsClipping");
+    EXPECT_EQ(b->obj.touches().front().layer(), "Popups");
+    EXPECT_DOUBLE_EQ(b->obj.touches().front().priority(), 30);
+    auto& bar = *b->scrollbar;
+    EXPECT_DOUBLE_EQ(bar.obj.x(), (300 + 12) / 2.0 + 20);
+    EXPECT_EQ(bar.gfx.layer(), "Popups");
+    EXPECT_EQ(bar.handleGfx.layer(), "Popups");
+    EXPECT_DOUBLE_EQ(bar.gfx.priority(), 29);
+    EXPECT_DOUBLE_EQ(bar.handleGfx.priority(), 28);
+    EXPECT_EQ(bar.swiper, b->swiper);
 }
 
 TEST_F(ScrollBarTest, HandleFollowsOffsetsWithinTheTrack) {

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "native/Sys.h"
 #include "ui/ActionHelper.h"
+#include "ui/Button.h"
 #include "ui/Cutscene.h"
 #include "ui/PopupHelper.h"
 #include "ui/Transition.h"
@@ -105,6 +106,22 @@ TEST_F(TransitionTest, DistinctPartsCoverThenUncoverSwallowingTouchesAndTheBackK
     EXPECT_EQ(engine().taskCount(), 0u);
 }
 
+TEST_F(TransitionTest, AnimationOnItsOwnLayerAtMenuScaleZoneAlwaysOnTutorial) {
+    state().menuScale = 0.75;
+    auto t = Transition::New(kFile, "vs_in", "vs_out", "Popups", 5);
+    EXPECT_EQ(t->anim.layer(), "Popups");
+    EXPECT_DOUBLE_EQ(t->anim.priority(), 5);
+    EXPECT_DOUBLE_EQ(t->anim.scale(), 0.75);
+    EXPECT_DOUBLE_EQ(t->anim.x(), 0);
+    EXPECT_DOUBLE_EQ(t->anim.y(), 0);
+    EXPECT_EQ(t->zone->touch.layer(), "Tutorial");
+    EXPECT_DOUBLE_EQ(t->zone->touch.priority(), 5);
+    // Full screen, corners included.
+    for (auto [x, y] : {std::pair{2.0, 2.0}, {sys::screenWidth() - 2, sys::screenHeight() - 2}}) {
+        EXPECT_EQ(engine().hitTest(x, y), t->zone->touch.id()) << x << "," << y;
+    }
+}
+
 TEST_F(TransitionTest, AWaitingOnTransInKeepsTheScreenCovered) {
     auto t = Transition::New(kFile, "fade_to_black", "fade_from_black");
     double coveredAt = -1, outAt = -1;
@@ -191,6 +208,29 @@ TEST_F(TransitionTest, CutsceneWaitsForItsImagesThenPlaysWithItsMusic) {
     EXPECT_EQ(takeCalls(),
               (std::vector<std::string>{"playSfx audio/sfx/menu_click_03.wav",
                                         "tutorialButtonExceptionClicked buttonZone_Cutscene"}));
+}
+
+TEST_F(TransitionTest, CutsceneZoneAndAnimationShareItsLayerAndPriority) {
+    state().menuScale = 0.75;
+    std::shared_ptr<Cutscene> c;
+    auto open = [](std::shared_ptr<Cutscene>* out) -> Task<> {
+        auto opening = Cutscene::New("xml_bin/test_cutscene.bin", "story", "Popups", 25);
+        *out = co_await std::move(opening);
+    };
+    eng::RunIndyCoroutine(open, &c);
+    settle(0.2);
+    ASSERT_TRUE(c);
+    EXPECT_DOUBLE_EQ(c->gameobject.x(), sys::screenWidth() / 2);
+    EXPECT_DOUBLE_EQ(c->gameobject.y(), sys::screenHeight() / 2);
+    EXPECT_EQ(c->anim.layer(), "Popups");
+    EXPECT_DOUBLE_EQ(c->anim.priority(), 25);
+    EXPECT_DOUBLE_EQ(c->anim.scale(), 0.75);
+    EXPECT_EQ(c->zone->touch.layer(), "Popups");
+    EXPECT_DOUBLE_EQ(c->zone->touch.priority(), 25);
+    EXPECT_DOUBLE_EQ(c->zone->touch.width(), sys::screenWidth());
+    EXPECT_DOUBLE_EQ(c->zone->touch.height(), sys::screenHeight());
+    EXPECT_FALSE(c->autoClose);
+    EXPECT_FALSE(c->canSkip);
 }
 
 TEST_F(TransitionTest, CutsceneThatCannotBeSkippedIgnoresTapsAndTheBackKey) {
