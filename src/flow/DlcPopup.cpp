@@ -25,8 +25,8 @@ constexpr double kTitleTop = 115;
 constexpr double kPanelBelowContent = 120;
 constexpr double kFrameExtra = 70;
 
-eng::TextRaster addText(GameObject obj, const std::string& font, const std::string& text, double scale,
-                        double wrap, const std::string& layer, double priority) {
+eng::TextRaster addText(GameObject obj, const std::string& font, const std::string& text,
+                        double scale, double wrap, const std::string& layer, double priority) {
     eng::TextRaster t = obj.addTextRaster(font, text, scale, eng::TextFormat::Center);
     t.setWrapWidth(wrap);
     t.setAnchor(0.5, 0);
@@ -84,7 +84,8 @@ std::shared_ptr<DlcPopup> DlcPopup::New(std::string layer, double priority, Para
     spinner.SetPriority(p - 2);
     wheel.addCoroutine(spin(wheel));
     // The download has not reported yet: nothing of it is shown as done.
-    pp.percentText = pp.panel.addTextRaster(game::getWhiteTextFont(), percentMarkup(0), 1, eng::TextFormat::Center);
+    pp.percentText = pp.panel.addTextRaster(game::getWhiteTextFont(), percentMarkup(0), 1,
+                                            eng::TextFormat::Center);
     pp.percentText.setWrapWidth(200);
     pp.percentText.SetLayerByName(layer);
     pp.percentText.SetPriority(p - 2);
@@ -98,17 +99,19 @@ std::shared_ptr<DlcPopup> DlcPopup::New(std::string layer, double priority, Para
     eng::Sprite barFrame = barFrameObj.addSpriteFrame(kSheet, "stat_bar_slashing");
     barFrame.SetLayerByName(layer);
     barFrame.SetPriority(p);
-    pp.bar = ProgressBar::New(kSheet, "options_bar_empty", "options_bar_fill", layer, p - 2, pp.panel, 0, barY);
+    pp.bar = ProgressBar::New(kSheet, "options_bar_empty", "options_bar_fill", layer, p - 2,
+                              pp.panel, 0, barY);
     pp.bar->setPercent(0);
     bottom = barY + pp.bar->height() / 2 + 24;
 
-    eng::TextRaster wifi = addText(pp.panel, game::getWhiteTextFont(),
-                                   "<c=#fee830ff>" + LOC("DLC_WARNING_WIFI") + "</c>", 0.6, 240, layer, p - 2);
+    eng::TextRaster wifi =
+        addText(pp.panel, game::getWhiteTextFont(),
+                "<c=#fee830ff>" + LOC("DLC_WARNING_WIFI") + "</c>", 0.6, 240, layer, p - 2);
     wifi.setPos(0, bottom);
     bottom += wifi.height() * 0.6;
     if (game::supportsBackgroundTransfer()) {
-        eng::TextRaster info =
-            addText(pp.panel, game::getWhiteTextFont(), LOC("DLC_BACKGROUND_INFO"), 0.8, 300, layer, p - 2);
+        eng::TextRaster info = addText(pp.panel, game::getWhiteTextFont(),
+                                       LOC("DLC_BACKGROUND_INFO"), 0.8, 300, layer, p - 2);
         info.setPos(0, bottom + 32);
         bottom += 32 + info.height() * 0.8;
     }
@@ -118,7 +121,8 @@ std::shared_ptr<DlcPopup> DlcPopup::New(std::string layer, double priority, Para
     for (GameObject child : pp.panel.children()) child.setPos(child.x(), child.y() + top);
     for (eng::Drawable d : pp.panel.drawables()) d.setPos(d.x(), d.y() + top);
 
-    pp.bgSprite = pp.panel.addNineSlice("gfx/menu/nine_slice_confirmation_frame", kPanelWidth, H + kFrameExtra, 135);
+    pp.bgSprite = pp.panel.addNineSlice("gfx/menu/nine_slice_confirmation_frame", kPanelWidth,
+                                        H + kFrameExtra, 135);
     pp.bgSprite.setAnchor(0.5, 0);
     pp.bgSprite.setPos(0, top);
     pp.bgSprite.SetLayerByName(layer);

@@ -21,7 +21,7 @@ struct DlcPopupParams {
 };
 
 class DlcPopup : public std::enable_shared_from_this<DlcPopup> {
-public:
+  public:
     using Params = DlcPopupParams;
 
     /// Builds the popup (tag "DLCPopup"), starts its slide-in and its
@@ -42,7 +42,7 @@ public:
     eng::TextRaster percentText;
     std::shared_ptr<ProgressBar> bar;
 
-private:
+  private:
     void showProgress(double fraction);
     static eng::Task<> follow(std::weak_ptr<DlcPopup> self);
     bool closing_ = false;

@@ -25,7 +25,9 @@ struct Bar {
 };
 
 /// The bar of the last `show`.
-Bar& current() { return eng::worldState<Bar>(); }
+Bar& current() {
+    return eng::worldState<Bar>();
+}
 
 void setFraction(const Bar& bar, double fraction) {
     if (!std::isfinite(fraction)) fraction = 0;
@@ -59,7 +61,9 @@ Task<> follow(Bar bar) {
 }
 }  // namespace
 
-void setPercent(double fraction) { setFraction(current(), fraction); }
+void setPercent(double fraction) {
+    setFraction(current(), fraction);
+}
 
 void show() {
     Bar& s = current();
@@ -90,7 +94,9 @@ void show() {
     s.obj.moveAlpha(1, 0.25, sys::Quadratic_EASEIN).start();
 }
 
-void hide() { fadeAway(current().obj); }
+void hide() {
+    fadeAway(current().obj);
+}
 
 Task<> run(std::vector<std::string> /*args*/) {
     show();

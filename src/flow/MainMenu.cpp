@@ -55,7 +55,9 @@ struct State {
     std::vector<Row> rows;
 };
 
-State& state() { return eng::worldState<State>(); }
+State& state() {
+    return eng::worldState<State>();
+}
 }  // namespace
 
 Task<> show() {
@@ -99,7 +101,7 @@ Task<> show() {
     eng::Action last;
     for (const Row& row : rows) {
         last = row.button->gameobject.movePositionTo(sw / 2, row.restY, 0.5 * gTransitionSpeed,
-                                                      sys::Quadratic_EASEOUT);
+                                                     sys::Quadratic_EASEOUT);
         last.start();
         game::playSfx(kSlideSound);
         co_await ActionHelper::wait(root, 0.2 * gTransitionSpeed);
@@ -120,7 +122,7 @@ Task<> hide() {
         if (i > 0) co_await ActionHelper::wait(root, 0.15 * gTransitionSpeed);
         const Row& row = rows[i];
         last = row.button->gameobject.movePositionTo(sw / 2, row.startY, 0.45 * gTransitionSpeed,
-                                                      sys::Quadratic_EASEIN);
+                                                     sys::Quadratic_EASEIN);
         last.start();
         game::playSfx(kSlideSound);
     }

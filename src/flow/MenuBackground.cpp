@@ -44,7 +44,9 @@ struct State {
     std::shared_ptr<Cutscene> story;
 };
 
-State& state() { return eng::worldState<State>(); }
+State& state() {
+    return eng::worldState<State>();
+}
 
 bool storyAvailable() {
     auto& s = state();
@@ -112,7 +114,8 @@ Task<> storyEnded(bool showAvatarSelect) {
 }
 }  // namespace
 
-eng::NineSlice addScreenBlack(GameObject obj, const std::string& layer, double priority, double alpha) {
+eng::NineSlice addScreenBlack(GameObject obj, const std::string& layer, double priority,
+                              double alpha) {
     eng::NineSlice black = obj.addNineSlice("gfx/black", sys::screenWidth(), sys::screenHeight());
     black.SetLayerByName(layer);
     black.SetPriority(priority);
@@ -170,7 +173,8 @@ void showCustomBG(std::optional<std::string> name, const Options& options) {
             bg.bg = addAnim(bg.obj, kBackgroundFile, anim, kLayer, kBasePriority);
             bg.bgOverlay = addAnim(bg.obj, kBackgroundFile, overlayAnim(options.bg_anim), kLayer,
                                    kBasePriority - 1);
-            bg.fgOverlay = addAnim(bg.obj, kBackgroundFile, overlayAnim(options.fg_anim), "Combat", 4);
+            bg.fgOverlay =
+                addAnim(bg.obj, kBackgroundFile, overlayAnim(options.fg_anim), "Combat", 4);
         }
     }
 
@@ -224,15 +228,22 @@ Task<> showIntroStory(bool showAvatarSelect) {
     params.autoClose = true;
     params.canSkip = true;
     // The call is named first: GCC 12 frees temporaries of a co_await twice.
-    Task<std::shared_ptr<Cutscene>> opening = Cutscene::New(kStoryFile, "Comp 1", "Popups", 25, params);
+    Task<std::shared_ptr<Cutscene>> opening =
+        Cutscene::New(kStoryFile, "Comp 1", "Popups", 25, params);
     std::shared_ptr<Cutscene> story = co_await std::move(opening);
     state().story = story;
     story->onClose = [showAvatarSelect]() -> Task<> { co_await storyEnded(showAvatarSelect); };
 }
 
-void reset() { state().movingOn = false; }
+void reset() {
+    state().movingOn = false;
+}
 
-std::optional<std::string> currentName() { return state().name; }
-bool storyRunning() { return state().storyRunning; }
+std::optional<std::string> currentName() {
+    return state().name;
+}
+bool storyRunning() {
+    return state().storyRunning;
+}
 
 }  // namespace MenuBackground

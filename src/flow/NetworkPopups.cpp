@@ -28,7 +28,8 @@ Task<> spin(GameObject spinner) {
 
 Task<> closeOnAnswer(GameObject obj, eng::Action fadeIn) {
     eng::WaitRequest answer;
-    answer.add(game::receiver(), MsgType::RequestSuccess).add(game::receiver(), MsgType::RequestError);
+    answer.add(game::receiver(), MsgType::RequestSuccess)
+        .add(game::receiver(), MsgType::RequestError);
     co_await eng::waitFor(answer);
     // An answer during the fade-in lets the fade-in finish first.
     while (!fadeIn.done()) co_await ActionHelper::wait(obj, 0.5);

@@ -64,10 +64,14 @@ struct Corner {
 
 Corner cornerFor(int direction) {
     switch (direction) {
-        case game::NORTH_WEST: return {true, false, 0, 0};
-        case game::SOUTH_EAST: return {false, true, 1, 1};
-        case game::SOUTH_WEST: return {true, true, 0, 1};
-        default: return {false, false, 1, 0};
+        case game::NORTH_WEST:
+            return {true, false, 0, 0};
+        case game::SOUTH_EAST:
+            return {false, true, 1, 1};
+        case game::SOUTH_WEST:
+            return {true, true, 0, 1};
+        default:
+            return {false, false, 1, 0};
     }
 }
 
@@ -109,7 +113,9 @@ std::optional<std::string> optionalText(const std::string& arg) {
     return arg;
 }
 
-double number(const std::string& arg) { return Utils::ToNumber(arg).value_or(0); }
+double number(const std::string& arg) {
+    return Utils::ToNumber(arg).value_or(0);
+}
 
 int direction(const std::string& arg) {
     if (arg == "NORTH_WEST") return game::NORTH_WEST;
@@ -158,9 +164,9 @@ Task<> Show(std::optional<std::string> popupMessage, double popupPositionX, doub
         GameObject textObj = world.createGameObject();
         textObj.setTag("textObj");
         textObj.setParent(panel);
-        eng::TextRaster text = textObj.addTextRaster(
-            popupShowButton ? game::getTextFont() : game::getDialogFont(), LOC(key), scale,
-            eng::TextFormat::Center);
+        eng::TextRaster text =
+            textObj.addTextRaster(popupShowButton ? game::getTextFont() : game::getDialogFont(),
+                                  LOC(key), scale, eng::TextFormat::Center);
         text.setWrapWidth(kWrap);
         text.SetLayerByName(panelLayer);
         text.SetPriority(priority + 1);
@@ -170,7 +176,8 @@ Task<> Show(std::optional<std::string> popupMessage, double popupPositionX, doub
             if (!arrow) {
                 MenuBackground::addScreenBlack(root, panelLayer, 5, MenuBackground::kDimAlpha);
             }
-            confirm = Button::zone(panelLayer, 5, root, 0, 0, sw, sh, false, "TUTORIAL_POPUP_CONFIRM");
+            confirm =
+                Button::zone(panelLayer, 5, root, 0, 0, sw, sh, false, "TUTORIAL_POPUP_CONFIRM");
             confirm->disable(false);  // takes touches, so they reach nothing behind it
             Button* zone = confirm.get();
             std::weak_ptr<Closer> weakCloser = closer;
@@ -195,7 +202,8 @@ Task<> Show(std::optional<std::string> popupMessage, double popupPositionX, doub
         root.setAlpha(0);
         panel.setPos(popupPositionX - sw, popupPositionY);
         root.moveAlpha(1, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
-        eng::Action slide = panel.movePosition(sw, 0, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT);
+        eng::Action slide =
+            panel.movePosition(sw, 0, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT);
         slide.start();
         game::playSfx("audio/sfx/menu_slide_in.wav");
         co_await ActionHelper::waitForAction(slide);
@@ -212,7 +220,8 @@ Task<> Show(std::optional<std::string> popupMessage, double popupPositionX, doub
     root.moveAlpha(0, 0.3 * gTransitionSpeed, sys::Quadratic_EASEIN).start();
     world.destroyGameObject(arrow);
     if (panel) {
-        eng::Action slide = panel.movePosition(sw, 0, 0.3 * gTransitionSpeed, sys::Quadratic_EASEIN);
+        eng::Action slide =
+            panel.movePosition(sw, 0, 0.3 * gTransitionSpeed, sys::Quadratic_EASEIN);
         slide.start();
         game::playSfx("audio/sfx/menu_slide_out.wav");
         co_await ActionHelper::waitForAction(slide);

@@ -42,7 +42,8 @@ Task<> run(std::vector<std::string> /*args*/) {
     Button::zone(kLayer, kPriority, root, 0, 0, sw, sh);
     MenuBackground::addScreenBlack(root, kLayer, kPriority, MenuBackground::kDimAlpha);
 
-    eng::NineSlice frame = root.addNineSlice("gfx/menu/nine_slice_confirmation_frame", 540, 100, 135);
+    eng::NineSlice frame =
+        root.addNineSlice("gfx/menu/nine_slice_confirmation_frame", 540, 100, 135);
     frame.SetLayerByName(kLayer);
     frame.SetPriority(kPriority - 1);
 

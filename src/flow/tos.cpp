@@ -115,7 +115,8 @@ Task<> show() {
     auto decline = addButton(content, "btn_confirmation_blue", "DECLINE", top);
     const double contentHeight = top + decline->getHeight();
 
-    eng::NineSlice frame = content.addNineSlice("gfx/menu/tooltip", 0.6 * sw, contentHeight + 64, 15);
+    eng::NineSlice frame =
+        content.addNineSlice("gfx/menu/tooltip", 0.6 * sw, contentHeight + 64, 15);
     frame.SetLayerByName(kLayer);
     frame.SetPriority(10);
     frame.setPos(0, (contentHeight + 64) / 2);

@@ -1,6 +1,5 @@
-#include "flow/DlcPopup.h"
-
 #include "TestSupport.h"
+#include "flow/DlcPopup.h"
 #include "native/GameBoot.h"
 #include "ui/PopupHelper.h"
 #include "ui/ProgressBar.h"
@@ -8,9 +7,10 @@
 namespace {
 
 class DlcPopupTest : public StandinTest {
-protected:
+  protected:
     void status(double progress) {
-        game::receiver().Send(eng::Message(eng::MsgType::DlcUpdateStatus).set("progress", progress));
+        game::receiver().Send(
+            eng::Message(eng::MsgType::DlcUpdateStatus).set("progress", progress));
     }
     bool backKeyClosesSomething() {
         bool closed = true;

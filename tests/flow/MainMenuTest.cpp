@@ -1,13 +1,12 @@
-#include "flow/MainMenu.h"
-
 #include "TestSupport.h"
+#include "flow/MainMenu.h"
 #include "native/GameBoot.h"
 #include "ui/MenuButton.h"
 
 namespace {
 
 class MainMenuTest : public StandinTest {
-protected:
+  protected:
     void showMenu() {
         eng::RunIndyCoroutine(showAndMark());
         settle(5);
@@ -27,7 +26,8 @@ protected:
             for (auto c : row.children()) {
                 if (c.tag() != "BADGE") continue;
                 for (auto d : c.drawables()) {
-                    if (d.kind() == eng::DrawableKind::Text && d.visible()) badge = eng::TextRaster(d.id()).text();
+                    if (d.kind() == eng::DrawableKind::Text && d.visible())
+                        badge = eng::TextRaster(d.id()).text();
                 }
             }
             found.emplace_back(row.y(), n->tag.substr(10) + " " + badge);
@@ -72,7 +72,8 @@ TEST_F(MainMenuTest, RowsByLevelWithTheirBadges) {
         showMenu();
         EXPECT_EQ(rows(), c.rows) << "level " << c.level;
         const std::vector<double> ys = rowHeights();
-        for (std::size_t i = 1; i < ys.size(); ++i) EXPECT_DOUBLE_EQ(ys[i] - ys[i - 1], 135) << c.level;
+        for (std::size_t i = 1; i < ys.size(); ++i)
+            EXPECT_DOUBLE_EQ(ys[i] - ys[i - 1], 135) << c.level;
     }
 }
 
@@ -96,8 +97,10 @@ TEST_F(MainMenuTest, ButtonsSendTheirTransitions) {
     state().level = 10;
     showMenu();
     for (auto [tag, transition] : std::vector<std::pair<std::string, std::string>>{
-             {"MENU_NEWS", "from_menu_to_news"}, {"MENU_SOCIAL", "from_menu_to_friends"},
-             {"MENU_INBOX", "from_menu_to_mail"}, {"MENU_OPTIONS", "from_menu_to_options"}}) {
+             {"MENU_NEWS", "from_menu_to_news"},
+             {"MENU_SOCIAL", "from_menu_to_friends"},
+             {"MENU_INBOX", "from_menu_to_mail"},
+             {"MENU_OPTIONS", "from_menu_to_options"}}) {
         takeCalls();
         advance(0.2);
         ASSERT_TRUE(tap(tag)) << tag;

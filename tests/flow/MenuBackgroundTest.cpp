@@ -1,6 +1,5 @@
-#include "flow/MenuBackground.h"
-
 #include "TestSupport.h"
+#include "flow/MenuBackground.h"
 #include "native/GameBoot.h"
 
 namespace {
@@ -8,7 +7,7 @@ namespace {
 using MenuBackground::Options;
 
 class MenuBackgroundTest : public StandinTest {
-protected:
+  protected:
     std::vector<eng::GameObject> backgrounds() {
         std::vector<eng::GameObject> out;
         for (auto& [id, n] : engine().nodes) {
@@ -20,7 +19,8 @@ protected:
     std::vector<std::string> anims(eng::GameObject bg) {
         std::vector<std::string> out;
         for (auto d : bg.drawables()) {
-            if (d.kind() == eng::DrawableKind::Anim) out.push_back(eng::AEAnim(d.id()).currentName());
+            if (d.kind() == eng::DrawableKind::Anim)
+                out.push_back(eng::AEAnim(d.id()).currentName());
         }
         return out;
     }
@@ -116,7 +116,7 @@ TEST_F(MenuBackgroundTest, BackAndForthWithinTheFadeDropsTheHalfFadedOneOnce) {
 namespace {
 
 class TitleTest : public MenuBackgroundTest {
-protected:
+  protected:
     void SetUp() override {
         MenuBackgroundTest::SetUp();
         MenuBackground::showBG();
@@ -139,7 +139,8 @@ TEST_F(TitleTest, ShowsThePromptTheWindAndTellsTheTutorial) {
                                "tutorialSignal INTRO_START",
                            }));
     MenuBackground::showLogo();
-    EXPECT_FALSE(called("playSfxRef audio/sfx/wind_ambiant.wav 0.5 true 2")) << "one wind at a time";
+    EXPECT_FALSE(called("playSfxRef audio/sfx/wind_ambiant.wav 0.5 true 2"))
+        << "one wind at a time";
     MenuBackground::hideLogo();
     EXPECT_FALSE(world().getObjectByTag("MainMenuLogo"));
     EXPECT_TRUE(called("stopSfxRef 1"));
@@ -234,7 +235,9 @@ TEST_F(TitleTest, TheRequestedStoryEndsInTheFirstHeroChoice) {
     tapAt(512, 384);
     EXPECT_FALSE(storyShown());
     std::vector<std::string> calls = takeCalls();
-    std::erase_if(calls, [](const std::string& c) { return !c.starts_with("playMusic") && !c.starts_with("queue"); });
+    std::erase_if(calls, [](const std::string& c) {
+        return !c.starts_with("playMusic") && !c.starts_with("queue");
+    });
     EXPECT_EQ(calls, (std::vector<std::string>{
                          "playMusic audio/music/theme_main",
                          "queueMenuCommand POPUP avatar_select",

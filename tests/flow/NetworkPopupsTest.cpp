@@ -1,13 +1,12 @@
-#include "flow/NetworkPopups.h"
-
 #include "TestSupport.h"
+#include "flow/NetworkPopups.h"
 #include "native/GameBoot.h"
 #include "ui/Button.h"
 
 namespace {
 
 class NetworkWaitTest : public StandinTest {
-protected:
+  protected:
     void SetUp() override {
         StandinTest::SetUp();
         // Who hears that the spinner has gone.
@@ -105,7 +104,7 @@ TEST_F(NetworkWaitTest, NothingBehindItTakesATouch) {
 namespace {
 
 class RetryPopupTest : public StandinTest {
-protected:
+  protected:
     int popupsOnScreen() {
         int n = 0;
         for (auto& [id, node] : engine().nodes) n += node->tag.starts_with("GenericPopup");
@@ -134,7 +133,9 @@ TEST_F(RetryPopupTest, TheErrorPopupsRetryWaitsTenSeconds) {
     tap("GENERIC_POPUP_CONFIRM");
     advance(1);
     std::vector<std::string> calls = takeCalls();
-    std::erase_if(calls, [](const std::string& c) { return c.starts_with("playSfx") || c.starts_with("enableBack"); });
+    std::erase_if(calls, [](const std::string& c) {
+        return c.starts_with("playSfx") || c.starts_with("enableBack");
+    });
     EXPECT_EQ(calls, (std::vector<std::string>{
                          "tutorialButtonExceptionClicked GENERIC_POPUP_CONFIRM",
                          "logFlurryEvent REQUEST_ERROR",

@@ -1,13 +1,12 @@
-#include "flow/tos.h"
-
 #include "TestSupport.h"
+#include "flow/tos.h"
 #include "native/GameBoot.h"
 #include "ui/GenericPopup.h"
 
 namespace {
 
 class TosTest : public StandinTest {
-protected:
+  protected:
     void SetUp() override {
         StandinTest::SetUp();
         eng::RunIndyCoroutine(tos::show());
@@ -23,8 +22,8 @@ protected:
         for (auto& [id, n] : engine().nodes) {
             eng::GameObject o(id);
             for (auto d : o.drawables()) {
-                if (d.kind() == eng::DrawableKind::Text && eng::TextRaster(d.id()).text() == caption &&
-                    !o.touches().empty()) {
+                if (d.kind() == eng::DrawableKind::Text &&
+                    eng::TextRaster(d.id()).text() == caption && !o.touches().empty()) {
                     tapAt(o.touches().front().centreX(), o.touches().front().centreY());
                     return;
                 }
@@ -33,7 +32,8 @@ protected:
         ADD_FAILURE() << "no button " << caption;
     }
     void closeTos() {
-        game::receiver().Send(eng::Message(eng::MsgType::GameObjectEvent).set("eventMessage", "close_tos"));
+        game::receiver().Send(
+            eng::Message(eng::MsgType::GameObjectEvent).set("eventMessage", "close_tos"));
     }
 };
 

@@ -1,12 +1,11 @@
-#include "flow/TutorialPopup.h"
-
 #include "TestSupport.h"
+#include "flow/TutorialPopup.h"
 #include "native/GameBoot.h"
 
 namespace {
 
 class TutorialPopupTest : public StandinTest {
-protected:
+  protected:
     /// Runs the module as the tutorial engine does, recording when it ends.
     void start(std::vector<std::string> args) {
         eng::RunIndyCoroutine(runAndMark(std::move(args)));
@@ -112,8 +111,8 @@ TEST_F(TutorialPopupTest, ArrowPlacementByDirection) {
         double ax, ay;
     };
     for (const Case& c : {Case{"NORTH_WEST", true, false, 0, 0}, Case{"3", false, true, 1, 1},
-                          Case{"SOUTH_WEST", true, true, 0, 1}, Case{"NORTH_EAST", false, false, 1, 0},
-                          Case{"77", false, false, 1, 0}}) {
+                          Case{"SOUTH_WEST", true, true, 0, 1},
+                          Case{"NORTH_EAST", false, false, 1, 0}, Case{"77", false, false, 1, 0}}) {
         standin::Engine::reset();
         ended = false;
         start({"TUT_X", "0", "0", "1", c.direction, "", "40", "-30", "Tutorial"});
@@ -200,7 +199,8 @@ TEST_F(TutorialPopupTest, MalformedArgumentsReadAsNothing) {
     EXPECT_DOUBLE_EQ(panel.wx(), 512);
     EXPECT_DOUBLE_EQ(panel.wy(), 384);
     EXPECT_FALSE(world().getObjectByTag("arrow"));
-    EXPECT_FALSE(world().getObjectByTag("TUTORIAL_POPUP_CONFIRM")) << "only \"1\" asks for a button";
+    EXPECT_FALSE(world().getObjectByTag("TUTORIAL_POPUP_CONFIRM"))
+        << "only \"1\" asks for a button";
     hideOrder();
     advance(1);
     EXPECT_TRUE(ended);

@@ -1,13 +1,12 @@
-#include "flow/VideoAdPopup.h"
-
 #include "TestSupport.h"
+#include "flow/VideoAdPopup.h"
 #include "native/GameBoot.h"
 #include "ui/Button.h"
 
 namespace {
 
 class VideoAdPopupTest : public StandinTest {
-protected:
+  protected:
     void SetUp() override {
         StandinTest::SetUp();
         eng::RunIndyCoroutine(listen());
@@ -16,7 +15,8 @@ protected:
     // The waiting screens: everything that reaches them, in order.
     eng::Task<> listen() {
         while (true) {
-            eng::Message m = co_await eng::waitFor(game::engineReceiver(), eng::MsgType::AdDidDismiss);
+            eng::Message m =
+                co_await eng::waitFor(game::engineReceiver(), eng::MsgType::AdDidDismiss);
             heard.push_back(std::to_string(int(m.number("type"))) + " " + m.text("param"));
         }
     }

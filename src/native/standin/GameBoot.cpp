@@ -45,8 +45,9 @@ const bool kBootAnims = [] {
     }
     setImageSize("btn_friends_green", 280, 70);
     setImageSize("btn_friends_green_over", 280, 70);
-    for (const char* f : {"btn_confirmation_blue", "btn_confirmation_blue_over", "btn_confirmation_green",
-                          "btn_confirmation_green_over", "btn_confirmation_red", "btn_confirmation_red_over"}) {
+    for (const char* f :
+         {"btn_confirmation_blue", "btn_confirmation_blue_over", "btn_confirmation_green",
+          "btn_confirmation_green_over", "btn_confirmation_red", "btn_confirmation_red_over"}) {
         setImageSize(f, 200, 70);
     }
     setImageSize("spinner", 128, 128);
@@ -141,23 +142,49 @@ std::string gfxLayerName(int layer) {
     return layer >= 1 && std::size_t(layer) <= order.size() ? order[std::size_t(layer) - 1] : "";
 }
 
-std::string getDialogFont() { return "font_dialog"; }
-std::string getSilverTextFont() { return "font_text_silver"; }
+std::string getDialogFont() {
+    return "font_dialog";
+}
+std::string getSilverTextFont() {
+    return "font_text_silver";
+}
 
-void requestInit() { gameState().record("requestInit"); }
-bool wasReset() { return gameState().wasReset; }
-void agreeToTerms() { gameState().record("agreeToTerms"); }
-void openTermsOfService() { gameState().record("openTermsOfService"); }
+void requestInit() {
+    gameState().record("requestInit");
+}
+bool wasReset() {
+    return gameState().wasReset;
+}
+void agreeToTerms() {
+    gameState().record("agreeToTerms");
+}
+void openTermsOfService() {
+    gameState().record("openTermsOfService");
+}
 
-bool newsUpdated() { return gameState().newsUpdated; }
-int getNumNewFriends() { return gameState().newFriends; }
-int getNumNewMail() { return gameState().newMail; }
-void showNews(std::string_view occasion) { gameState().record("showNews", occasion); }
+bool newsUpdated() {
+    return gameState().newsUpdated;
+}
+int getNumNewFriends() {
+    return gameState().newFriends;
+}
+int getNumNewMail() {
+    return gameState().newMail;
+}
+void showNews(std::string_view occasion) {
+    gameState().record("showNews", occasion);
+}
 
-void retryConnection() { gameState().record("retryConnection"); }
+void retryConnection() {
+    gameState().record("retryConnection");
+}
 
-bool dlcError() { return gameState().dlcError; }
-bool supportsBackgroundTransfer() { return gameState().backgroundTransfer; }
+bool dlcError() {
+    return gameState().dlcError;
+}
+bool supportsBackgroundTransfer() {
+    return gameState().backgroundTransfer;
+}
 
 void setMusicVolume(double volume, double seconds) {
     gameState().record("setMusicVolume", volume, seconds);
