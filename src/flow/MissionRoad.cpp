@@ -198,6 +198,12 @@ eng::Task<> enterFloorSelect(const std::string& target) {
         type = game::Mission_TUTORIAL;
     } else if (step == "TUT_PVP") {
         type = game::Mission_PVP;
+    } else if (!game::hideHeroicBadge() && game::heroicDungeonUnlocked()) {
+        type = game::Mission_HEROIC;
+        game::sendMenuCommand("UPDATE", "BADGES");
+    } else if (!game::hideBonusBadge() && game::bonusDungeonUnlocked()) {
+        type = game::Mission_BONUS;
+        game::sendMenuCommand("UPDATE", "BADGES");
     } else if (type == game::Mission_TUTORIAL) {
         type = game::Mission_TOWER;
     }

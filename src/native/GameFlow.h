@@ -95,6 +95,10 @@ void editPVPLoadouts(bool on);
 
 // The mission lists.
 int getLastMissionListType();
+bool heroicDungeonUnlocked();
+bool hideHeroicBadge();
+bool bonusDungeonUnlocked();
+bool hideBonusBadge();
 
 // The mission.
 /// Hands the running mission in; the native layer then sends "TRANSITION"

@@ -46,6 +46,10 @@ struct FlowState {
     bool answerVerify = true;
 
     int lastMissionListType = game::Mission_TOWER;
+    bool heroicUnlocked = false;
+    bool heroicBadgeHidden = false;
+    bool bonusUnlocked = false;
+    bool bonusBadgeHidden = false;
 
     game::LoadoutRecord towerLoadout{1, 1, false};
     game::LoadoutRecord currentLoadout{1, 1, false};

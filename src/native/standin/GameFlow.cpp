@@ -36,6 +36,8 @@ const std::vector<std::pair<std::string, std::string>>& flowStateKeys() {
         {"recommend NAME|none", "the friend recommendation"},
         {"tutorial-menu FROM=TO", "the tutorial replaces target FROM with TO"},
         {"last-mission-list N", "the mission type of the list shown last"},
+        {"heroic-unlocked on|off", "the heroic dungeon is newly unlocked (its badge not dismissed)"},
+        {"bonus-unlocked on|off", "the bonus dungeon is newly unlocked (its badge not dismissed)"},
         {"tutorial-active on|off", "a tutorial script runs"},
         {"tutorial-done FILE", "a tutorial script already completed"},
         {"contexts auto|manual", "answer context loads a frame later, or leave them to `post`"},
@@ -81,6 +83,8 @@ bool FlowState::set(std::string_view key, std::string_view value, bool& ok, std:
     if (key == "login-bonus") return flag(loginBonus);
     if (key == "treasure-report") return flag(treasureReport);
     if (key == "last-mission-list") return whole(lastMissionListType);
+    if (key == "heroic-unlocked") return flag(heroicUnlocked);
+    if (key == "bonus-unlocked") return flag(bonusUnlocked);
     if (key == "tutorial-active") return flag(tutorialActive);
     if (key == "pvp-loadout") return flag(currentLoadout.pvp);
     if (key == "contexts") return mode(answerContexts, "auto");
@@ -172,6 +176,10 @@ void loadContext(int context) {
 }
 
 int getLastMissionListType() { return flow().lastMissionListType; }
+bool heroicDungeonUnlocked() { return flow().heroicUnlocked; }
+bool hideHeroicBadge() { return flow().heroicBadgeHidden; }
+bool bonusDungeonUnlocked() { return flow().bonusUnlocked; }
+bool hideBonusBadge() { return flow().bonusBadgeHidden; }
 
 LoadoutRecord activeTowerLoadout() { return flow().towerLoadout; }
 LoadoutRecord getCurrentLoadout() { return flow().currentLoadout; }
