@@ -32,10 +32,18 @@ eng::Task<> confirmPopup(std::vector<std::string> words) {
     };
 }
 
+// "TransitionManager": the controller's entry, as the native layer runs it
+// first; nothing when it runs already.
+eng::Task<> startController(std::vector<std::string>) {
+    TransitionManager::start();
+    co_return;
+}
+
 std::vector<Module>& table() {
     // name, arguments, entry.
     static std::vector<Module> t = {
         {"ConfirmPopup", "MESSAGE...", &confirmPopup},
+        {"TransitionManager", "", &startController},
         {"LoadingBar", "", &LoadingBar::run},
         {"NetworkWait", "", &NetworkWait::run},
         {"NetworkError", "", &NetworkError::run},

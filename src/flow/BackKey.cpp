@@ -20,16 +20,10 @@
 namespace BackKey {
 
 using TransitionManager::detail::note;
+using TransitionManager::detail::oneOf;
 using TransitionManager::detail::state;
 
 namespace {
-
-bool oneOf(std::string_view s, std::initializer_list<std::string_view> set) {
-    for (auto x : set) {
-        if (s == x) return true;
-    }
-    return false;
-}
 
 eng::Task<> backFromLoadoutChoice() {
     if (game::challengingFriend()) {
@@ -186,10 +180,7 @@ eng::Task<> processMessage(std::string transition) {
 }
 
 void checkTutorials(std::string_view target) {
-    static constexpr std::string_view kSkip[] = {"Intro", "Empty", "News", "Combat", "Tower", "Treasure", "Fuse", "Start"};
-    for (auto s : kSkip) {
-        if (target == s) return;
-    }
+    if (detail::oneOf(target, {"Intro", "Empty", "News", "Combat", "Tower", "Treasure", "Fuse", "Start"})) return;
     if (game::inTower() || game::inCombat() || game::exceedsArsenalLimit()) return;
     const std::string running = game::tutorialCurrentID();
     if (!running.empty() && running != "TUT_END_01" && running != "TUT_END_02") return;

@@ -190,14 +190,8 @@ eng::Task<> listenForDLCUpdates(eng::GameObject root) {
 }  // namespace
 
 bool isSafeMenu(std::string_view menu) {
-    static constexpr std::string_view kSafe[] = {
-        "Menu",   "News",        "Mail",        "Friends",     "Options",        "Armory",
-        "Character", "Market",   "BlackMarket", "FloorSelect", "CharacterTower",
-    };
-    for (auto m : kSafe) {
-        if (menu == m) return true;
-    }
-    return false;
+    return TransitionManager::detail::oneOf(menu, {"Menu", "News", "Mail", "Friends", "Options", "Armory", "Character",
+                                                   "Market", "BlackMarket", "FloorSelect", "CharacterTower"});
 }
 
 void startAll(eng::GameObject root) {

@@ -2,7 +2,6 @@
 
 #include "flow/MenuCommands.h"
 
-#include <functional>
 
 #include "combat/CombatMenu.h"
 #include "combat/PVPOpponentDetails.h"
@@ -116,7 +115,10 @@ eng::Task<> popup(std::string id) {
         // keeps the queue going.
     } else if (id == "not_enough_disk_space") {
         note("Hud.showDiskSpacePopup");
-        co_await Hud::showDiskSpacePopup();
+        // No text counts as an empty one. Given, not defaulted: GCC 12
+        // mishandles a defaulted non-trivial argument in a co_await.
+        std::string none;
+        co_await Hud::showDiskSpacePopup(none);
     } else if (id == "dlc_warning") {
         note("Hud.showDLCWarningPopup");
         co_await Hud::showDLCWarningPopup();
@@ -206,16 +208,10 @@ eng::Task<> combat(const std::string& word, const std::string& p) {
 }
 
 bool isCombatWord(std::string_view w) {
-    static constexpr std::string_view kWords[] = {
-        "COMBAT", "REFRESH_BUFFS", "COMBATLOG", "DO_COMBAT_MOVE", "RUN_AWAY", "MONSTERHIT",
-        "MONSTER_PVPHIT", "MONSTERHITLOG", "MONSTER_PVPHITLOG", "MONSTERHEAL", "MONSTER_PVPHEAL",
-        "SPECIAL_PLAYER_SKILL", "SPECIAL_MONSTER_SKILL", "SPECIAL_MONSTER_PVP_SKILL", "PLAYERHIT",
-        "PLAYERHITLOG", "PLAYERHEAL",
-    };
-    for (auto k : kWords) {
-        if (w == k) return true;
-    }
-    return false;
+    return TransitionManager::detail::oneOf(
+        w, {"COMBAT", "REFRESH_BUFFS", "COMBATLOG", "DO_COMBAT_MOVE", "RUN_AWAY", "MONSTERHIT", "MONSTER_PVPHIT",
+            "MONSTERHITLOG", "MONSTER_PVPHITLOG", "MONSTERHEAL", "MONSTER_PVPHEAL", "SPECIAL_PLAYER_SKILL",
+            "SPECIAL_MONSTER_SKILL", "SPECIAL_MONSTER_PVP_SKILL", "PLAYERHIT", "PLAYERHITLOG", "PLAYERHEAL"});
 }
 
 }  // namespace
@@ -281,8 +277,7 @@ std::optional<std::string> pvpSheetPlayer(std::string_view text) {
 
 eng::Task<> submitName(std::string name) {
     note("game.updateName");
-    std::function<void()> send = [name] { game::updateName(name); };
-    const Requests::Result r = co_await Requests::request(send);
+    const Requests::Result r = co_await Requests::request(game::updateName, name);
     if (r.ok()) {
         game::setPlayerName(name);
         game::tutorialSignal("TEAM_START");

@@ -88,6 +88,13 @@ eng::Task<Result> request(std::function<void()> action) {
     co_return slot->result;
 }
 
+eng::Task<Result> request(void (*action)(std::string_view), std::string arg) {
+    std::function<void()> call = [action, arg] {
+        if (action) action(arg);
+    };
+    co_return co_await request(std::move(call));
+}
+
 int pending() { return int(gQueue.nextTicket - gQueue.serving); }
 
 }  // namespace Requests

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "native/Task.h"
 
@@ -33,6 +34,12 @@ struct Result {
 /// Waits for its turn, calls `action` (which starts the native request) and
 /// waits for the answer.
 [[nodiscard]] eng::Task<Result> request(std::function<void()> action);
+
+/// The same for the usual request, a native action with one text:
+/// `co_await Requests::request(game::updateName, name)`. No lambda needed,
+/// so none sits as a temporary in the caller's co_await (which GCC 12
+/// mishandles when it captures a text).
+[[nodiscard]] eng::Task<Result> request(void (*action)(std::string_view), std::string arg);
 
 /// Requests asked for and not answered yet, the running one included.
 int pending();

@@ -32,6 +32,7 @@
 namespace ScreenChange {
 
 using TransitionManager::detail::note;
+using TransitionManager::detail::oneOf;
 using TransitionManager::detail::state;
 
 // ------------------------------------------------------------ shared steps
@@ -91,13 +92,6 @@ bool ensureHudObjects() {
 }
 
 namespace {
-
-bool oneOf(std::string_view s, std::initializer_list<std::string_view> set) {
-    for (auto x : set) {
-        if (s == x) return true;
-    }
-    return false;
-}
 
 template <class F>
 eng::Task<> noted(std::string op, F f) {

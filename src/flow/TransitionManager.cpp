@@ -32,6 +32,13 @@ State& state() {
     return *gState;
 }
 
+bool oneOf(std::string_view s, std::initializer_list<std::string_view> set) {
+    for (auto x : set) {
+        if (s == x) return true;
+    }
+    return false;
+}
+
 void note(std::string_view operation) {
     auto& t = state().trace;
     if (t.size() >= kTraceLimit) t.pop_front();
@@ -66,14 +73,9 @@ namespace {
 constexpr std::size_t kMaxParamLength = 4096;
 
 bool blocksTouches(std::string_view word, std::string_view param) {
-    static constexpr std::string_view kWords[] = {
-        "TRANSITION", "GOTOMENU", "LOAD", "POPULATE", "INPUT",
-        "BLACK_MARKET_PACKAGE_REVEAL", "BLACK_MARKET_CHEST_REVEAL", "BLACK_MARKET_AVATAR_REVEAL",
-    };
-    for (auto w : kWords) {
-        if (word == w) return true;
-    }
-    return word == "POPUP" && param == "avatar_select_2";
+    return detail::oneOf(word, {"TRANSITION", "GOTOMENU", "LOAD", "POPULATE", "INPUT", "BLACK_MARKET_PACKAGE_REVEAL",
+                                "BLACK_MARKET_CHEST_REVEAL", "BLACK_MARKET_AVATAR_REVEAL"}) ||
+           (word == "POPUP" && param == "avatar_select_2");
 }
 
 void processMessageNoQueue(std::string_view word, std::string_view param) {
@@ -90,6 +92,7 @@ eng::Task<> waitForMenuMessage(std::string word, std::string param) {
     auto& st = state();
     while (true) {
         st.processing = true;
+        st.handling = word + " " + param.substr(0, 40);
         if (blocksTouches(word, param)) detail::setZone(true);
         if (param.size() <= kMaxParamLength) {
             co_await MenuCommands::handle(word, param);
@@ -97,6 +100,7 @@ eng::Task<> waitForMenuMessage(std::string word, std::string param) {
             eng::debugLog("menu command skipped: parameter too long");
         }
         st.processing = false;
+        st.handling.clear();
         detail::setZone(false);
         if (word == "PLAYER" && param == "UPDATE_PLAYER") {
             while (!st.msgQueue.empty() && st.msgQueue.front().first == "UPDATE_PLAYER" &&
@@ -161,6 +165,7 @@ const std::string& currentMenu() { return state().currentMenu; }
 bool transitionLock() { return state().transitionLock; }
 bool processing() { return state().processing; }
 std::size_t queuedCommands() { return state().msgQueue.size(); }
+const std::string& handling() { return state().handling; }
 bool reEnterMissionPromptShown() { return state().reEnterMissionPromptShown; }
 const std::map<std::string, std::string, std::less<>>& params() { return state().params; }
 eng::GameObject root() { return state().root; }

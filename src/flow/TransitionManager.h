@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <random>
@@ -36,6 +37,8 @@ const std::string& currentMenu();
 bool transitionLock();
 bool processing();
 std::size_t queuedCommands();
+/// The word and parameter (cut short) of the command being handled; empty when idle.
+const std::string& handling();
 bool reEnterMissionPromptShown();
 /// The controller parameters set by "PARAM".
 const std::map<std::string, std::string, std::less<>>& params();
@@ -73,6 +76,7 @@ struct State {
     bool reEnterMissionPromptShown = false;
     std::deque<std::pair<std::string, std::string>> msgQueue;  // (parameter, word)
     bool processing = false;
+    std::string handling;  // the word of the command being handled, for diagnostics
     std::map<std::string, std::string, std::less<>> params;
     eng::GameObject root;
     std::shared_ptr<Button> zone;
@@ -82,6 +86,8 @@ struct State {
 };
 
 State& state();
+/// Whether `s` is one of `set` (menu and word lists).
+bool oneOf(std::string_view s, std::initializer_list<std::string_view> set);
 /// Records a call into another module (see `takeTrace`).
 void note(std::string_view operation);
 void setZone(bool on);

@@ -87,6 +87,7 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
         auto k = keys;
         k.insert(k.end(), bootStateKeys().begin(), bootStateKeys().end());
         k.insert(k.end(), flowStateKeys().begin(), flowStateKeys().end());
+        k.insert(k.end(), hudStateKeys().begin(), hudStateKeys().end());
         return k;
     }();
     return all;
@@ -172,6 +173,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
         return true;
     }
     if (bool ok = false; flow.set(key, value, ok, error)) return ok;
+    if (bool ok = false; hud.set(key, value, ok, error)) return ok;
     if (key == "image-load-frames") {
         if (!parseNumber(value, n) || n < 0) return fail("not a frame count: " + std::string(value));
         Engine::get().imageLoadFrames = int(n);

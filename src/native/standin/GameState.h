@@ -13,6 +13,7 @@
 
 #include "native/Message.h"
 #include "native/standin/FlowState.h"
+#include "native/standin/HudState.h"
 #include "native/Pvp.h"
 
 namespace standin {
@@ -83,6 +84,9 @@ struct GameState {
 
     // The controller and the main road (GameFlow.h).
     FlowState flow;
+
+    // The HUD, the player panel and sheet, hero portraits (GameHud.h).
+    HudState hud;
 
     // PVP: the running event (`id` -1: none) and the player's standing.
     game::PVPEventRecord pvpEvent;

@@ -1,0 +1,232 @@
+#include "Monkey.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Modules.h"
+#include "flow/BackKey.h"
+#include "flow/TransitionManager.h"
+#include "native/GameFlow.h"
+#include "native/standin/Engine.h"
+#include "native/standin/GameState.h"
+
+namespace runner {
+
+namespace {
+
+using standin::Engine;
+
+// Far more than any screen builds; a leak grows past these in a long run.
+constexpr std::size_t kMaxObjects = 4000;
+constexpr std::size_t kMaxTasks = 400;
+constexpr double kSettleSeconds = 120;
+
+const std::vector<std::string> kMenus = {
+    "Start",  "Intro",    "IntroStory",     "Terms",        "Empty",       "Menu",       "News",
+    "Mail",   "Friends",  "Options",        "Armory",       "Arsenal",     "Character",  "CharacterTower",
+    "CharacterPVP", "Fuse", "Market",       "BlackMarket",  "TowerSelect", "FloorSelect", "Tower",
+    "Combat", "Treasure", "ReEnterMission", "Updates",      "FloorSelect_6", "FloorSelect_1",
+};
+
+const std::vector<std::string> kPopups = {
+    "mission_complete", "confirm_complete_mission", "mission_verified", "avatar_select",
+    "avatar_select_2", "player_death", "start_to_player_death", "close_player_death",
+    "close_challenge_player_death", "premium_popup", "corrupt_data", "exceed_arsenal_limit",
+    "client_version_error", "update_db_data", "found_altar", "not_enough_disk_space", "dlc_warning",
+    "CHARACTER_PVP_SHEET", "CHARACTER_PVP_SHEET|", "CHARACTER_PVP_SHEET|12", "Some notice %s %n",
+};
+
+const std::vector<std::string> kWords = {
+    "TRANSITION", "GOTOMENU", "PARAM", "RESET_PARAMS", "LOAD", "POPULATE", "INPUT", "POPUP", "TICKER",
+    "DLC_DISKSPACE_ERROR", "FRIEND_COMBAT_RESULT", "DEBUG_POPUP", "UPDATE", "PLAYER", "BOTTOM_HUD",
+    "TUTORIAL", "SYNC_TUTORIAL", "BLACK_MARKET_PACKAGE_REVEAL", "BLACK_MARKET_CHEST_REVEAL",
+    "BLACK_MARKET_AVATAR_REVEAL", "FLOORMAP", "LORE_PIECE", "HEAL_SHRINE", "UNLOCK_AVATAR", "FOUND_ALTAR",
+    "AVATAR_SKILL_BUTTON", "COMBAT", "REFRESH_BUFFS", "COMBATLOG", "DO_COMBAT_MOVE", "RUN_AWAY",
+    "MONSTERHIT", "MONSTER_PVPHIT", "MONSTERHITLOG", "MONSTER_PVPHITLOG", "MONSTERHEAL",
+    "MONSTER_PVPHEAL", "SPECIAL_PLAYER_SKILL", "SPECIAL_MONSTER_SKILL", "SPECIAL_MONSTER_PVP_SKILL",
+    "PLAYERHIT", "PLAYERHITLOG", "PLAYERHEAL", "NOT_A_WORD",
+};
+
+const std::vector<std::string> kFlags = {
+    "new-day", "dlc-due", "data-update", "login-bonus", "treasure-report", "news-updated", "in-tower",
+    "in-combat", "in-pvp", "friend-fight", "arsenal-over", "back-button", "network-ready",
+};
+
+class Monkey {
+public:
+    explicit Monkey(std::uint32_t seed) : rng_(seed) {}
+
+    void step() {
+        const int roll = pick(100);
+        if (roll < 30) {
+            tap();
+        } else if (roll < 40) {
+            backKey();
+        } else if (roll < 65) {
+            command();
+        } else if (roll < 72) {
+            message();
+        } else if (roll < 76) {
+            flag();
+        } else {
+            const int n = 1 + pick(90);
+            for (int i = 0; i < n; ++i) Engine::get().frame();
+        }
+        Engine::get().drain();
+    }
+
+private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    template <class T>
+    const T& any(const std::vector<T>& v) {
+        return v[std::size_t(pick(int(v.size())))];
+    }
+
+    std::string junk() {
+        switch (pick(6)) {
+            case 0: return {};
+            case 1: return std::string(std::size_t(5000 + pick(5000)), 'x');
+            case 2: return "%s%n%d|||:::===,,,";
+            case 3: return std::string("\xff\xfe\x00\x01", 4);
+            case 4: return std::to_string(pick(1000)) + ":" + std::to_string(pick(1000));
+            default: {
+                std::string s;
+                const int n = pick(24);
+                for (int i = 0; i < n; ++i) s += char(32 + pick(95));
+                return s;
+            }
+        }
+    }
+
+    std::string paramFor(const std::string& word) {
+        if (pick(5) == 0) return junk();
+        if (word == "TRANSITION") return std::string(any(BackKey::transitionNames()));
+        if (word == "GOTOMENU") return any(kMenus);
+        if (word == "POPUP") return any(kPopups);
+        if (word == "PARAM") return "FUSE_ID=" + std::to_string(pick(100)) + " send_avatar=1";
+        if (word == "POPULATE") return "MISSIONS";
+        if (word == "INPUT") return "name";
+        if (word == "UPDATE") return "BADGES";
+        if (word == "PLAYER") return "UPDATE_PLAYER";
+        if (word == "BOTTOM_HUD") return pick(2) ? "hide" : "show";
+        if (word == "TUTORIAL") return "CHECK_FOR_DIAMONDS";
+        if (word == "COMBAT") return pick(2) ? "UPDATE_COMBAT" : "DONE_COMBAT";
+        if (word == "FRIEND_COMBAT_RESULT") return pick(2) ? "win" : "loss";
+        if (word == "FLOORMAP") return pick(2) ? "update" : "climb";
+        if (word.find("HIT") != std::string::npos) return "10|0|1|0|";
+        if (word.find("HEAL") != std::string::npos) return "5|0|";
+        return std::to_string(pick(500));
+    }
+
+    void command() {
+        const std::string& word = any(kWords);
+        const bool queueable = pick(10) != 0;
+        sendNativeMenuCommand(word, paramFor(word), queueable);
+    }
+
+    void tap() {
+        std::vector<eng::TouchArea> areas;
+        for (const auto& [id, t] : Engine::get().touches) {
+            if (t->enabled) areas.emplace_back(id);
+        }
+        if (areas.empty()) return;
+        const eng::TouchArea a = areas[std::size_t(pick(int(areas.size())))];
+        const double x = a.centreX(), y = a.centreY();
+        Engine::get().applyTouch(eng::TouchEvent::Down, x, y);
+        Engine::get().drain();
+        if (pick(8) == 0) Engine::get().frame();
+        Engine::get().applyTouch(eng::TouchEvent::Up, x, y);
+    }
+
+    void message() {
+        eng::Message m;
+        switch (pick(8)) {
+            case 0: m = eng::Message(eng::MsgType::RequestSuccess); break;
+            case 1:
+                m = eng::Message(eng::MsgType::RequestError).set("type", pick(5)).set("reason", junk());
+                break;
+            case 2: m = eng::Message(eng::MsgType::ContextChanged).set("state", 1 + pick(8)); break;
+            case 3: m = eng::Message(eng::MsgType::DlcUpdateStatus).set("progress", pick(2)); break;
+            case 4: m = eng::Message(eng::MsgType::DlcUpdateError); break;
+            case 5:
+                m = eng::Message(eng::MsgType::DataUpdateProgress)
+                        .set("status", pick(3))
+                        .set("current", pick(6))
+                        .set("total", pick(8));
+                break;
+            case 6:
+                m = eng::Message(eng::MsgType::GameObjectEvent).set("eventMessage", "MISSION_RESULT_VERIFIED");
+                break;
+            default:
+                m = eng::Message(eng::MsgType::KeyboardEntryResult).set("cancelled", pick(2) == 0).set("text", junk());
+                break;
+        }
+        Engine::get().post(receiverFor(m.type).id(), std::move(m));
+    }
+
+    void flag() {
+        const std::string& key = any(kFlags);
+        // The back key and the network stay mostly on, as on a phone.
+        const bool on = (key == "back-button" || key == "network-ready") ? pick(4) != 0 : pick(2) != 0;
+        standin::gameState().set(key, on ? "on" : "off");
+    }
+
+    void backKey() { runner::backKey(); }
+
+    std::mt19937 rng_;
+};
+
+}  // namespace
+
+int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err) {
+    Engine::reset();
+    auto& s = standin::gameState();
+    s.set("tutorial", "TUT_END");
+    s.set("highest-mission", "6");
+    startFrontEnd();
+    TransitionManager::seedRandom(options.seed);
+    sendNativeMenuCommand("TRANSITION", "to_updates");
+    Engine::get().drain();
+
+    Monkey monkey(options.seed);
+    for (int i = 0; i < options.steps; ++i) monkey.step();
+
+    // Let everything finish: the back key and the network on, so nothing
+    // waits on a switch the monkey left off. A screen may animate for good
+    // (a spinner while a download stays failed); what must hold is checked
+    // after the time anyway.
+    s.set("back-button", "on");
+    s.set("network-ready", "on");
+    const double took = Engine::get().settle(kSettleSeconds, frontEndBusy);
+
+    const bool lockFree = !TransitionManager::transitionLock();
+    const bool queueEmpty = TransitionManager::queuedCommands() == 0 && !TransitionManager::processing();
+    const std::size_t objects = eng::GetGameWorld().objectCount();
+    const std::size_t tasks = Engine::get().taskCount();
+    out << "monkey: seed " << options.seed << ", " << options.steps << " steps, " << Engine::get().now()
+        << " s simulated, menu " << (TransitionManager::currentMenu().empty() ? "-" : TransitionManager::currentMenu())
+        << ", lock " << (lockFree ? "free" : "held") << ", queue " << TransitionManager::queuedCommands()
+        << ", " << objects << " objects, " << tasks << " tasks, "
+        << (took < 0 ? std::string("still animating") : "settled") << '\n';
+
+    int code = 0;
+    auto broken = [&](const std::string& why) {
+        err << "monkey: seed " << options.seed << ": " << why << '\n';
+        code = 1;
+    };
+    if (!lockFree) broken("the transition lock is still held");
+    if (!queueEmpty) broken("commands are still queued or running");
+    if (code != 0) {
+        if (!TransitionManager::handling().empty()) err << "  handling: " << TransitionManager::handling() << '\n';
+        // Where it stands: the last calls the controller made into other modules.
+        const auto trace = TransitionManager::takeTrace();
+        const std::size_t from = trace.size() > 12 ? trace.size() - 12 : 0;
+        for (std::size_t i = from; i < trace.size(); ++i) err << "  " << trace[i] << '\n';
+    }
+    if (objects > kMaxObjects) broken("too many living objects: " + std::to_string(objects));
+    if (tasks > kMaxTasks) broken("too many living tasks: " + std::to_string(tasks));
+    return code;
+}
+
+}  // namespace runner

@@ -1,0 +1,23 @@
+#pragma once
+// The monkey: drives the front end with random taps on living touch areas,
+// back keys, menu commands drawn from the protocol with random parameters,
+// native messages and random frame advances, then settles and checks what
+// must hold whatever happened: the transition lock is free, the command
+// queue is empty, and the living objects and tasks stay bounded.
+
+#include <cstdint>
+#include <ostream>
+
+namespace runner {
+
+struct MonkeyOptions {
+    int steps = 1000;
+    std::uint32_t seed = 1;
+};
+
+/// Plays the run in a fresh world and prints one summary line to `out`;
+/// gives 0 when every invariant held, 1 (with the reason on `err`) when one
+/// broke.
+int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace runner

@@ -1,0 +1,298 @@
+#include "flow/PlayerDetails.h"
+
+#include <algorithm>
+
+#include "flow/Requests.h"
+#include "market/Avatar.h"
+#include "native/GameHud.h"
+#include "native/GameUi.h"
+#include "native/Sys.h"
+#include "ui/ActionHelper.h"
+#include "ui/Button.h"
+#include "ui/GenericPopup.h"
+#include "ui/Globals.h"
+#include "ui/Input.h"
+#include "ui/PlayerStat.h"
+#include "ui/PopupHelper.h"
+#include "ui/ResourceHelper.h"
+#include "ui/Utils.h"
+
+using eng::Task;
+
+namespace {
+
+constexpr const char* kSheet = "xml_resources/sprite_main_menu@2x.xml";
+constexpr const char* kLayer = "PlayerDetails";
+constexpr const char* kClipped = "PlayerDetailsClipping";
+constexpr double kCardW = 750, kCardH = 850;
+constexpr double kTextArea = kCardH - 175;  // 675
+constexpr double kWindow = kTextArea - 80;  // 595
+constexpr double kNameY = -190;             // from the card's centre
+constexpr double kNameWidth = 537.5;
+constexpr double kBlock = 510;
+
+/// The sheet `hide` acts on: the one built last.
+std::weak_ptr<PlayerDetails>& last() {
+    static std::weak_ptr<PlayerDetails> l;
+    static const bool hooked = (eng::onWorldReset([] { last().reset(); }), true);
+    (void)hooked;
+    return l;
+}
+
+eng::TextRaster addText(eng::GameObject on, const std::string& font, std::string_view text,
+                        double scale, eng::TextFormat format, const char* layer, double priority) {
+    eng::TextRaster t = on.addTextRaster(font, text, scale, format);
+    t.SetLayerByName(layer);
+    t.SetPriority(priority);
+    return t;
+}
+
+double drawnHeight(const eng::TextRaster& t) {
+    return t.height() * t.drawnScale();
+}
+
+}  // namespace
+
+Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double priority,
+                                                        eng::GameObject, Params params) {
+    auto self = std::make_shared<PlayerDetails>();
+    PlayerDetails& d = *self;
+    d.priority = priority;
+    const double P = priority;
+    const double sw = sys::screenWidth(), sh = sys::screenHeight();
+    const double scale = game::menuScale();
+    eng::World w = eng::GetGameWorld();
+
+    d.gameobject = w.createGameObject();
+    d.gameobject.setTag("PlayerDetails");
+    d.gameobject.setPos(sw / 2, sh / 2);
+    g_KeepWithObject(d.gameobject, self);
+    last() = self;
+    d.gameobject.addCoroutine(watch(self));
+
+    d.card = w.createGameObject();
+    d.card.setParent(d.gameobject);
+
+    Avatar::Options portrait;
+    portrait.skillID = game::getSkillID(game::Formulas_CombatMove_Avatar);
+    portrait.cooldown = true;
+    d.avatar = Avatar::New(game::getPlayerAvatar().id, kLayer, P - 5, d.card, 0, -345, 1, portrait);
+    d.avatar->disable();
+
+    // The scrolled content: swiper > pane > content, clipped to the text area.
+    eng::ClipObject clip = w.createGameObject("ClipObject").CastToClipObject();
+    clip.setParent(d.card);
+    clip.setPos(0, 53);
+    clip.setClipping(kClipped, sw, kTextArea);
+    d.swiper = w.createGameObject("SwipeObject").CastToSwipeObject();
+    d.swiper.setParent(d.card);
+    d.pane = w.createGameObject();
+    d.pane.setParent(d.swiper);
+    d.content = w.createGameObject();
+    d.content.setParent(d.pane);
+    d.content.setPos(0, kNameY);
+
+    d.contentHeight = d.buildContent(params);
+
+    d.swiper.setDirection(eng::SwipeDirection::Vertical);
+    d.swiper.setMode(eng::SwipeMode::Free);
+    d.swiper.setSteps(15);
+    auto swipeZone = Button::zone(kLayer, 5, d.gameobject, 0, 0, sw, sh);
+    d.swiper.listenTo(swipeZone->gameobject);
+    d.swiper.setWindowSize(kWindow);
+    const bool scrolls = d.contentHeight > kWindow;
+    d.swiper.setScrollSize(scrolls ? d.contentHeight + 60 : d.contentHeight);
+
+    d.bgSprite = d.card.addNineSlice("gfx/menu/nine_slice_info", kCardW, kCardH, 300);
+    d.bgSprite.setScale(scale);
+    d.bgSprite.SetLayerByName("Foreground");
+    d.bgSprite.SetPriority(P - 1);
+
+    PlayerDetails* raw = self.get();  // zones end with the root, which keeps the record
+    auto closeZone = Button::zone(kLayer, P, d.gameobject, 0, 0, sw, sh);
+    closeZone->onTouchUp = [](bool) -> Task<> { co_await hide(); };
+    auto corner = Button::zone(kLayer, 3, d.gameobject, -sw / 2, -sh / 2, 100 * scale, 100 * scale);
+    corner->onTouchUp = [](bool) -> Task<> {
+        GenericPopup::Params p;
+        p.id = "HIGHEST_DAMAGE";
+        p.confirm = "OK";
+        co_await GenericPopup::New(
+            "Highest Damage: " + Utils::TextValue(game::getHighestDamage()).str(), "Popups", 60, {},
+            p);
+    };
+
+    eng::Sprite top = d.card.addSprite("gfx/gradient");
+    top.SetLayerByName(kLayer);
+    top.SetPriority(P - 2);
+    top.setAnchor(0.5, 0);
+    top.setPos(0, -285);
+    if (scrolls) {
+        d.bottomGradient = d.card.addSprite("gfx/gradient");
+        d.bottomGradient.SetLayerByName(kLayer);
+        d.bottomGradient.SetPriority(P - 2);
+        d.bottomGradient.setFlipX(true);
+        d.bottomGradient.setAnchor(0.5, 1);
+        d.bottomGradient.setPos(0, 53 + kTextArea / 2);
+    }
+
+    eng::Sprite backdrop = d.gameobject.addSprite("gfx/black");
+    backdrop.setScale(
+        std::max(sw / std::max(backdrop.width(), 1.0), sh / std::max(backdrop.height(), 1.0)));
+    backdrop.setColour({1, 1, 1, 150.0 / 255});
+    backdrop.SetLayerByName("Foreground");
+    backdrop.SetPriority(P);
+
+    // In from above while the screen dims.
+    d.gameobject.setAlpha(0);
+    d.card.setPos(0, -sh);
+    std::vector<eng::Drawable> images{d.bgSprite};
+    for (const auto& g : d.content.drawables()) {
+        if (g.kind() == eng::DrawableKind::Sprite || g.kind() == eng::DrawableKind::Frame)
+            images.push_back(g);
+    }
+    co_await g_WaitForResources(images);
+    if (!d.gameobject.alive()) co_return self;
+    d.gameobject.moveAlpha(1, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
+    d.card.movePosition(0, sh, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
+    game::playSfx("audio/sfx/menu_slide_in.wav");
+    eng::Callback<> close = []() -> Task<> { co_await hide(); };
+    g_RegisterPopup(d.gameobject, close);
+    (void)raw;
+    co_return self;
+}
+
+double PlayerDetails::buildContent(const Params& params) {
+    const double P = priority;
+    const std::string font = game::getTextFont();
+    const std::string white = game::getWhiteTextFont();
+    const bool inTower = game::inTower();
+
+    nameText = addText(content, font, "", 1, eng::TextFormat::Center, kClipped, P - 3);
+    nameText.setAnchor(0.5, 0);
+    nameText.setShrinkToFit(kNameWidth);
+    pencil = content.addSpriteFrame(kSheet, "pencil");
+    pencil.SetLayerByName(kClipped);
+    pencil.SetPriority(P - 4);
+    pencil.setVisible(!inTower);
+    updateName();
+
+    friendCode = addText(content, font, LOC("YOUR_FRIEND_CODE") + ": " + game::getFriendCode(), 0.8,
+                         eng::TextFormat::Center, kClipped, P - 3);
+    friendCode.setAnchor(0.5, 0);
+    friendCode.setWrapWidth(600);
+    friendCode.setPos(0, 37);
+
+    PlayerDetails* raw = this;
+    nameZone = Button::zone(kLayer, 1, content, 0, drawnHeight(nameText) / 2,
+                            std::max(1.0, nameText.width() * nameText.drawnScale()),
+                            std::max(1.0, drawnHeight(nameText)));
+    nameZone->onTouchUp = [raw](bool) -> Task<> {
+        if (game::inTower()) co_return;
+        co_await raw->changeName();
+    };
+
+    const game::PlayerStatsRecord s = game::getPlayerStats();
+    struct StatSpec {
+        const char* icon;
+        double value;
+        const char* tip;
+    };
+    const StatSpec specs[] = {{"icon_strength", s.str, "STAT_STRENGTH"},
+                              {"material_constitution", s.con, "STAT_CONSTITUTION"},
+                              {"icon_dexterity", s.dex, "STAT_DEXTERITY"}};
+    for (int i = 0; i < 3; ++i) {
+        stats[i] = PlayerStat::New(content, kClipped, P, specs[i].icon,
+                                   Utils::TextValue(specs[i].value).str(), (i - 1) * 160.0, 95,
+                                   LOC(specs[i].tip), {});
+    }
+
+    double y = 95 + 60;
+    eng::Sprite divider = content.addSpriteFrame(kSheet, "info_divider");
+    divider.setScale(game::menuScale());
+    divider.SetLayerByName(kClipped);
+    divider.SetPriority(P - 3);
+    divider.setPos(0, y);
+    y += 45;
+    eng::TextRaster title =
+        addText(content, font, LOC("MENU_ABILITIES"), 1, eng::TextFormat::Center, kClipped, P - 3);
+    title.setAnchor(0.5, 0);
+    title.setWrapWidth(475);
+    title.setPos(0, y);
+    y += drawnHeight(title);
+
+    const auto passives = params.loadout ? game::getLoadoutPassiveAbilities(*params.loadout)
+                                         : game::getPlayerPassiveAbilities();
+    auto line = [&](const std::string& f, const std::string& text) {
+        eng::TextRaster t = addText(content, f, text, 0.9, eng::TextFormat::Left, kClipped, P - 3);
+        t.setAnchor(0, 0);
+        t.setWrapWidth(kBlock);
+        t.setPos(-kBlock / 2, y);
+        return t;
+    };
+    if (passives.empty()) {
+        eng::TextRaster none =
+            addText(content, white, LOC("NONE"), 0.9, eng::TextFormat::Center, kClipped, P - 3);
+        none.setAnchor(0.5, 0);
+        none.setPos(0, y);
+        y += drawnHeight(none);
+    }
+    for (const auto& a : passives) {
+        std::string head = game::getSpecialLocalizedText(a.title_textID);
+        if (a.stack > 1) head += " " + std::string(std::size_t(a.stack - 1), '+');
+        y += drawnHeight(line(font, head)) - 15;
+        y += drawnHeight(line(white, game::getSpecialLocalizedText(a.name_textID)));
+    }
+    return y + 25;
+}
+
+void PlayerDetails::updateName() {
+    if (!nameText.alive()) return;
+    nameText.changeText(game::getPlayerName() + " " +
+                        LOC("PVP_RANK_" + std::to_string(game::getPlayerTitle())));
+    const double right = nameText.width() * nameText.drawnScale() / 2;
+    pencil.setPos(std::min(right + 22, kNameWidth / 2 + 22), drawnHeight(nameText) / 2 + 3);
+}
+
+Task<> PlayerDetails::changeName() {
+    auto input = Input::request(LOC("CHANGE_NAME"), int(game::getConstant("MAX_NAME_LENGTH")));
+    Input* in = input.get();
+    std::weak_ptr<PlayerDetails> sheet = weak_from_this();
+    input->onSuccess = [in, sheet]() -> Task<> {
+        const std::string name = in->text.value_or("");
+        const Requests::Result r = co_await Requests::request(game::updateName, name);
+        if (r.ok()) {
+            game::setPlayerName(name);
+            // The sheet may have closed while the answer was on its way.
+            if (auto s = sheet.lock(); s && s->gameobject.alive()) s->updateName();
+        } else if (r.outcome == Requests::Outcome::ApiError) {
+            game::alertError(r.reason);
+        }
+    };
+    co_return;
+}
+
+Task<> PlayerDetails::hide() {
+    auto self = last().lock();
+    if (!self || self->closing || !self->gameobject.alive()) co_return;
+    // One close, whatever mix of tap, back key and screen change asks for it.
+    self->closing = true;
+    const double sh = sys::screenHeight();
+    self->gameobject.moveAlpha(0, 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN).start();
+    eng::Action slide =
+        self->card.movePosition(0, -sh, 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN);
+    slide.start();
+    game::playSfx("audio/sfx/menu_slide_out.wav");
+    co_await ActionHelper::waitForAction(slide);
+    g_UnregisterPopup(self->gameobject);
+    eng::GetGameWorld().destroyGameObject(self->gameobject);
+}
+
+Task<> PlayerDetails::watch(std::weak_ptr<PlayerDetails> weak) {
+    auto s = weak.lock();
+    if (!s) co_return;
+    eng::MessageReceiver r = game::receiver();
+    s.reset();
+    co_await eng::waitFor(r, eng::MsgType::GameObjectEvent,
+                          eng::whereText("eventMessage", "MenuTransitionStart"));
+    eng::RunIndyCoroutine(hide());
+}

@@ -1,0 +1,132 @@
+#pragma once
+// The player panel: the band across the top of the screen with the hero,
+// level and experience, action points with the time to the next point,
+// health, diamonds, gold and, in a mission, keys. A tap on the hero opens
+// the player's sheet, on the action-point bar the action-point offer, on
+// the diamonds the diamond store.
+//
+// The HUD keeps one live panel (`ref`); a loadout page builds read-only
+// headers (`loadout` true) that show one loadout and refresh only when the
+// page asks. Each panel owns its objects; the record lives with its root.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "native/GameFlow.h"
+#include "native/Scene.h"
+#include "native/Task.h"
+
+class Avatar;
+class Button;
+class ProgressBar;
+class ToolTip;
+
+struct PlayerInfoParams {
+    /// A loadout page's header: priority 100, never `ref`, no per-frame task.
+    bool loadout = false;
+    /// No avatar-skill button (PVP loadouts).
+    bool hideSkillButton = false;
+};
+
+class PlayerInfo : public std::enable_shared_from_this<PlayerInfo> {
+  public:
+    using Params = PlayerInfoParams;
+
+    /// One bar: the fill, its frame, icon, text and tooltip.
+    struct Bar {
+        std::shared_ptr<ProgressBar> progressBar;
+        eng::Sprite frame;
+        eng::Sprite icon;
+        eng::TextRaster text;
+        std::shared_ptr<ToolTip> toolTip;
+    };
+    /// A currency counter: its animation (or frame), number and tooltip.
+    struct Counter {
+        eng::AEAnim anim;
+        eng::TextRaster text;
+        std::shared_ptr<ToolTip> toolTip;
+        std::shared_ptr<Button> zone;
+    };
+    /// The avatar-skill button as far as the panel dresses it.
+    struct SkillButton {
+        std::shared_ptr<Button> button;
+        eng::Sprite frame;
+        eng::Sprite icon;
+        eng::TextRaster cooldownText;
+        std::string skillname, desc, damageTypeString;
+        bool hideCooldown = false;
+        bool frozen = false;
+    };
+
+    /// Builds a panel under `parent`; waits until the band image has loaded.
+    [[nodiscard]] static eng::Task<std::shared_ptr<PlayerInfo>> New(eng::GameObject parent,
+                                                                    Params params = {});
+    /// The live panel built last, if it still exists.
+    static std::shared_ptr<PlayerInfo> ref();
+
+    /// Re-reads the player's state; redraws what changed (health always).
+    void update();
+    /// Refreshes the action-point line; the live panel runs it every frame.
+    void onTick();
+    /// The band's height + 65: how far the HUD slides the panel.
+    double getHeight() const;
+
+    // The avatar-skill button and the mission parts the controller drives.
+    void changeSkillButton();
+    void disableSkillButton(bool hideCooldown);
+    void enableSkillButton();
+    void handleAvatarSkillButton(std::string_view word);
+    void showInventory(bool show, bool animate = true);
+    void showTowerSelect(bool show);
+    void overwriteTowerLabelMenu(int missionType);
+
+    /// Combat feedback on the live panel, whether or not one exists.
+    [[nodiscard]] static eng::Task<> playerHit(std::string attackInfo);
+    [[nodiscard]] static eng::Task<> playerHitLog(std::string attackInfo);
+    [[nodiscard]] static eng::Task<> playerHeal(std::string healInfo);
+
+    eng::GameObject gameobject;  // "PlayerInfo", the panel's top edge
+    eng::GameObject base;        // the band's centre
+    std::string layer = "PlayerInfo";
+    double priority = 50;
+    bool isHeader = false;
+    Bar bar_xp, bar_ap, bar_hp;
+    eng::TextRaster levelText;
+    eng::TextRaster apLabel;
+    eng::GameObject apPair;       // the count and time texts move together
+    eng::TextRaster apCountText;  // right-aligned, while below the maximum
+    eng::TextRaster apTimeText;   // left-aligned, beside it
+    eng::TextRaster apFullText;   // centred, at the maximum
+    Counter diamonds, gold;
+    std::optional<Counter> keys;  // only on a panel built in a mission
+    std::shared_ptr<Avatar> avatar;
+    std::shared_ptr<Button> infoZone;
+    std::shared_ptr<SkillButton> avatarSkillButton;
+    eng::Sprite band;
+
+    // Change memory: -1 until first drawn.
+    double oldLevelVal = -1, oldXpVal = -1, oldDiamondVal = -1, oldCoinVal = -1, oldKeyVal = -1;
+    int lastAvatarId = -1;
+    int shownSkillId = -1;
+    std::optional<double> lastApFraction;
+    std::optional<std::string> lastApCount, lastApTime;
+    std::optional<bool> lastApBelow;
+
+    // Overrides set by a loadout page; -1: none.
+    double forceHp = -1;
+    int forceAvatarId = -1;
+    int forceAvatarSkillId = -1;
+    /// Handed on to the player's sheet.
+    std::optional<game::LoadoutRecord> loadout;
+
+  private:
+    void buildBars();
+    void buildCounters(bool inMission);
+    void buildSkillButton();
+    [[nodiscard]] eng::Task<> apTapped();
+    static eng::Task<> perFrame(std::weak_ptr<PlayerInfo> self);
+    double timeTextWidth_ = 0;
+    double bandHeight_ = 0;
+};

@@ -1,0 +1,122 @@
+#pragma once
+// What the HUD, the player panel, the player's sheet and the hero portrait
+// ask of the native game layer beyond Game.h and GameFlow.h: the player's
+// bars and currencies, heroes and skills, the sheet's stats and passives,
+// the bottom bar's badges, the HUD heights, and the answers of the HUD's
+// system notices.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "native/Game.h"
+#include "native/GameBoot.h"
+#include "native/GameFlow.h"
+
+namespace game {
+
+inline MsgType M_MsgPopupClose_GetMsgTypeId() {
+    return MsgType::PopupClose;
+}
+inline MsgType M_MsgAnimationFinished_GetMsgTypeId() {
+    return MsgType::AnimationFinished;
+}
+
+/// The combat move of the hero skill, as `getSkillID` takes it.
+inline constexpr int Formulas_CombatMove_Avatar = 3;
+
+/// A hero. `damage_type` 0..5 picks the damage-type word of its look.
+struct AvatarRecord {
+    int id = 0;
+    int skill_id = 0;
+    int damage_type = 0;
+};
+
+/// A skill: its localized name and description and its icon frame.
+struct SkillRecord {
+    int id = 0;
+    std::string name;
+    std::string desc;
+    std::string icon;
+};
+
+/// The black-market package the market badge counts. `price` 0: none on sale.
+struct BlackMarketPackageRecord {
+    double price = 0;
+};
+
+struct PlayerStatsRecord {
+    double str = 0;
+    double con = 0;
+    double dex = 0;
+};
+
+/// A passive ability in effect; `stack` is at least 1.
+struct ActivePassiveRecord {
+    std::string name_textID;
+    std::string title_textID;
+    int stack = 1;
+};
+
+// The player's bars and currencies.
+double getCurrentXp();  // within the level
+double getTotalXp();    // the level's total; may be 0 at the top
+bool playerIsMaxLevel();
+double getCurrentPlayerHp();
+double getTotalPlayerHp();
+double getShards();
+int getNumOfKeys();
+double getActionPoints();
+double getMaxActionPoints();
+/// Seconds until the next action point.
+double getTimeUntilNextAp();
+/// Whether the player is in a mission (the tower map or one of its fights).
+bool inMission();
+/// Starts a store purchase; the new state shows on a later query.
+void storeBuyItem(std::string_view product);
+
+// Heroes and skills.
+AvatarRecord getPlayerAvatar();
+AvatarRecord getAvatarById(int id);
+/// The portrait image's name under "gfx/avatars/".
+std::string getAvatarImageName(int id);
+SkillRecord getSkillById(int id);
+/// The skill id of a combat move of the player's hero.
+int getSkillID(int move);
+/// The hero skill chosen for PVP; -1: none chosen.
+int getPVPAvatarSkill();
+
+// The player's sheet.
+std::string getFriendCode();
+/// The PVP rank number.
+int getPlayerTitle();
+PlayerStatsRecord getPlayerStats();
+double getHighestDamage();
+std::vector<ActivePassiveRecord> getPlayerPassiveAbilities();
+std::vector<ActivePassiveRecord> getLoadoutPassiveAbilities(const LoadoutRecord& loadout);
+/// The text of a text id of the game's data (passive names and titles).
+std::string getSpecialLocalizedText(std::string_view textId);
+
+// HUD heights, stored for the full-screen lists between the bars.
+void setBottomHudHeight(double height);
+double getBottomHudHeight();
+void setTopHudHeight(double height);
+double getTopHudHeight();
+
+// The bottom bar's badges (new friends: GameBoot.h; dungeons: GameFlow.h).
+BlackMarketPackageRecord getBlackMarketPackage();
+int getInvSize();
+int getMaxInvSize();
+
+// The system notices' answers.
+std::string latestVersionNumber();
+void updateClient();
+void updateDBData();
+void requestDLC();
+void continueDLC();
+void completeMission();
+void surrender();
+void resetChallenge();
+std::string getChallengeFriendName();
+
+}  // namespace game

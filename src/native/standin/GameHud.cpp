@@ -1,0 +1,353 @@
+// The stand-in game layer for the HUD, the player panel, the player's sheet
+// and the hero portraits: answers from `GameState::hud`, actions recorded.
+
+#include "native/GameHud.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "native/standin/Engine.h"
+#include "native/standin/GameState.h"
+
+namespace standin {
+
+namespace {
+bool toBool(std::string_view v, bool& out) {
+    if (v == "true" || v == "1" || v == "on" || v == "yes") return out = true, true;
+    if (v == "false" || v == "0" || v == "off" || v == "no") return out = false, true;
+    return false;
+}
+bool toNumber(std::string_view v, double& out) {
+    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+    auto r = std::from_chars(v.data(), v.data() + v.size(), out);
+    return r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(out);
+}
+bool toInt(std::string_view v, int& out) {
+    auto r = std::from_chars(v.data(), v.data() + v.size(), out);
+    return r.ec == std::errc() && r.ptr == v.data() + v.size();
+}
+/// The pieces of a text between `sep`, empty ones kept.
+std::vector<std::string_view> pieces(std::string_view v, char sep) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (true) {
+        const auto at = v.find(sep, start);
+        out.push_back(
+            v.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) return out;
+        start = at + 1;
+    }
+}
+HudState& hud() {
+    return gameState().hud;
+}
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& hudStateKeys() {
+    static const std::vector<std::pair<std::string, std::string>> keys = {
+        {"xp N", "experience within the level"},
+        {"xp-total N", "the level's experience total (0: none)"},
+        {"max-level on|off", "the player is at the top level"},
+        {"hp N", "the player's hit points"},
+        {"hp-total N", "the player's maximum hit points"},
+        {"shards N", "shards held"},
+        {"keys N", "mission keys held"},
+        {"ap N", "action points"},
+        {"ap-max N", "maximum action points"},
+        {"ap-next SECONDS", "time from now until the next action point"},
+        {"in-mission on|off", "the player is in a mission"},
+        {"avatar N", "the player's hero"},
+        {"avatar-skill N", "the hero skill in use (-1: the hero's own)"},
+        {"pvp-avatar-skill N", "the hero skill chosen for PVP (-1: none)"},
+        {"hero ID:SKILL:DAMAGE_TYPE", "a hero record"},
+        {"skill ID:ICON:NAME:DESC", "a skill record"},
+        {"friend-code TEXT", "the player's friend code"},
+        {"player-title N", "the player's PVP rank"},
+        {"stats STR:CON:DEX", "the player's base stats"},
+        {"highest-damage N", "the player's highest hit"},
+        {"passive TITLE_ID:NAME_ID:STACK|none", "adds a passive ability in effect (none: clears)"},
+        {"loadout-passive LOADOUT:TITLE_ID:NAME_ID:STACK", "adds a passive ability of a loadout"},
+        {"special-text.ID TEXT", "the text of a data text id"},
+        {"bm-price N", "price of the black-market gold bag (0: none)"},
+        {"bonus-badge-hidden on|off", "its badge was seen"},
+        {"heroic-badge-hidden on|off", "its badge was seen"},
+        {"inv-size N", "items in the arsenal"},
+        {"inv-max N", "the arsenal's limit"},
+        {"latest-version TEXT", "the newest client version"},
+        {"challenge-friend NAME", "the friend being challenged"},
+    };
+    return keys;
+}
+
+bool HudState::set(std::string_view key, std::string_view value, bool& ok, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        ok = false;
+        return true;
+    };
+    auto done = [&] {
+        ok = true;
+        return true;
+    };
+    auto flag = [&](bool& field) {
+        if (!toBool(value, field)) return fail("not on or off: " + std::string(value));
+        return done();
+    };
+    auto number = [&](double& field) {
+        if (!toNumber(value, field)) return fail("not a number: " + std::string(value));
+        return done();
+    };
+    auto whole = [&](int& field) {
+        if (!toInt(value, field)) return fail("not a whole number: " + std::string(value));
+        return done();
+    };
+    auto passive = [&](std::vector<std::string_view> p,
+                       std::vector<game::ActivePassiveRecord>& into) {
+        game::ActivePassiveRecord r;
+        if (p.size() != 3 || !toInt(p[2], r.stack) || r.stack < 1) {
+            return fail("passive takes TITLE_ID:NAME_ID:STACK");
+        }
+        r.title_textID = std::string(p[0]);
+        r.name_textID = std::string(p[1]);
+        into.push_back(std::move(r));
+        return done();
+    };
+    if (key == "xp") return number(xp);
+    if (key == "xp-total") return number(xpTotal);
+    if (key == "max-level") return flag(maxLevel);
+    if (key == "hp") return number(hp);
+    if (key == "hp-total") return number(hpTotal);
+    if (key == "shards") return number(shards);
+    if (key == "keys") return whole(keys);
+    if (key == "ap") return number(ap);
+    if (key == "ap-max") return number(apMax);
+    if (key == "ap-next") {
+        double s = 0;
+        if (!toNumber(value, s)) return fail("not a number: " + std::string(value));
+        apNextAt = Engine::get().now() + s;
+        return done();
+    }
+    if (key == "in-mission") return flag(inMission);
+    if (key == "avatar") return whole(avatarId);
+    if (key == "avatar-skill") return whole(avatarSkill);
+    if (key == "pvp-avatar-skill") return whole(pvpAvatarSkill);
+    if (key == "hero") {
+        auto p = pieces(value, ':');
+        game::AvatarRecord r;
+        if (p.size() != 3 || !toInt(p[0], r.id) || !toInt(p[1], r.skill_id) ||
+            !toInt(p[2], r.damage_type)) {
+            return fail("hero takes ID:SKILL:DAMAGE_TYPE");
+        }
+        heroes[r.id] = r;
+        return done();
+    }
+    if (key == "skill") {
+        auto p = pieces(value, ':');
+        game::SkillRecord r;
+        if (p.size() != 4 || !toInt(p[0], r.id)) return fail("skill takes ID:ICON:NAME:DESC");
+        r.icon = std::string(p[1]);
+        r.name = std::string(p[2]);
+        r.desc = std::string(p[3]);
+        skills[r.id] = r;
+        return done();
+    }
+    if (key == "friend-code") {
+        friendCode = std::string(value);
+        return done();
+    }
+    if (key == "player-title") return whole(playerTitle);
+    if (key == "stats") {
+        auto p = pieces(value, ':');
+        if (p.size() != 3 || !toNumber(p[0], stats.str) || !toNumber(p[1], stats.con) ||
+            !toNumber(p[2], stats.dex)) {
+            return fail("stats takes STR:CON:DEX");
+        }
+        return done();
+    }
+    if (key == "highest-damage") return number(highestDamage);
+    if (key == "passive") {
+        if (value == "none") {
+            passives.clear();
+            return done();
+        }
+        return passive(pieces(value, ':'), passives);
+    }
+    if (key == "loadout-passive") {
+        auto p = pieces(value, ':');
+        int id = 0;
+        if (p.size() != 4 || !toInt(p[0], id))
+            return fail("loadout-passive takes LOADOUT:TITLE_ID:NAME_ID:STACK");
+        return passive({p[1], p[2], p[3]}, loadoutPassives[id]);
+    }
+    if (key.starts_with("special-text.") && key.size() > 13) {
+        specialTexts[std::string(key.substr(13))] = std::string(value);
+        return done();
+    }
+    if (key == "bm-price") return number(packagePrice);
+    // The dungeons' unlock flags are the flow's; their badges' seen marks are set here.
+    if (key == "bonus-badge-hidden") return flag(gameState().flow.bonusBadgeHidden);
+    if (key == "heroic-badge-hidden") return flag(gameState().flow.heroicBadgeHidden);
+    if (key == "inv-size") return whole(invSize);
+    if (key == "inv-max") return whole(maxInvSize);
+    if (key == "latest-version") {
+        latestVersion = std::string(value);
+        return done();
+    }
+    if (key == "challenge-friend") {
+        challengeFriendName = std::string(value);
+        return done();
+    }
+    return false;
+}
+
+}  // namespace standin
+
+namespace game {
+
+using standin::gameState;
+using standin::hud;
+
+double getCurrentXp() {
+    return hud().xp;
+}
+double getTotalXp() {
+    return hud().xpTotal;
+}
+bool playerIsMaxLevel() {
+    return hud().maxLevel;
+}
+double getCurrentPlayerHp() {
+    return hud().hp;
+}
+double getTotalPlayerHp() {
+    return hud().hpTotal;
+}
+double getShards() {
+    return hud().shards;
+}
+int getNumOfKeys() {
+    return hud().keys;
+}
+double getActionPoints() {
+    return hud().ap;
+}
+double getMaxActionPoints() {
+    return hud().apMax;
+}
+double getTimeUntilNextAp() {
+    return std::max(0.0, hud().apNextAt - standin::Engine::get().now());
+}
+bool inMission() {
+    return hud().inMission;
+}
+void storeBuyItem(std::string_view product) {
+    gameState().record("storeBuyItem", product);
+}
+
+AvatarRecord getAvatarById(int id) {
+    auto it = hud().heroes.find(id);
+    if (it != hud().heroes.end()) return it->second;
+    return AvatarRecord{id, id, ((id - 1) % 6 + 6) % 6};
+}
+AvatarRecord getPlayerAvatar() {
+    return getAvatarById(hud().avatarId);
+}
+std::string getAvatarImageName(int id) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "avatar_%03d", id);
+    return buf;
+}
+SkillRecord getSkillById(int id) {
+    auto it = hud().skills.find(id);
+    if (it != hud().skills.end()) return it->second;
+    const std::string n = std::to_string(id);
+    return SkillRecord{id, "SKILL_" + n, "SKILL_" + n + "_DESC", "skill_" + n};
+}
+int getSkillID(int move) {
+    if (move != Formulas_CombatMove_Avatar) return -1;
+    return hud().avatarSkill >= 0 ? hud().avatarSkill : getPlayerAvatar().skill_id;
+}
+int getPVPAvatarSkill() {
+    return hud().pvpAvatarSkill;
+}
+
+std::string getFriendCode() {
+    return hud().friendCode;
+}
+int getPlayerTitle() {
+    return hud().playerTitle;
+}
+PlayerStatsRecord getPlayerStats() {
+    return hud().stats;
+}
+double getHighestDamage() {
+    return hud().highestDamage;
+}
+std::vector<ActivePassiveRecord> getPlayerPassiveAbilities() {
+    return hud().passives;
+}
+std::vector<ActivePassiveRecord> getLoadoutPassiveAbilities(const LoadoutRecord& loadout) {
+    auto it = hud().loadoutPassives.find(loadout.id);
+    return it == hud().loadoutPassives.end() ? std::vector<ActivePassiveRecord>{} : it->second;
+}
+std::string getSpecialLocalizedText(std::string_view textId) {
+    auto it = hud().specialTexts.find(textId);
+    return it == hud().specialTexts.end() ? std::string(textId) : it->second;
+}
+
+void setBottomHudHeight(double height) {
+    gameState().record("setBottomHudHeight", height);
+    hud().bottomHudHeight = height;
+}
+double getBottomHudHeight() {
+    return hud().bottomHudHeight;
+}
+void setTopHudHeight(double height) {
+    gameState().record("setTopHudHeight", height);
+    hud().topHudHeight = height;
+}
+double getTopHudHeight() {
+    return hud().topHudHeight;
+}
+
+BlackMarketPackageRecord getBlackMarketPackage() {
+    return {hud().packagePrice};
+}
+int getInvSize() {
+    return hud().invSize;
+}
+int getMaxInvSize() {
+    return hud().maxInvSize;
+}
+
+std::string latestVersionNumber() {
+    return hud().latestVersion;
+}
+void updateClient() {
+    gameState().record("updateClient");
+}
+void updateDBData() {
+    gameState().record("updateDBData");
+}
+void requestDLC() {
+    gameState().record("requestDLC");
+}
+void continueDLC() {
+    gameState().record("continueDLC");
+}
+void completeMission() {
+    gameState().record("completeMission");
+}
+void surrender() {
+    gameState().record("surrender");
+}
+void resetChallenge() {
+    gameState().record("resetChallenge");
+}
+std::string getChallengeFriendName() {
+    return hud().challengeFriendName;
+}
+
+}  // namespace game

@@ -1,0 +1,22 @@
+// A short monkey run per seed: whatever random input arrives, the
+// controller ends free, with an empty queue and bounded objects and tasks.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Monkey.h"
+#include "native/standin/Engine.h"
+
+namespace {
+
+TEST(Monkey, InvariantsHoldAfterRandomInput) {
+    for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(runner::runMonkey({400, seed}, out, err), 0) << out.str() << err.str();
+        EXPECT_NE(out.str().find("lock free"), std::string::npos) << out.str();
+    }
+    standin::Engine::reset();
+}
+
+}  // namespace
