@@ -131,3 +131,23 @@ TEST_F(MainMenuTest, HideSlidesOutAndRemovesTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, AHideDuringTheSlideInEndsBoth) {
+    eng::RunIndyCoroutine(showAndMark());
+    advance(0.2);
+    bool hidden = false;
+    auto hideAndMark = [&hidden]() -> eng::Task<> {
+        co_await MainMenu::hide();
+        hidden = true;
+    };
+    eng::RunIndyCoroutine(hideAndMark);
+    advance(2);
+    EXPECT_TRUE(hidden);
+    EXPECT_FALSE(world().getObjectByTag("MainMenu"));
+    EXPECT_TRUE(shown) << "the slide-in ended too";
+    EXPECT_EQ(engine().taskCount(), 0u);
+}
+
+}  // namespace
