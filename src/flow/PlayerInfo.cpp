@@ -100,7 +100,8 @@ Task<std::shared_ptr<PlayerInfo>> PlayerInfo::New(eng::GameObject parent, Params
     pi.avatar =
         Avatar::New(game::getPlayerAvatar().id, pi.layer, p - 5, pi.base, kAvatarX, 0, 1, portrait);
 
-    pi.infoZone = Button::zone(pi.layer, p - 6, pi.base, kAvatarX, 0, 190, 200);
+    pi.infoZone = Button::zone(pi.layer, p - 6, pi.base, kAvatarX, 0, 190, 200, false,
+                               "PlayerInfoAvatarZone");
     PlayerInfo* raw = self.get();  // the zones' tasks end with the root, which keeps the record
     pi.infoZone->onTouchUp = [raw](bool) -> Task<> {
         if (raw->avatarSkillButton && raw->avatarSkillButton->frozen) co_return;
@@ -174,6 +175,7 @@ void PlayerInfo::buildBars() {
     apFullText.setPos(kBarX, 0);
     apFullText.setShrinkToFit(190);
     PlayerInfo* raw = this;
+    bar_ap.toolTip->zone->gameobject.setTag("PlayerInfoApZone");
     bar_ap.toolTip->onClick = [raw]() -> Task<> { co_await raw->apTapped(); };
 
     const double left = kBarX - bar_xp.frame.width() / 2 - 25;
@@ -205,6 +207,7 @@ void PlayerInfo::buildCounters(bool inMission) {
     ToolTip::Options wide;
     wide.bgWidth = 420;
     counter(diamonds, -kBarGap, d, "", wide);
+    diamonds.toolTip->zone->gameobject.setTag("PlayerInfoDiamondZone");
     diamonds.toolTip->onClick = []() -> Task<> {
         if (game::inTower()) co_return;
         CurrencyPopup::Options o;

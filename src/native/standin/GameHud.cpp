@@ -43,6 +43,42 @@ std::vector<std::string_view> pieces(std::string_view v, char sep) {
 HudState& hud() {
     return gameState().hud;
 }
+
+// The sizes and animations the HUD's layouts and pictures read.
+const bool kHudGraphics = [] {
+    auto anim = [](const char* file, const char* name, double seconds, bool loop, double w,
+                   double h) {
+        AnimDesc d;
+        d.duration = seconds;
+        d.loop = loop;
+        d.w = w;
+        d.h = h;
+        d.images = {std::string("gfx/") + file + "/" + name};
+        setAnimDesc(file, name, d);
+    };
+    anim("xml_bin/anim_menu_elements.bin", "diamond_idle", 1, true, 60, 60);
+    anim("xml_bin/anim_menu_elements.bin", "coin_idle", 1, true, 60, 60);
+    anim("xml_bin/anim_menu_elements.bin", "diamond_collected", 0.5, false, 60, 60);
+    anim("xml_bin/anim_menu_elements.bin", "coin_collected", 0.5, false, 60, 60);
+    anim("xml_bin/anim_token_bag.bin", "empty", 0.5, false, 70, 70);
+    anim("xml_bin/anim_token_bag.bin", "holding", 0.5, false, 70, 70);
+    anim("xml_bin/anim_pvp_results.bin", "victory", 2, false, 600, 300);
+    anim("xml_bin/anim_pvp_results.bin", "fail", 2, false, 600, 300);
+    setImageSize("hud_top", 1024, 150);
+    setImageSize("hud_bar_empty", 300, 34);
+    for (const char* f : {"hud_bar_xp", "hud_bar_ap", "hud_bar_health"}) setImageSize(f, 290, 24);
+    for (const char* f : {"info_xp_02", "info_ap", "info_health", "material_frame_gold"})
+        setImageSize(f, 40, 40);
+    setImageSize("btn_main_frame", 512, 120);
+    setImageSize("btn_corner", 240, 100);
+    setImageSize("btn_corner_over", 240, 100);
+    setImageSize("avatar_frame", 180, 200);
+    setImageSize("btn_avatar_frame", 96, 96);
+    setImageSize("pencil", 40, 40);
+    setImageSize("info_divider", 560, 10);
+    setImageSize("gfx/gradient", 588, 85);
+    return true;
+}();
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& hudStateKeys() {
