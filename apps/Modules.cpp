@@ -1,5 +1,10 @@
 #include "Modules.h"
 
+#include "flow/LoadingBar.h"
+#include "flow/NetworkPopups.h"
+#include "flow/TransitionManager.h"
+#include "flow/TutorialPopup.h"
+#include "flow/VideoAdPopup.h"
 #include "native/Game.h"
 #include "native/standin/Engine.h"
 #include "ui/GenericPopup.h"
@@ -27,10 +32,27 @@ eng::Task<> confirmPopup(std::vector<std::string> words) {
     };
 }
 
+// "TransitionManager": the controller's entry, as the native layer runs it
+// first; nothing when it runs already.
+eng::Task<> startController(std::vector<std::string>) {
+    TransitionManager::start();
+    co_return;
+}
+
 std::vector<Module>& table() {
-    // name, arguments, entry; e.g. {"LoadingBar", "", &LoadingBar::run}.
+    // name, arguments, entry.
     static std::vector<Module> t = {
         {"ConfirmPopup", "MESSAGE...", &confirmPopup},
+        {"TransitionManager", "", &startController},
+        {"LoadingBar", "", &LoadingBar::run},
+        {"NetworkWait", "", &NetworkWait::run},
+        {"NetworkError", "", &NetworkError::run},
+        {"NetworkTimeout", "", &NetworkTimeout::run},
+        {"TutorialPopup",
+         "MESSAGE[|LAYER] X Y BUTTON(1) DIRECTION PARENT[|Layer] ARROW_X ARROW_Y LAYER "
+         "(\"\" or nil for none)",
+         &TutorialPopup::run},
+        {"VideoAdPopup", "", &VideoAdPopup::run},
     };
     return t;
 }
@@ -58,8 +80,9 @@ const Module* findModule(std::string_view name) {
 }
 
 void startFrontEnd() {
-    // The native layer starts the controller first; until it exists there is
-    // nothing to start.
+    // The native layer starts the controller first; it shows the background
+    // and waits for the native layer's first menu command.
+    TransitionManager::start();
 }
 
 void sendNativeMenuCommand(std::string_view command, std::string_view param, bool queueable) {
@@ -76,7 +99,7 @@ void backKey() {
 }
 
 bool frontEndBusy() {
-    return false;
+    return TransitionManager::processing() || TransitionManager::queuedCommands() > 0;
 }
 
 eng::MessageReceiver receiverFor(eng::MsgType type) {
@@ -84,6 +107,7 @@ eng::MessageReceiver receiverFor(eng::MsgType type) {
         case eng::MsgType::Update:
         case eng::MsgType::DoneImageLoading:
         case eng::MsgType::KeyboardEntryResult:
+        case eng::MsgType::AdDidDismiss:
             return game::engineReceiver();
         // `MsgInvalidInput` explains a refused name on the game-wide receiver.
         default:

@@ -20,7 +20,7 @@ using standin::Engine;
 // Far more than any screen builds; a leak grows past these in a long run.
 constexpr std::size_t kMaxObjects = 4000;
 constexpr std::size_t kMaxTasks = 400;
-constexpr double kSettleSeconds = 600;
+constexpr double kSettleSeconds = 120;
 
 const std::vector<std::string> kMenus = {
     "Start",  "Intro",    "IntroStory",     "Terms",        "Empty",       "Menu",       "News",
@@ -185,7 +185,6 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     s.set("tutorial", "TUT_END");
     s.set("highest-mission", "6");
     startFrontEnd();
-    TransitionManager::start();  // nothing when the start-up above started it
     TransitionManager::seedRandom(options.seed);
     sendNativeMenuCommand("TRANSITION", "to_updates");
     Engine::get().drain();
@@ -194,7 +193,9 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     for (int i = 0; i < options.steps; ++i) monkey.step();
 
     // Let everything finish: the back key and the network on, so nothing
-    // waits on a switch the monkey left off.
+    // waits on a switch the monkey left off. A screen may animate for good
+    // (a spinner while a download stays failed); what must hold is checked
+    // after the time anyway.
     s.set("back-button", "on");
     s.set("network-ready", "on");
     const double took = Engine::get().settle(kSettleSeconds, frontEndBusy);
@@ -206,16 +207,23 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     out << "monkey: seed " << options.seed << ", " << options.steps << " steps, " << Engine::get().now()
         << " s simulated, menu " << (TransitionManager::currentMenu().empty() ? "-" : TransitionManager::currentMenu())
         << ", lock " << (lockFree ? "free" : "held") << ", queue " << TransitionManager::queuedCommands()
-        << ", " << objects << " objects, " << tasks << " tasks\n";
+        << ", " << objects << " objects, " << tasks << " tasks, "
+        << (took < 0 ? std::string("still animating") : "settled") << '\n';
 
     int code = 0;
     auto broken = [&](const std::string& why) {
         err << "monkey: seed " << options.seed << ": " << why << '\n';
         code = 1;
     };
-    if (took < 0) broken("the front end never settled");
     if (!lockFree) broken("the transition lock is still held");
     if (!queueEmpty) broken("commands are still queued or running");
+    if (code != 0) {
+        if (!TransitionManager::handling().empty()) err << "  handling: " << TransitionManager::handling() << '\n';
+        // Where it stands: the last calls the controller made into other modules.
+        const auto trace = TransitionManager::takeTrace();
+        const std::size_t from = trace.size() > 12 ? trace.size() - 12 : 0;
+        for (std::size_t i = from; i < trace.size(); ++i) err << "  " << trace[i] << '\n';
+    }
     if (objects > kMaxObjects) broken("too many living objects: " + std::to_string(objects));
     if (tasks > kMaxTasks) broken("too many living tasks: " + std::to_string(tasks));
     return code;

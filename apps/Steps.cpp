@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Modules.h"
+#include "flow/TransitionManager.h"
 #include "native/Game.h"
 #include "native/Scene.h"
 #include "native/standin/Dump.h"
@@ -52,6 +53,12 @@ std::string listed(const std::vector<T>& items, std::size_t max = 12) {
 
 Outcome menuStep(Context&, const Step& s) {
     sendNativeMenuCommand(s.words[1], s.rest(2));
+    Engine::get().drain();
+    return ok();
+}
+
+Outcome menuNowStep(Context&, const Step& s) {
+    sendNativeMenuCommand(s.words[1], s.rest(2), false);
     Engine::get().drain();
     return ok();
 }
@@ -207,6 +214,12 @@ Outcome expectNotStep(Context&, const Step& s) {
     return failed("expect-not " + s.words[1] + ": an object with this tag is alive");
 }
 
+Outcome expectMenuStep(Context&, const Step& s) {
+    const std::string& now = TransitionManager::currentMenu();
+    if (now == s.words[1]) return ok();
+    return failed("expect-menu " + s.words[1] + ": the current menu is " + (now.empty() ? "none" : now));
+}
+
 Outcome expectTextStep(Context&, const Step& s) {
     const std::string want = s.rest(1);
     const auto texts = livingTexts();
@@ -272,6 +285,9 @@ const std::vector<StepDef>& steps() {
     static const std::vector<StepDef> table = {
         {"menu", "menu WORD [PARAM]",
          "the native layer sends a menu command; PARAM is the rest of the line", 1, kAny, menuStep},
+        {"menu-now", "menu-now WORD [PARAM]",
+         "the native layer sends a menu command marked not queueable; PARAM is the rest of the line",
+         1, kAny, menuNowStep},
         {"run", "run MODULE [ARG...]", "the native layer starts a stand-alone module by name", 1,
          kAny, runStep},
         {"post", "post MESSAGE [FIELD=VALUE...]",
@@ -293,6 +309,8 @@ const std::vector<StepDef>& steps() {
          settleStep},
         {"expect", "expect TAG", "a living object has the tag", 1, 1, expectStep},
         {"expect-not", "expect-not TAG", "no living object has the tag", 1, 1, expectNotStep},
+        {"expect-menu", "expect-menu NAME", "the controller's current menu is NAME", 1, 1,
+         expectMenuStep},
         {"expect-text", "expect-text TEXT",
          "a living text shows TEXT (markup removed); TEXT is the rest of the line", 1, kAny,
          expectTextStep},

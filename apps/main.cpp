@@ -1,31 +1,62 @@
 // frontend [--svg DIR] [--state FILE] SCRIPT: the scenario runner.
+// frontend --monkey STEPS [--seed N]: random input, then the invariants.
 
+#include <charconv>
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#include "Monkey.h"
 #include "Runner.h"
 #include "Steps.h"
+
+namespace {
+template <class T>
+bool readCount(std::string_view text, T& out) {
+    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     runner::Options options;
     std::string script;
+    bool monkey = false;
+    runner::MonkeyOptions monkeyOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--help" || a == "-h") {
             std::cout << runner::helpText();
             return runner::kOk;
         }
-        if ((a == "--svg" || a == "--state") && i + 1 < argc) {
+        if (a == "--monkey" || a == "--seed") {
+            bool good = i + 1 < argc;
+            if (good && a == "--monkey") good = readCount(argv[i + 1], monkeyOptions.steps) && monkeyOptions.steps >= 0;
+            if (good && a == "--seed") good = readCount(argv[i + 1], monkeyOptions.seed);
+            if (!good) {
+                std::cerr << "frontend: " << a << " needs a whole number\n";
+                return runner::kMalformed;
+            }
+            monkey = monkey || a == "--monkey";
+            ++i;
+        } else if ((a == "--svg" || a == "--state") && i + 1 < argc) {
             (a == "--svg" ? options.svgDir : options.stateFile) = argv[++i];
         } else if (!a.starts_with("-") && script.empty()) {
             script = std::string(a);
         } else {
             std::cerr
                 << "frontend: unexpected argument " << a << "\n"
-                << "usage: frontend [--svg DIR] [--state FILE] SCRIPT (--help for the language)\n";
+                << "usage: frontend [--svg DIR] [--state FILE] SCRIPT (--help for the language)\n"
+                << "       frontend --monkey STEPS [--seed N]\n";
             return runner::kMalformed;
         }
+    }
+    if (monkey) {
+        if (!script.empty()) {
+            std::cerr << "frontend: --monkey takes no script\n";
+            return runner::kMalformed;
+        }
+        return runner::runMonkey(monkeyOptions, std::cout, std::cerr);
     }
     if (script.empty()) {
         std::cerr

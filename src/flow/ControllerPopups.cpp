@@ -26,8 +26,6 @@ GenericPopup::Params notice(std::string id, std::string confirm) {
     return p;
 }
 
-eng::Task<> leaveMissionQuestion(std::string initialTarget);
-
 eng::Task<> reopenNameKeyboard() {
     co_await ActionHelper::wait(state().root, 0.5);
     game::sendMenuCommand("INPUT", "name");
@@ -55,14 +53,34 @@ eng::Task<> banned(std::string reason, int n) {
     };
 }
 
-eng::Task<> reEnterMission(std::string initialTarget) {
-    note("GenericPopup.new CONFIRM_REENTER_MISSION");
-    GenericPopup::Params p = notice("CONFIRM_REENTER_MISSION", LOC("MENU_CONTINUE"));
-    p.cancel = LOC("MENU_TAVERN");
-    auto popup = co_await GenericPopup::New(LOC("CONFIRM_REENTER_MISSION"), "Popups", 60, {}, p);
+namespace {
+/// A two-answer question of the continue-mission flow: the text and id are
+/// `key`; `answered` hears whether it was confirmed, after the popup has gone
+/// out (a cancel, the back key and the cancel button all say no).
+eng::Task<> question(std::string key, std::string confirm, std::string cancel, eng::Callback<bool> answered) {
+    note("GenericPopup.new " + key);
+    GenericPopup::Params p = notice(key, LOC(confirm));
+    p.cancel = LOC(cancel);
+    auto popup = co_await GenericPopup::New(LOC(key), "Popups", 60, {}, p);
     GenericPopup* raw = popup.get();
-    popup->onClose = [raw, initialTarget]() -> eng::Task<> {
-        if (raw->confirming) {
+    popup->onClose = [raw, answered]() -> eng::Task<> { co_await eng::call(answered, raw->confirming); };
+}
+
+eng::Task<> leaveMissionQuestion(std::string initialTarget) {
+    eng::Callback<bool> answered = [initialTarget](bool leave) -> eng::Task<> {
+        if (leave) {
+            game::verifyMissionData("from_start_to_menu");
+        } else {
+            co_await reEnterMission(initialTarget);
+        }
+    };
+    co_await question("CONFIRM_LEAVE_TOWER", "YES", "NO", answered);
+}
+}  // namespace
+
+eng::Task<> reEnterMission(std::string initialTarget) {
+    eng::Callback<bool> answered = [initialTarget](bool goOn) -> eng::Task<> {
+        if (goOn) {
             // Entered as on a fresh start, this time without the question.
             state().currentMenu = "Start";
             game::sendMenuCommand("GOTOMENU", initialTarget);
@@ -70,24 +88,8 @@ eng::Task<> reEnterMission(std::string initialTarget) {
             co_await leaveMissionQuestion(initialTarget);
         }
     };
+    co_await question("CONFIRM_REENTER_MISSION", "MENU_CONTINUE", "MENU_TAVERN", answered);
 }
-
-namespace {
-eng::Task<> leaveMissionQuestion(std::string initialTarget) {
-    note("GenericPopup.new CONFIRM_LEAVE_TOWER");
-    GenericPopup::Params p = notice("CONFIRM_LEAVE_TOWER", LOC("YES"));
-    p.cancel = LOC("NO");
-    auto popup = co_await GenericPopup::New(LOC("CONFIRM_LEAVE_TOWER"), "Popups", 60, {}, p);
-    GenericPopup* raw = popup.get();
-    popup->onClose = [raw, initialTarget]() -> eng::Task<> {
-        if (raw->confirming) {
-            game::verifyMissionData("from_start_to_menu");
-        } else {
-            co_await reEnterMission(initialTarget);
-        }
-    };
-}
-}  // namespace
 
 eng::Task<> leaveTower() {
     note("GenericPopup.new CONFIRM_LEAVE_TOWER");

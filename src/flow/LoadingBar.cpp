@@ -26,12 +26,7 @@ struct Bar {
 
 /// The bar of the last `show`.
 Bar& current() {
-    static Bar* s = [] {
-        auto* b = new Bar();
-        eng::onWorldReset([b] { *b = Bar(); });
-        return b;
-    }();
-    return *s;
+    return eng::worldState<Bar>();
 }
 
 void setFraction(const Bar& bar, double fraction) {
@@ -66,7 +61,9 @@ Task<> follow(Bar bar) {
 }
 }  // namespace
 
-void setPercent(double fraction) { setFraction(current(), fraction); }
+void setPercent(double fraction) {
+    setFraction(current(), fraction);
+}
 
 void show() {
     Bar& s = current();
@@ -97,7 +94,9 @@ void show() {
     s.obj.moveAlpha(1, 0.25, sys::Quadratic_EASEIN).start();
 }
 
-void hide() { fadeAway(current().obj); }
+void hide() {
+    fadeAway(current().obj);
+}
 
 Task<> run(std::vector<std::string> /*args*/) {
     show();

@@ -1,27 +1,57 @@
 #pragma once
-// The menu backgrounds, the title screen and the intro story.
+// What lies behind every screen: the full-screen background of each menu,
+// changed with a cross-fade, and the title screen with its tap-to-start
+// prompt, its ambient wind and the intro story that plays when the player
+// waits (or, before the first hero choice, when the native layer asks).
 
+#include <optional>
 #include <string>
 
+#include "native/Scene.h"
 #include "native/Task.h"
 
 namespace MenuBackground {
 
 struct Options {
-    bool darken = false;    // tint the background grey
-    std::string bg_anim;    // overlay animations; empty: none
+    /// Tints the background with the grey colour.
+    bool darken = false;
+    /// Animations of the background overlay and the foreground overlay; an
+    /// empty name or one the file lacks leaves that overlay without one.
+    std::string bg_anim;
     std::string fg_anim;
 };
 
-/// Creates the root and shows the logo background; once, at start-up.
+/// Creates the root and the black underlay, then shows the logo background.
+/// Called once by the controller at start-up.
 void showBG();
-/// Shows the named background (empty: the logo background). Does not wait.
-void showCustomBG(const std::string& name, const Options& options = {});
+/// Cross-fades to the named background; none gives the logo background.
+/// The name already shown does nothing. Does not wait.
+void showCustomBG(std::optional<std::string> name = std::nullopt, const Options& options = {});
+/// Shows the title screen.
 void showLogo();
+/// Removes the title with its touch zone and idle watcher and stops the
+/// ambient sound; nothing when no title is shown.
 void hideLogo();
-/// Plays the intro story; waits while its images load.
+/// Plays the intro story; waits while its images load. At its end comes the
+/// first hero choice (`showAvatarSelect`) or the title again.
 [[nodiscard]] eng::Task<> showIntroStory(bool showAvatarSelect);
 /// Lets a tap on the title count again.
 void reset();
+
+/// The name of the background shown; none for the logo background.
+std::optional<std::string> currentName();
+bool storyRunning();
+
+/// A black cover of the whole screen, centred on `obj` (which stands at the
+/// screen centre): the backgrounds' underlay, and the dimmers of the boot
+/// popups at `alpha` 150 / 255.
+eng::NineSlice addScreenBlack(eng::GameObject obj, const std::string& layer, double priority,
+                              double alpha = 1);
+/// The dimmers' alpha.
+inline constexpr double kDimAlpha = 150.0 / 255;
+
+/// Seconds the title waits untouched before the first story, and later ones.
+inline constexpr double kFirstIdleDelay = 10;
+inline constexpr double kLaterIdleDelay = 30;
 
 }  // namespace MenuBackground

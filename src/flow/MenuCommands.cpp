@@ -65,51 +65,50 @@ eng::Task<> missionComplete() {
     }
 }
 
+// The popups that are one call of the HUD's, by id.
+struct HudPopup {
+    std::string_view id;
+    std::string_view op;
+    eng::Task<> (*open)();
+};
+const HudPopup kHudPopups[] = {
+    {"confirm_complete_mission", "Hud.showMissionCompleteConfirmation", Hud::showMissionCompleteConfirmation},
+    {"mission_verified", "Hud.showMissionVerified", Hud::showMissionVerified},
+    {"avatar_select", "Hud.showAvatarSelect", Hud::showAvatarSelect},
+    {"close_player_death", "Hud.closePlayerDeath", Hud::closePlayerDeath},
+    {"close_challenge_player_death", "Hud.closeChallengePlayerDeath", Hud::closeChallengePlayerDeath},
+    {"premium_popup", "Hud.showPremiumPopUp", Hud::showPremiumPopUp},
+    {"corrupt_data", "Hud.showCorruptDataPopup", Hud::showCorruptDataPopup},
+    {"client_version_error", "Hud.showUpdateClientPopup", Hud::showUpdateClientPopup},
+    {"update_db_data", "Hud.showUpdateDBDataPopup", Hud::showUpdateDBDataPopup},
+    {"dlc_warning", "Hud.showDLCWarningPopup", Hud::showDLCWarningPopup},
+};
+
 eng::Task<> popup(std::string id) {
+    for (const HudPopup& h : kHudPopups) {
+        if (h.id == id) {
+            note(h.op);
+            co_await h.open();
+            co_return;
+        }
+    }
     if (id == "mission_complete") {
         co_await missionComplete();
-    } else if (id == "confirm_complete_mission") {
-        note("Hud.showMissionCompleteConfirmation");
-        co_await Hud::showMissionCompleteConfirmation();
-    } else if (id == "mission_verified") {
-        note("Hud.showMissionVerified");
-        co_await Hud::showMissionVerified();
-    } else if (id == "avatar_select") {
-        note("Hud.showAvatarSelect");
-        co_await Hud::showAvatarSelect();
     } else if (id == "avatar_select_2") {
         note("Hud.showAvatarSelect2");
         co_await Hud::showAvatarSelect2(param("send_avatar").has_value(), state().currentMenu != "CharacterPVP");
     } else if (id == "player_death") {
         note("Hud.showPlayerDeath");
-        co_await Hud::showPlayerDeath();
+        co_await Hud::showPlayerDeath(false);
     } else if (id == "start_to_player_death") {
         state().reEnterMissionPromptShown = true;
         note("LoadManager.loadContext WORLD");
         co_await LoadManager::loadContext(Contexts::WORLD);
         note("Hud.showPlayerDeath true");
         co_await Hud::showPlayerDeath(true);
-    } else if (id == "close_player_death") {
-        note("Hud.closePlayerDeath");
-        co_await Hud::closePlayerDeath();
-    } else if (id == "close_challenge_player_death") {
-        note("Hud.closeChallengePlayerDeath");
-        co_await Hud::closeChallengePlayerDeath();
-    } else if (id == "premium_popup") {
-        note("Hud.showPremiumPopUp");
-        co_await Hud::showPremiumPopUp();
-    } else if (id == "corrupt_data") {
-        note("Hud.showCorruptDataPopup");
-        co_await Hud::showCorruptDataPopup();
     } else if (id == "exceed_arsenal_limit") {
         note("Hud.showArsenalLimitPopup");
         Hud::showArsenalLimitPopup();
-    } else if (id == "client_version_error") {
-        note("Hud.showUpdateClientPopup");
-        co_await Hud::showUpdateClientPopup();
-    } else if (id == "update_db_data") {
-        note("Hud.showUpdateDBDataPopup");
-        co_await Hud::showUpdateDBDataPopup();
     } else if (id == "found_altar") {
         // The found-altar notice comes with "FOUND_ALTAR"; this id only
         // keeps the queue going.
@@ -119,9 +118,6 @@ eng::Task<> popup(std::string id) {
         // mishandles a defaulted non-trivial argument in a co_await.
         std::string none;
         co_await Hud::showDiskSpacePopup(none);
-    } else if (id == "dlc_warning") {
-        note("Hud.showDLCWarningPopup");
-        co_await Hud::showDLCWarningPopup();
     } else if (id.find("CHARACTER_PVP_SHEET") != std::string::npos) {
         co_await openPVPSheet(id);
     } else if (!id.empty()) {
@@ -157,7 +153,36 @@ eng::Task<> reveal(std::string id, std::string kind, std::optional<std::string> 
 
 // -------------------------------------------------------------- combat feed
 
-eng::Task<> combat(const std::string& word, const std::string& p) {
+// The combat feed's words that pass their text to one call.
+struct FeedWord {
+    std::string_view word;
+    std::string_view op;
+    eng::Task<> (*play)(std::string);
+};
+const FeedWord kFeed[] = {
+    {"RUN_AWAY", "CombatMenu.runAway", CombatMenu::runAway},
+    {"MONSTERHIT", "CombatMenu.monsterHit", CombatMenu::monsterHit},
+    {"MONSTER_PVPHIT", "CombatMenu.monsterHit", CombatMenu::monsterHit},
+    {"MONSTERHITLOG", "CombatMenu.monsterHitLog", CombatMenu::monsterHitLog},
+    {"MONSTER_PVPHITLOG", "CombatMenu.monsterHitLog", CombatMenu::monsterHitLog},
+    {"MONSTERHEAL", "CombatMenu.monsterHeal", CombatMenu::monsterHeal},
+    {"MONSTER_PVPHEAL", "CombatMenu.monsterHeal", CombatMenu::monsterHeal},
+    {"SPECIAL_PLAYER_SKILL", "CombatMenu.specialPlayerSkill", CombatMenu::specialPlayerSkill},
+    {"SPECIAL_MONSTER_SKILL", "CombatMenu.specialMonsterSkill", CombatMenu::specialMonsterSkill},
+    {"SPECIAL_MONSTER_PVP_SKILL", "CombatMenu.specialMonsterSkill", CombatMenu::specialMonsterSkill},
+    {"PLAYERHITLOG", "Hud.playerHitLog", Hud::playerHitLog},
+    {"PLAYERHEAL", "Hud.playerHeal", Hud::playerHeal},
+};
+
+/// False when `word` is none of the combat feed's.
+eng::Task<bool> combat(const std::string& word, const std::string& p) {
+    for (const FeedWord& f : kFeed) {
+        if (f.word == word) {
+            note(f.op);
+            co_await f.play(p);
+            co_return true;
+        }
+    }
     if (word == "COMBAT") {
         if (p == "UPDATE_COMBAT") {
             note("Hud.updatePlayerInfo");
@@ -175,43 +200,15 @@ eng::Task<> combat(const std::string& word, const std::string& p) {
     } else if (word == "DO_COMBAT_MOVE") {
         note("CombatMenu.doCombatMove");
         co_await CombatMenu::doCombatMove();
-    } else if (word == "RUN_AWAY") {
-        note("CombatMenu.runAway");
-        co_await CombatMenu::runAway(p);
-    } else if (word == "MONSTERHIT" || word == "MONSTER_PVPHIT") {
-        note("CombatMenu.monsterHit");
-        co_await CombatMenu::monsterHit(p);
-    } else if (word == "MONSTERHITLOG" || word == "MONSTER_PVPHITLOG") {
-        note("CombatMenu.monsterHitLog");
-        co_await CombatMenu::monsterHitLog(p);
-    } else if (word == "MONSTERHEAL" || word == "MONSTER_PVPHEAL") {
-        note("CombatMenu.monsterHeal");
-        co_await CombatMenu::monsterHeal(p);
-    } else if (word == "SPECIAL_PLAYER_SKILL") {
-        note("CombatMenu.specialPlayerSkill");
-        co_await CombatMenu::specialPlayerSkill(p);
-    } else if (word == "SPECIAL_MONSTER_SKILL" || word == "SPECIAL_MONSTER_PVP_SKILL") {
-        note("CombatMenu.specialMonsterSkill");
-        co_await CombatMenu::specialMonsterSkill(p);
     } else if (word == "PLAYERHIT") {
         note("CombatMenu.playerHit");
         co_await CombatMenu::playerHit(p);
         note("Hud.playerHit");
         co_await Hud::playerHit(p);
-    } else if (word == "PLAYERHITLOG") {
-        note("Hud.playerHitLog");
-        co_await Hud::playerHitLog(p);
-    } else if (word == "PLAYERHEAL") {
-        note("Hud.playerHeal");
-        co_await Hud::playerHeal(p);
+    } else {
+        co_return false;
     }
-}
-
-bool isCombatWord(std::string_view w) {
-    return TransitionManager::detail::oneOf(
-        w, {"COMBAT", "REFRESH_BUFFS", "COMBATLOG", "DO_COMBAT_MOVE", "RUN_AWAY", "MONSTERHIT", "MONSTER_PVPHIT",
-            "MONSTERHITLOG", "MONSTER_PVPHITLOG", "MONSTERHEAL", "MONSTER_PVPHEAL", "SPECIAL_PLAYER_SKILL",
-            "SPECIAL_MONSTER_SKILL", "SPECIAL_MONSTER_PVP_SKILL", "PLAYERHIT", "PLAYERHITLOG", "PLAYERHEAL"});
+    co_return true;
 }
 
 }  // namespace
@@ -368,8 +365,8 @@ eng::Task<> handle(std::string word, std::string p) {
     } else if (word == "AVATAR_SKILL_BUTTON") {
         note("Hud.handleAvatarSkillButton");
         Hud::handleAvatarSkillButton(p);
-    } else if (isCombatWord(word)) {
-        co_await combat(word, p);
+    } else {
+        (void)co_await combat(word, p);
     }
 }
 

@@ -14,7 +14,8 @@ eng::Task<> ScreenStub::show() const {
         o.setTag(tag_);
         o.setPos(sys::screenWidth() / 2, sys::screenHeight() / 2);
     }
-    co_await ActionHelper::wait(o, 0);
+    // Not a wait on the root: removed meanwhile, it would never report back.
+    co_await stubFrame();
 }
 
 eng::Task<> ScreenStub::hide() const {

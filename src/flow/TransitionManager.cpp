@@ -92,6 +92,7 @@ eng::Task<> waitForMenuMessage(std::string word, std::string param) {
     auto& st = state();
     while (true) {
         st.processing = true;
+        st.handling = word + " " + param.substr(0, 40);
         if (blocksTouches(word, param)) detail::setZone(true);
         if (param.size() <= kMaxParamLength) {
             co_await MenuCommands::handle(word, param);
@@ -99,6 +100,7 @@ eng::Task<> waitForMenuMessage(std::string word, std::string param) {
             eng::debugLog("menu command skipped: parameter too long");
         }
         st.processing = false;
+        st.handling.clear();
         detail::setZone(false);
         if (word == "PLAYER" && param == "UPDATE_PLAYER") {
             while (!st.msgQueue.empty() && st.msgQueue.front().first == "UPDATE_PLAYER" &&
@@ -163,6 +165,7 @@ const std::string& currentMenu() { return state().currentMenu; }
 bool transitionLock() { return state().transitionLock; }
 bool processing() { return state().processing; }
 std::size_t queuedCommands() { return state().msgQueue.size(); }
+const std::string& handling() { return state().handling; }
 bool reEnterMissionPromptShown() { return state().reEnterMissionPromptShown; }
 const std::map<std::string, std::string, std::less<>>& params() { return state().params; }
 eng::GameObject root() { return state().root; }

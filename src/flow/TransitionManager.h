@@ -37,6 +37,8 @@ const std::string& currentMenu();
 bool transitionLock();
 bool processing();
 std::size_t queuedCommands();
+/// The word and parameter (cut short) of the command being handled; empty when idle.
+const std::string& handling();
 bool reEnterMissionPromptShown();
 /// The controller parameters set by "PARAM".
 const std::map<std::string, std::string, std::less<>>& params();
@@ -74,6 +76,7 @@ struct State {
     bool reEnterMissionPromptShown = false;
     std::deque<std::pair<std::string, std::string>> msgQueue;  // (parameter, word)
     bool processing = false;
+    std::string handling;  // the word of the command being handled, for diagnostics
     std::map<std::string, std::string, std::less<>> params;
     eng::GameObject root;
     std::shared_ptr<Button> zone;

@@ -7,16 +7,29 @@
 #include <string_view>
 
 #include "native/Game.h"
+#include "native/GameUi.h"
 
 namespace game {
 
 // Message-type getters.
-inline MsgType M_MsgLoadProgress_GetMsgTypeId() { return MsgType::LoadProgress; }
-inline MsgType M_MsgLoadComplete_GetMsgTypeId() { return MsgType::LoadComplete; }
-inline MsgType M_MsgNetworkPopupClosed_GetMsgTypeId() { return MsgType::NetworkPopupClosed; }
-inline MsgType M_MsgTutorialHidePopup_GetMsgTypeId() { return MsgType::TutorialHidePopup; }
-inline MsgType M_MsgDlcUpdateStatus_GetMsgTypeId() { return MsgType::DlcUpdateStatus; }
-inline MsgType M_MsgAdDidDismiss_GetMsgTypeId() { return MsgType::AdDidDismiss; }
+inline MsgType M_MsgLoadProgress_GetMsgTypeId() {
+    return MsgType::LoadProgress;
+}
+inline MsgType M_MsgLoadComplete_GetMsgTypeId() {
+    return MsgType::LoadComplete;
+}
+inline MsgType M_MsgNetworkPopupClosed_GetMsgTypeId() {
+    return MsgType::NetworkPopupClosed;
+}
+inline MsgType M_MsgTutorialHidePopup_GetMsgTypeId() {
+    return MsgType::TutorialHidePopup;
+}
+inline MsgType M_MsgDlcUpdateStatus_GetMsgTypeId() {
+    return MsgType::DlcUpdateStatus;
+}
+inline MsgType M_MsgAdDidDismiss_GetMsgTypeId() {
+    return MsgType::AdDidDismiss;
+}
 
 /// Whether a data file ships with this build ("xml_bin/anim_story.bin").
 bool checkForFile(std::string_view path);
@@ -27,8 +40,6 @@ int getGfxLayer(eng::GameObject object);
 /// The render layer of a numeric layer id (see `getGfxLayer`), "" for 0.
 std::string gfxLayerName(int layer);
 
-/// The factor every menu graphic is scaled by on this screen.
-double menuScale();
 std::string getDialogFont();
 std::string getSilverTextFont();
 
@@ -63,6 +74,9 @@ inline constexpr int NORTH_EAST = 1;
 inline constexpr int NORTH_WEST = 2;
 inline constexpr int SOUTH_EAST = 3;
 inline constexpr int SOUTH_WEST = 4;
+
+/// Brings the music to `volume` over `seconds`.
+void setMusicVolume(double volume, double seconds);
 
 // Advert networks, as `MsgAdDidDismiss` names them (field `type`).
 inline constexpr int ADCOLONY = 0;

@@ -461,6 +461,18 @@ double layerDepth(std::string_view layer);
 /// stand-in does this between tests; a module registers once, on first use.
 void onWorldReset(std::function<void()> hook);
 
+/// A module's state about the world: one instance per type, made on first
+/// use and set back to its defaults whenever the world is discarded.
+template <class T>
+T& worldState() {
+    static T* state = [] {
+        auto* s = new T();
+        onWorldReset([s] { *s = T(); });
+        return s;
+    }();
+    return *state;
+}
+
 /// Writes a line to the debug log.
 void debugLog(std::string_view line);
 

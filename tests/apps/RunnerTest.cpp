@@ -217,8 +217,12 @@ TEST_F(RunnerTest, MenuBackAndPostArriveAsTheNativeLayerSendsThem) {
     EXPECT_EQ(got[2].text("reason"), "12");
     EXPECT_TRUE(got[2].flag("retry"));
     EXPECT_EQ(got[3].text("text"), "Sir Lance");
-    // The native layer's own commands are not actions of the front end.
-    EXPECT_TRUE(state().calls.empty());
+    // The native layer's own commands are not actions of the front end (the
+    // controller's answers to them are).
+    for (const auto& c : state().calls) {
+        EXPECT_NE(c.name, "sendMenuCommand") << c.str();
+        EXPECT_NE(c.name, "queueMenuCommand") << c.str();
+    }
 }
 
 TEST_F(RunnerTest, DumpWritesNumberedPicturesAndStateFilesApply) {

@@ -1,12 +1,11 @@
-#include "flow/LoadingBar.h"
-
 #include "TestSupport.h"
+#include "flow/LoadingBar.h"
 #include "native/GameBoot.h"
 
 namespace {
 
 class LoadingBarTest : public StandinTest {
-protected:
+  protected:
     void progress(double p) {
         game::receiver().Send(eng::Message(eng::MsgType::LoadProgress).set("progress", p));
     }

@@ -94,6 +94,19 @@ TEST_F(ControllerTest, ZoneIsOnOnlyForTheWordsThatAskForIt) {
     }
 }
 
+TEST_F(ControllerTest, APopupHoldsTheQueueWhileItsImagesLoad) {
+    at("Menu");
+    state().set("image-load-frames", "20");
+    menu("POPUP", "The forge is cold");
+    menu("GOTOMENU", "News");
+    frames(10);
+    EXPECT_EQ(TransitionManager::queuedCommands(), 1u);
+    EXPECT_EQ(currentMenu(), "Menu");
+    settle();
+    EXPECT_TRUE(showsText("The forge is cold"));
+    EXPECT_EQ(currentMenu(), "News");
+}
+
 TEST_F(ControllerTest, OutsideParametersNeverCrashOrStallTheQueue) {
     at("Menu");
     const std::string huge(100000, 'x');

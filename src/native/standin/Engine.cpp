@@ -31,6 +31,10 @@ void Engine::reset() {
             auto it = old->fibers_.begin();
             auto owned = std::move(it->second);
             old->fibers_.erase(it);
+            // Unlinked first: a later task's destructor may destroy the
+            // object this one was bound to, which must not find it again.
+            if (Node* n = old->node(owned->owner)) std::erase(n->fibers, owned.get());
+            owned->owner = 0;
             owned->task.reset();
         }
         for (auto& hook : resetHooks()) hook();

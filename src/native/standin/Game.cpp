@@ -35,6 +35,8 @@ bool parseBool(std::string_view v, bool& out) {
 }
 }  // namespace
 
+bool parseStateFlag(std::string_view value, bool& out) { return parseBool(value, out); }
+
 std::string Call::str() const {
     std::string s = name;
     for (const auto& a : args) {

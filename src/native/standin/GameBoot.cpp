@@ -16,16 +16,19 @@ namespace {
 // The animations the boot screens play, so their lengths and images are
 // known; a background name outside this list is one the file lacks.
 const bool kBootAnims = [] {
-    auto anim = [](const char* file, const std::string& name, double seconds, bool loop = false) {
+    auto anim = [](const char* file, const std::string& name, double seconds, bool loop = false,
+                   double w = 1024, double h = 768) {
         AnimDesc d;
         d.duration = seconds;
         d.loop = loop;
-        d.w = 1024;
-        d.h = 768;
+        d.w = w;
+        d.h = h;
         d.images = {std::string("gfx/") + file + "/" + name};
         setAnimDesc(file, name, d);
     };
-    for (const char* n : {"background", "logo", "tap"}) anim("xml_bin/anim_logo.bin", n, 2, true);
+    anim("xml_bin/anim_logo.bin", "background", 2, true);
+    anim("xml_bin/anim_logo.bin", "logo", 2, true, 640, 260);
+    anim("xml_bin/anim_logo.bin", "tap", 2, true, 360, 60);
     for (int i = 1; i <= 20; ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "bg_%02d", i);
@@ -35,15 +38,26 @@ const bool kBootAnims = [] {
         anim("xml_bin/anim_background.bin", n, 4, true);
     }
     anim("xml_bin/anim_story.bin", "Comp 1", 30);
-    anim("xml_bin/anim_loading.bin", "loading", 1, true);
+    anim("xml_bin/anim_loading.bin", "loading", 1, true, 128, 128);
+    // The sizes the boot screens' layouts and pictures read.
+    for (const char* f : {"button_news", "button_social", "button_inbox", "button_options"}) {
+        setImageSize(f, 420, 60);
+    }
+    setImageSize("btn_friends_green", 280, 70);
+    setImageSize("btn_friends_green_over", 280, 70);
+    for (const char* f :
+         {"btn_confirmation_blue", "btn_confirmation_blue_over", "btn_confirmation_green",
+          "btn_confirmation_green_over", "btn_confirmation_red", "btn_confirmation_red_over"}) {
+        setImageSize(f, 200, 70);
+    }
+    setImageSize("spinner", 128, 128);
+    setImageSize("loading_fill", 420, 24);
+    setImageSize("options_bar_empty", 360, 24);
+    setImageSize("options_bar_fill", 360, 24);
+    setImageSize("stat_bar_slashing", 380, 40);
+    setImageSize("gfx/tutorial_arrow", 96, 96);
     return true;
 }();
-
-bool parseFlag(std::string_view v, bool& out) {
-    if (v == "on" || v == "true" || v == "1" || v == "yes") return out = true, true;
-    if (v == "off" || v == "false" || v == "0" || v == "no") return out = false, true;
-    return false;
-}
 
 bool parseCount(std::string_view v, double& out) {
     auto r = std::from_chars(v.data(), v.data() + v.size(), out);
@@ -71,7 +85,7 @@ int setBootState(GameState& s, std::string_view key, std::string_view value, std
         return 0;
     };
     auto flag = [&](bool& field) {
-        if (!parseFlag(value, field)) return fail("not on or off: " + std::string(value));
+        if (!parseStateFlag(value, field)) return fail("not on or off: " + std::string(value));
         return 1;
     };
     auto count = [&](auto& field) {
@@ -128,23 +142,54 @@ std::string gfxLayerName(int layer) {
     return layer >= 1 && std::size_t(layer) <= order.size() ? order[std::size_t(layer) - 1] : "";
 }
 
-std::string getDialogFont() { return "font_dialog"; }
-std::string getSilverTextFont() { return "font_text_silver"; }
+std::string getDialogFont() {
+    return "font_dialog";
+}
+std::string getSilverTextFont() {
+    return "font_text_silver";
+}
 
-void requestInit() { gameState().record("requestInit"); }
-bool wasReset() { return gameState().wasReset; }
-void agreeToTerms() { gameState().record("agreeToTerms"); }
-void openTermsOfService() { gameState().record("openTermsOfService"); }
+void requestInit() {
+    gameState().record("requestInit");
+}
+bool wasReset() {
+    return gameState().wasReset;
+}
+void agreeToTerms() {
+    gameState().record("agreeToTerms");
+}
+void openTermsOfService() {
+    gameState().record("openTermsOfService");
+}
 
-bool newsUpdated() { return gameState().newsUpdated; }
-int getNumNewFriends() { return gameState().newFriends; }
-int getNumNewMail() { return gameState().newMail; }
-void showNews(std::string_view occasion) { gameState().record("showNews", occasion); }
+bool newsUpdated() {
+    return gameState().newsUpdated;
+}
+int getNumNewFriends() {
+    return gameState().newFriends;
+}
+int getNumNewMail() {
+    return gameState().newMail;
+}
+void showNews(std::string_view occasion) {
+    gameState().record("showNews", occasion);
+}
 
-void retryConnection() { gameState().record("retryConnection"); }
+void retryConnection() {
+    gameState().record("retryConnection");
+}
 
-bool dlcError() { return gameState().dlcError; }
-bool supportsBackgroundTransfer() { return gameState().backgroundTransfer; }
+bool dlcError() {
+    return gameState().dlcError;
+}
+bool supportsBackgroundTransfer() {
+    return gameState().backgroundTransfer;
+}
+
+void setMusicVolume(double volume, double seconds) {
+    gameState().record("setMusicVolume", volume, seconds);
+    gameState().musicVolume = volume;
+}
 
 eng::Message MsgAdDidDismiss(int network, std::string_view param) {
     return eng::Message(MsgType::AdDidDismiss).set("type", network).set("param", param);

@@ -11,11 +11,7 @@
 namespace standin {
 
 namespace {
-bool toBool(std::string_view v, bool& out) {
-    if (v == "true" || v == "1" || v == "on" || v == "yes") return out = true, true;
-    if (v == "false" || v == "0" || v == "off" || v == "no") return out = false, true;
-    return false;
-}
+bool toBool(std::string_view v, bool& out) { return parseStateFlag(v, out); }
 bool toInt(std::string_view v, int& out) {
     auto r = std::from_chars(v.data(), v.data() + v.size(), out);
     return r.ec == std::errc() && r.ptr == v.data() + v.size();
