@@ -36,8 +36,24 @@ namespace {
 struct PopupState {
     std::shared_ptr<MissionCompletePopup> missionComplete;
     bool missionCompleteOpening = false;
-    bool avatarSelectOpen = false;
+    std::shared_ptr<AvatarSelectPopup> avatarSelect;
+    bool avatarSelectOpening = false;
 };
+
+/// Marks a popup as being built for as long as the building task runs, also
+/// when that task is destroyed before the popup is ready.
+struct Opening {
+    bool& flag;
+    explicit Opening(bool& f) : flag(f) { flag = true; }
+    ~Opening() { flag = false; }
+    Opening(const Opening&) = delete;
+    Opening& operator=(const Opening&) = delete;
+};
+
+template <class P>
+bool isOpen(const std::shared_ptr<P>& p) {
+    return p && p->gameobject.alive();
+}
 
 PopupState& popups() {
     static PopupState s;
@@ -170,13 +186,11 @@ Task<> popup(std::string text) {
 
 Task<> showMissionComplete() {
     PopupState& s = popups();
-    if ((s.missionComplete && s.missionComplete->gameobject.alive()) || s.missionCompleteOpening)
-        co_return;
-    s.missionCompleteOpening = true;
+    if (isOpen(s.missionComplete) || s.missionCompleteOpening) co_return;
+    Opening opening(s.missionCompleteOpening);
     game::tutorialSignal("FLOOR_COMPLETE");
     game::playSfx("audio/sfx/clear_floor.wav");
     auto p = co_await MissionCompletePopup::New("Popups", 20, bottomRoot());
-    popups().missionCompleteOpening = false;
     popups().missionComplete = p;
     MissionCompletePopup* raw = p.get();
     p->onConfirm = [raw]() -> Task<> {
@@ -279,11 +293,12 @@ Task<> showFriendCombatResult(bool isWin) {
 
 Task<> showAvatarSelect() {
     PopupState& s = popups();
-    if (s.avatarSelectOpen) co_return;
-    s.avatarSelectOpen = true;
+    if (isOpen(s.avatarSelect) || s.avatarSelectOpening) co_return;
+    Opening opening(s.avatarSelectOpening);
     auto p = co_await AvatarSelectPopup::New("MidPopUps", 20);
+    popups().avatarSelect = p;
     p->onConfirm = []() -> Task<> {
-        popups().avatarSelectOpen = false;
+        popups().avatarSelect.reset();
         co_return;
     };
 }

@@ -108,7 +108,6 @@ Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double prio
     d.bgSprite.SetLayerByName("Foreground");
     d.bgSprite.SetPriority(P - 1);
 
-    PlayerDetails* raw = self.get();  // zones end with the root, which keeps the record
     auto closeZone = Button::zone(kLayer, P, d.gameobject, 0, 0, sw, sh);
     closeZone->onTouchUp = [](bool) -> Task<> { co_await hide(); };
     auto corner = Button::zone(kLayer, 3, d.gameobject, -sw / 2, -sh / 2, 100 * scale, 100 * scale);
@@ -157,7 +156,6 @@ Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double prio
     game::playSfx("audio/sfx/menu_slide_in.wav");
     eng::Callback<> close = []() -> Task<> { co_await hide(); };
     g_RegisterPopup(d.gameobject, close);
-    (void)raw;
     co_return self;
 }
 

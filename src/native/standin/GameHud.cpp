@@ -73,6 +73,8 @@ const bool kHudGraphics = [] {
     setImageSize("btn_corner", 240, 100);
     setImageSize("btn_corner_over", 240, 100);
     setImageSize("avatar_frame", 180, 200);
+    for (int id = 1; id <= 9; ++id)
+        setImageSize("gfx/avatars/avatar_00" + std::to_string(id), 170, 190);
     setImageSize("btn_avatar_frame", 96, 96);
     setImageSize("pencil", 40, 40);
     setImageSize("info_divider", 560, 10);
