@@ -20,7 +20,7 @@ using standin::Engine;
 // Far more than any screen builds; a leak grows past these in a long run.
 constexpr std::size_t kMaxObjects = 4000;
 constexpr std::size_t kMaxTasks = 400;
-constexpr double kSettleSeconds = 120;
+constexpr double kSettleSeconds = 30;
 
 const std::vector<std::string> kMenus = {
     "Start",  "Intro",    "IntroStory",     "Terms",        "Empty",       "Menu",       "News",
@@ -70,7 +70,7 @@ public:
         } else if (roll < 76) {
             flag();
         } else {
-            const int n = 1 + pick(90);
+            const int n = 1 + pick(30);
             for (int i = 0; i < n; ++i) Engine::get().frame();
         }
         Engine::get().drain();

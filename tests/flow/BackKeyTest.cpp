@@ -110,6 +110,33 @@ TEST_F(ControllerTest, BackKeyLeavesStopPlayNoticesAlone) {
     EXPECT_FALSE(called("retryConnection"));
 }
 
+TEST_F(ControllerTest, NoticesThatStopPlayOutlastTheBackKey) {
+    struct Case {
+        const char* word;
+        const char* param;
+        const char* tag;
+    };
+    const Case cases[] = {
+        {"POPUP", "corrupt_data", "GenericPopupCORRUPT_DATA"},
+        {"POPUP", "client_version_error", "GenericPopupCLIENT_VERSION_ERROR"},
+        {"POPUP", "update_db_data", "GenericPopupDB_DATA_UPDATE"},
+        {"POPUP", "dlc_warning", "GenericPopupDLC_WARNING_POPUP"},
+        {"DLC_DISKSPACE_ERROR", "No room", "GenericPopupDLC_ERROR_POPUP"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        state().flow.highestMissionId = 6;
+        at("Menu");
+        go(c.word, c.param);
+        ASSERT_TRUE(exists(c.tag)) << c.tag;
+        back();
+        settle();
+        EXPECT_TRUE(exists(c.tag)) << c.tag;
+        EXPECT_EQ(currentMenu(), "Menu") << c.tag;
+        TearDown();
+    }
+}
+
 TEST_F(ControllerTest, BackKeyInTheTowerAsksToLeaveUnlessAMapQuestionIsOpen) {
     state().set("tutorial", "TUT_END_02");
     go("TRANSITION", "from_start_to_tower");

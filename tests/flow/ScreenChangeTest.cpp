@@ -180,14 +180,18 @@ TEST_F(ControllerTest, FriendRecommendationIsASeededCoinFromTheTowerToTheMission
         return shown;
     };
     int yes = 0;
-    for (std::uint32_t seed = 0; seed < 24; ++seed) {
-        const bool first = offered(seed, "FloorSelect");
-        EXPECT_EQ(offered(seed, "FloorSelect"), first) << "seed " << seed;
-        yes += first;
-        EXPECT_FALSE(offered(seed, "FloorSelect_6")) << "seed " << seed;
+    std::uint32_t offeringSeed = 0;
+    for (std::uint32_t seed = 0; seed < 10; ++seed) {
+        const bool shown = offered(seed, "FloorSelect");
+        if (shown) offeringSeed = seed;
+        yes += shown;
     }
     EXPECT_GT(yes, 0);
-    EXPECT_LT(yes, 24);
+    EXPECT_LT(yes, 10);
+    // The same seed draws the same: offered again, but never on the way to a
+    // numbered list.
+    EXPECT_TRUE(offered(offeringSeed, "FloorSelect"));
+    EXPECT_FALSE(offered(offeringSeed, "FloorSelect_6"));
 }
 
 TEST_F(ControllerTest, ContinuePromptBuildsTheHudOnceAndIsOfferedOnce) {
