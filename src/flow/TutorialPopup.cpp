@@ -236,7 +236,8 @@ Task<> run(std::vector<std::string> args) {
     std::optional<std::string> message = optionalText(args[0]);
     std::optional<std::string> parent = optionalText(args[5]);
     std::string layer = args[8].empty() ? "Tutorial" : args[8];
-    Task<> shown = Show(std::move(message), number(args[1]), number(args[2]), args[3] == "1",
+    // The button flag is the number 1, however the engine writes it ("1", "1.0").
+    Task<> shown = Show(std::move(message), number(args[1]), number(args[2]), number(args[3]) == 1,
                         direction(args[4]), std::move(parent), number(args[6]), number(args[7]),
                         std::move(layer), 1);
     co_await std::move(shown);

@@ -28,7 +28,7 @@ namespace TutorialPopup {
                                double arrowPositionY, std::string layer, double priority = 1);
 
 /// The entry the tutorial engine runs, with its nine arguments as texts:
-/// message, x, y, button flag ("1"), direction (a number or its name),
+/// message, x, y, button flag (the number 1), direction (a number or its name),
 /// arrow parent, arrow x, arrow y, layer. An empty text or "nil" is none; a
 /// malformed number reads as 0.
 [[nodiscard]] eng::Task<> run(std::vector<std::string> args);

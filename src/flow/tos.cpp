@@ -53,7 +53,8 @@ Task<> ask(std::shared_ptr<Lock> lock, std::string textKey, std::string id, bool
     Task<std::shared_ptr<GenericPopup>> opening =
         GenericPopup::New(LOC(textKey), "Popups", 10, {}, std::move(params));
     std::shared_ptr<GenericPopup> question = co_await std::move(opening);
-    if (!question->live()) {
+    // Refused, or taken down while its images loaded: no close will come.
+    if (!question->live() || !question->gameobject.alive()) {
         lock->held = false;
         co_return;
     }

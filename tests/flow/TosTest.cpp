@@ -69,6 +69,17 @@ TEST_F(TosTest, AcceptAsksOnceAndNoLetsItAskAgain) {
     EXPECT_EQ(questions("TOS_ACCEPT"), 1) << "accept works again";
 }
 
+TEST_F(TosTest, AQuestionTakenDownBeforeItIsUpFreesTheLock) {
+    // Removed while its images still load: it never reports a close.
+    tapButton("ACCEPT");
+    world().destroyGameObject(world().getObjectByTag("GenericPopupTOS_ACCEPT"));
+    advance(1);
+    EXPECT_EQ(questions("TOS_ACCEPT"), 0);
+    tapButton("ACCEPT");
+    advance(1);
+    EXPECT_EQ(questions("TOS_ACCEPT"), 1) << "accept works again";
+}
+
 TEST_F(TosTest, YesAgreesButTheScreenLeavesOnlyOnCloseTos) {
     tapButton("ACCEPT");
     advance(1);

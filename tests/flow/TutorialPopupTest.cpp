@@ -200,8 +200,17 @@ TEST_F(TutorialPopupTest, MalformedArgumentsReadAsNothing) {
     EXPECT_DOUBLE_EQ(panel.wy(), 384);
     EXPECT_FALSE(world().getObjectByTag("arrow"));
     EXPECT_FALSE(world().getObjectByTag("TUTORIAL_POPUP_CONFIRM"))
-        << "only \"1\" asks for a button";
+        << "only the number 1 asks for a button";
     hideOrder();
+    advance(1);
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(TutorialPopupTest, TheButtonFlagIsTheNumberOne) {
+    start({"TUT_X", "0", "0", "1.0", "0", "", "0", "0", "Tutorial"});
+    advance(1);
+    ASSERT_TRUE(world().getObjectByTag("TUTORIAL_POPUP_CONFIRM"));
+    tap("TUTORIAL_POPUP_CONFIRM");
     advance(1);
     EXPECT_TRUE(ended);
 }
