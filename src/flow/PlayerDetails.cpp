@@ -129,7 +129,7 @@ Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double prio
         d.bottomGradient = d.card.addSprite("gfx/gradient");
         d.bottomGradient.SetLayerByName(kLayer);
         d.bottomGradient.SetPriority(P - 2);
-        d.bottomGradient.setFlipX(true);
+        d.bottomGradient.setFlipY(true);  // fades upward, closing the text area
         d.bottomGradient.setAnchor(0.5, 1);
         d.bottomGradient.setPos(0, 53 + kTextArea / 2);
     }
@@ -150,7 +150,8 @@ Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double prio
             images.push_back(g);
     }
     co_await g_WaitForResources(images);
-    if (!d.gameobject.alive()) co_return self;
+    // A close that came while the images loaded has the sheet on its way out.
+    if (!d.gameobject.alive() || d.closing) co_return self;
     d.gameobject.moveAlpha(1, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
     d.card.movePosition(0, sh, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
     game::playSfx("audio/sfx/menu_slide_in.wav");
@@ -231,6 +232,7 @@ double PlayerDetails::buildContent(const Params& params) {
         eng::TextRaster none =
             addText(content, white, LOC("NONE"), 0.9, eng::TextFormat::Center, kClipped, P - 3);
         none.setAnchor(0.5, 0);
+        none.setWrapWidth(kBlock);
         none.setPos(0, y);
         y += drawnHeight(none);
     }

@@ -60,11 +60,11 @@ std::shared_ptr<Avatar> Avatar::New(int heroId, std::string layer, double priori
 
     a->data = game::getAvatarById(heroId);
     if (!a->options_.hideSkillButton) {
+        // Made with the damage-type frames, so its default tag names the hero's
+        // damage type in the cooldown look too; `changeAvatar` applies the look.
         const std::string word = DamageTypeString(a->data.damage_type);
-        const bool cd = cooldownLook(a->options_.cooldown);
         auto sb = std::make_shared<SkillButton>();
-        sb->button = Button::New(kSkillSheet, cd ? kCooldownFrame : "btn_avatar_" + word,
-                                 cd ? kCooldownFrame : "btn_avatar_" + word + "_over",
+        sb->button = Button::New(kSkillSheet, "btn_avatar_" + word, "btn_avatar_" + word + "_over",
                                  a->touchLayer_, priority - 0.3, root, 0, 93 * scale);
         sb->gameobject = sb->button->gameobject;
         sb->gameobject.setScale(scale);

@@ -111,6 +111,21 @@ TEST_F(PlayerDetailsTest, OnlyALongListScrollsAndShowsTheBottomGradient) {
     EXPECT_GT(longSheet->contentHeight, 595);
     EXPECT_DOUBLE_EQ(longSheet->swiper.scrollSize(), longSheet->contentHeight + 60);
     EXPECT_TRUE(longSheet->bottomGradient.alive());
+    EXPECT_TRUE(longSheet->bottomGradient.flippedY()) << "mirrored to close the area from below";
+}
+
+TEST_F(PlayerDetailsTest, AScreenChangeWhileTheImagesLoadClosesItWithoutASlideIn) {
+    state().set("image-load-frames", "5");
+    std::shared_ptr<PlayerDetails> out;
+    eng::RunIndyCoroutine([](std::shared_ptr<PlayerDetails>& o) -> eng::Task<> {
+        o = co_await PlayerDetails::New("MidPopUps", 10, {});
+    }(out));
+    frames(1);
+    screenChangeStarts();
+    settle();
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(called("playSfx audio/sfx/menu_slide_in.wav"));
+    EXPECT_TRUE(gPopups.empty());
 }
 
 TEST_F(PlayerDetailsTest, AScreenChangeClosesItAlsoAfterOtherEvents) {

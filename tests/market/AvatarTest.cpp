@@ -116,7 +116,8 @@ TEST_F(AvatarTest, CooldownOptionPicksTheLookAndTheNumber) {
         const auto& sb = *a->avatarSkillButton;
         EXPECT_EQ(sb.button->upSprite.name(), c.frame);
         EXPECT_EQ(sb.cooldownText.text(), c.number);
-        EXPECT_EQ(sb.gameobject.tag(), c.frame + "button") << "the default tag of its first frame";
+        EXPECT_EQ(sb.gameobject.tag(), "btn_avatar_slashingbutton")
+            << "the default tag of the damage-type frame, in the cooldown look too";
     }
 }
 
