@@ -126,20 +126,8 @@ eng::Task<> checkNewDayTick() {
     }
 }
 
-eng::Task<> showStatusIcon(eng::GameObject root) {
-    eng::World world = eng::GetGameWorld();
-    eng::GameObject icon = world.createGameObject();
-    icon.setTag("dlcStatusIconObj");
-    icon.setParent(root);
-    icon.setPos(-sys::screenWidth() / 2, -sys::screenHeight() / 2);
-    icon.tickAnimsOffScreen(true);
-    eng::AEAnim spinner = icon.addAEAnim("xml_bin/anim_menu_elements.bin", "dlc_background_spinner");
-    spinner.SetLayerByName("Loading");
-    spinner.SetPriority(10);
-    spinner.play("dlc_background_spinner", true);
-    icon.setAlpha(0);
-    icon.moveAlpha(1, 1, sys::Quadratic_EASEOUT).start();
-    ControllerPopups::dlcTooltip(icon);
+/// Bound to the icon: it goes when the download ends, either way.
+eng::Task<> fadeStatusIconAtTheEnd(eng::GameObject icon) {
     auto ends = [](const eng::Message& m) {
         return m.type == eng::MsgType::DlcUpdateError || m.number("progress") >= 1;
     };
@@ -155,7 +143,25 @@ eng::Task<> showStatusIcon(eng::GameObject root) {
     eng::Action out = icon.moveAlpha(-1, 1, sys::Quadratic_EASEIN);
     out.start();
     co_await ActionHelper::waitForAction(out);
-    world.destroyGameObject(icon);
+    eng::GetGameWorld().destroyGameObject(icon);
+}
+
+eng::Task<> showStatusIcon(eng::GameObject root) {
+    eng::World world = eng::GetGameWorld();
+    eng::GameObject icon = world.createGameObject();
+    icon.setTag("dlcStatusIconObj");
+    icon.setParent(root);
+    icon.setPos(-sys::screenWidth() / 2, -sys::screenHeight() / 2);
+    icon.tickAnimsOffScreen(true);
+    eng::AEAnim spinner = icon.addAEAnim("xml_bin/anim_menu_elements.bin", "dlc_background_spinner");
+    spinner.SetLayerByName("Loading");
+    spinner.SetPriority(10);
+    spinner.play("dlc_background_spinner", true);
+    icon.setAlpha(0);
+    icon.moveAlpha(1, 1, sys::Quadratic_EASEOUT).start();
+    ControllerPopups::dlcTooltip(icon);
+    icon.addCoroutine(fadeStatusIconAtTheEnd(icon));
+    co_return;
 }
 
 eng::Task<> openDlcPopup() {
@@ -171,7 +177,7 @@ eng::Task<> listenForDLCUpdates(eng::GameObject root) {
         if (!world.getObjectByTag("DLCPopup").alive() && game::getHighestMissionId() >= 5) {
             eng::RunIndyCoroutine(openDlcPopup());
         } else if (!world.getObjectByTag("dlcStatusIconObj").alive()) {
-            root.addCoroutine(showStatusIcon(root));
+            eng::RunIndyCoroutine(showStatusIcon(root));
         }
         return false;
     };

@@ -152,6 +152,27 @@ TEST_F(ControllerTest, BackKeyInTheTowerAsksToLeaveUnlessAMapQuestionIsOpen) {
     EXPECT_EQ(currentMenu(), "Menu");
 }
 
+TEST_F(ControllerTest, CombatRestartBuildsTheNextFightAfresh) {
+    state().set("tutorial", "TUT_START");  // no continue question
+    go("TRANSITION", "from_start_to_tower");
+    go("TRANSITION", "from_tower_to_combat");
+    ASSERT_EQ(currentMenu(), "Combat");
+    const eng::GameObject first = world().getObjectByTag("CombatMenu");
+    ASSERT_TRUE(first.alive());
+    trace();
+    go("TRANSITION", "from_combat_to_combat");
+    const auto t = trace();
+    ASSERT_GE(t.size(), 2u);
+    EXPECT_EQ(t[0], "Hud.hidePlayerInfo");
+    EXPECT_EQ(t[1], "CombatMenu.hide");
+    // The cleared name has no leave actions: the fight is hidden once.
+    EXPECT_EQ(count(t, "CombatMenu.hide"), 1);
+    EXPECT_TRUE(has(t, "Hud.clearTickerMessages "));
+    EXPECT_EQ(currentMenu(), "Combat");
+    EXPECT_FALSE(first.alive());
+    EXPECT_TRUE(exists("CombatMenu"));
+}
+
 TEST_F(ControllerTest, TransitionNames) {
     EXPECT_EQ(BackKey::transitionNames().size(), 35u);
     at("Menu");

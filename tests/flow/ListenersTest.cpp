@@ -139,3 +139,27 @@ TEST_F(ControllerTest, DownloadsShowTheSpinnerOrTheProgressPopupAndFailuresNever
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, DownloadIconTaskGoesWithItsIcon) {
+    state().flow.highestMissionId = 4;
+    const std::size_t before = engine().taskCount();
+    post(eng::Message(eng::MsgType::DlcUpdateStatus).set("progress", 0));
+    frames();
+    eng::GameObject icon = world().getObjectByTag("dlcStatusIconObj");
+    ASSERT_TRUE(icon.alive());
+    world().destroyGameObject(icon);
+    frames();
+    EXPECT_EQ(engine().taskCount(), before);
+    // The next download has an icon of its own, gone when it completes.
+    post(eng::Message(eng::MsgType::DlcUpdateStatus).set("progress", 0));
+    frames();
+    EXPECT_TRUE(exists("dlcStatusIconObj"));
+    post(eng::Message(eng::MsgType::DlcUpdateStatus).set("progress", 1));
+    settle();
+    EXPECT_FALSE(exists("dlcStatusIconObj"));
+    EXPECT_EQ(engine().taskCount(), before);
+}
+
+}  // namespace

@@ -259,6 +259,111 @@ TEST_F(ControllerTest, MenuEnterActionsByWhereTheyComeFrom) {
     EXPECT_LT(pos(t, "Hud.showArsenalLimitPopup"), pos(t, "MainMenu.show"));
 }
 
+/// The steps of a change between the leave of `from` (its first entry) and
+/// the ticker swap.
+std::vector<std::string> stepsBetween(std::vector<std::string> t) {
+    while (!t.empty() && t.back().starts_with("Hud.") && t.back().find("TickerMessages") != std::string::npos) {
+        t.pop_back();
+    }
+    return t;
+}
+
+TEST_F(ControllerTest, EnterActionsOfTheMenuScreens) {
+    struct Case {
+        const char* target;
+        std::vector<std::pair<std::string, std::string>> set;
+        std::vector<std::string> steps;  // after the leave of the armory (of the options for "Armory")
+    };
+    const Case cases[] = {
+        {"Empty", {}, {"MenuBackground.showCustomBG bg_stone", "Hud.showPlayerInfo", "Hud.showMenuBot"}},
+        {"Terms", {}, {"tos.show"}},
+        {"Intro", {}, {"MenuBackground.hideLogo", "MenuBackground.showLogo", "game.playMusic theme_main"}},
+        {"News", {}, {"MenuBackground.showCustomBG bg_stone", "Hud.showPlayerInfo", "News.show", "Hud.showMenuBot",
+                      "game.playMusic theme_main"}},
+        {"Mail", {}, {"MenuBackground.showCustomBG bg_stone", "Hud.showPlayerInfo", "MailMenu.show", "Hud.showMenuBot",
+                      "game.playMusic theme_main"}},
+        {"Friends", {}, {"Hud.showPlayerInfo", "Hud.showMenuBot", "MenuBackground.showCustomBG bg_stone",
+                         "FriendsMenu.show", "game.playMusic theme_main 1"}},
+        {"Options", {}, {"MenuBackground.showCustomBG bg_stone", "OptionsMenu.show"}},
+        {"TowerSelect", {}, {"Hud.showPlayerInfo", "MenuBackground.showCustomBG bg_stone", "TowerMenu.show"}},
+        {"Armory", {}, {"Hud.showPlayerInfo", "MenuBackground.showCustomBG bg_armory", "ArmoryMenu.show"}},
+        {"Arsenal", {}, {"MenuBackground.showCustomBG bg_armory", "Hud.hidePlayerInfo", "ArsenalMenu.show"}},
+        {"Character", {}, {"MenuBackground.showCustomBG bg_armory", "CharacterMenu.show", "Hud.hidePlayerInfo false"}},
+        {"CharacterTower", {}, {"Hud.hideMenuBot", "MenuBackground.showCustomBG bg_stone", "CharacterMenu.show true false",
+                                "Hud.hidePlayerInfo false"}},
+        {"CharacterTower", {{"pvp-loadout", "on"}}, {"Hud.hidePlayerInfo", "Hud.hideMenuBot",
+                                                     "MenuBackground.showCustomBG bg_13 darken",
+                                                     "CharacterMenu.show true true"}},
+        {"CharacterPVP", {}, {"Hud.hidePlayerInfo", "MenuBackground.showCustomBG bg_13 darken",
+                              "CharacterMenu.show false true"}},
+        {"Fuse", {}, {"MenuBackground.showCustomBG bg_forge", "FuseMenu.show", "Hud.hidePlayerInfo"}},
+        {"Market", {}, {"MenuBackground.showCustomBG black", "Hud.hidePlayerInfo", "MarketMenu.showbg", "MarketMenu.show"}},
+        {"BlackMarket", {}, {"Hud.hidePlayerInfo", "MarketMenu.showbg", "BlackMarketMenu.show"}},
+        {"Nowhere", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        const std::string from = std::string(c.target) == "Armory" ? "Options" : "Armory";
+        at(from);
+        for (const auto& [k, v] : c.set) ASSERT_TRUE(state().set(k, v)) << k;
+        go("GOTOMENU", c.target);
+        auto t = stepsBetween(trace());
+        ASSERT_FALSE(t.empty()) << c.target;
+        t.erase(t.begin());  // the leave of `from`
+        EXPECT_EQ(t, c.steps) << c.target;
+        EXPECT_EQ(currentMenu(), c.target) << c.target;
+        TearDown();
+    }
+}
+
+TEST_F(ControllerTest, LeaveActionsOfTheMenuScreens) {
+    struct Case {
+        const char* from;
+        std::vector<std::string> steps;  // before the enter of the options
+        std::vector<std::string> calls;  // of the loadouts, in order
+    };
+    const Case cases[] = {
+        {"Terms", {"event close_tos"}, {}},
+        {"Intro", {"MenuBackground.hideLogo"}, {}},
+        {"Menu", {"MainMenu.hide"}, {}},
+        {"News", {"News.hide"}, {}},
+        {"Mail", {"MailMenu.hide"}, {}},
+        {"Friends", {"FriendsMenu.hide"}, {}},
+        {"TowerSelect", {"TowerMenu.hide"}, {}},
+        {"Armory", {"ArmoryMenu.hide"}, {}},
+        {"Arsenal", {"ArsenalMenu.hide"}, {}},
+        {"Fuse", {"FuseMenu.hide"}, {}},
+        {"Character", {"CharacterMenu.equipLoadout", "CharacterMenu.applyAvatar true", "Hud.showPlayerInfo false",
+                       "CharacterMenu.hide"}, {}},
+        {"CharacterTower", {"Hud.showPlayerInfo false", "CharacterMenu.hide", "Hud.showMenuBot"},
+         {"clearChallengeFriend", "clearSelectedMission", "equipLoadout 1", "setPlayerAvatar 1 false"}},
+        {"CharacterPVP", {"CharacterMenu.hide"}, {"equipLoadout 1", "setPlayerAvatar 1 false"}},
+        {"Market", {"MarketMenu.hide", "MarketMenu.hidebg"}, {}},
+        {"BlackMarket", {"BlackMarketMenu.hide", "MarketMenu.hidebg"}, {}},
+        {"Empty", {}, {}},
+        {"IntroStory", {}, {}},
+    };
+    const std::vector<std::string> enterOptions{"MenuBackground.showCustomBG bg_stone", "OptionsMenu.show"};
+    for (const auto& c : cases) {
+        SetUp();
+        at(c.from);
+        go("GOTOMENU", "Options");
+        auto t = stepsBetween(trace());
+        ASSERT_GE(t.size(), enterOptions.size()) << c.from;
+        EXPECT_EQ(std::vector<std::string>(t.end() - 2, t.end()), enterOptions) << c.from;
+        t.resize(t.size() - 2);
+        EXPECT_EQ(t, c.steps) << c.from;
+        std::vector<std::string> loadoutCalls;
+        for (const auto& call : takeCalls()) {
+            if (call.starts_with("clear") || call.starts_with("equipLoadout") || call.starts_with("setPlayerAvatar")) {
+                loadoutCalls.push_back(call);
+            }
+        }
+        EXPECT_EQ(loadoutCalls, c.calls) << c.from;
+        TearDown();
+    }
+}
+
 TEST_F(ControllerTest, MarketBackgroundStaysBetweenMarketAndBlackMarket) {
     at("Market");
     go("GOTOMENU", "BlackMarket");
