@@ -185,3 +185,33 @@ TEST_F(ControllerTest, ANoticeShowsAnyOtherTextWithOK) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, HandlersThatWaitHoldTheQueue) {
+    struct Case {
+        const char* word;
+        const char* param;
+    };
+    const Case cases[] = {
+        // The first popup only: later ones find their images loaded.
+        {"POPUP", "Plain notice"},           {"POPUP", "CHARACTER_PVP_SHEET"},
+        {"FRIEND_COMBAT_RESULT", "win"},     {"PLAYERHITLOG", "5|0|0|0|0|"},
+        {"PLAYERHEAL", "5|"},                {"BOTTOM_HUD", "hide"},
+    };
+    at("Menu");
+    state().set("image-load-frames", "5");
+    for (const auto& c : cases) {
+        go("BOTTOM_HUD", "show");
+        menu(c.word, c.param);
+        menu("TICKER", "behind");
+        // The handler waits for what it called, however long that takes.
+        EXPECT_EQ(TransitionManager::queuedCommands(), 1u) << c.word << " " << c.param;
+        settle();
+        EXPECT_EQ(TransitionManager::queuedCommands(), 0u);
+        while (tap("GENERIC_POPUP_CONFIRM")) settle();
+        world().destroyGameObject(world().getObjectByTag("PVPOpponentDetails"));
+    }
+}
+
+}  // namespace
