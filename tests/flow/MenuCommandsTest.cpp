@@ -184,10 +184,6 @@ TEST_F(ControllerTest, ANoticeShowsAnyOtherTextWithOK) {
     EXPECT_TRUE(showsText("Okay"));
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(ControllerTest, HandlersThatWaitHoldTheQueue) {
     struct Case {
         const char* word;
