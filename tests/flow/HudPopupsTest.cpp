@@ -283,6 +283,27 @@ TEST_F(HudPopupsTest, TheFirstHeroChoiceOpensOnceUntilConfirmed) {
     settle();
     open(Hud::showAvatarSelect());
     EXPECT_TRUE(shown("AvatarSelectPopup"));
+    // Closed without its confirm (the back key): it may open again.
+    back();
+    ASSERT_FALSE(shown("AvatarSelectPopup"));
+    open(Hud::showAvatarSelect());
+    EXPECT_TRUE(shown("AvatarSelectPopup"));
+}
+
+TEST_F(HudPopupsTest, AFloorEndWhoseBuildWasAbandonedDoesNotBlockTheNext) {
+    {
+        // The building task goes before its popup is ready.
+        auto abandoned = Hud::showMissionComplete();
+    }
+    settle();
+    auto popups = [this] {
+        int n = 0;
+        for (auto& [id, node] : engine().nodes) n += node->tag == "MissionCompletePopup";
+        return n;
+    };
+    const int before = popups();
+    open(Hud::showMissionComplete());
+    EXPECT_EQ(popups(), before + 1) << "the next floor end opens its popup";
 }
 
 TEST_F(HudPopupsTest, TheArsenalTextShowsHowManyItemsAreOverWithTwoDigits) {
