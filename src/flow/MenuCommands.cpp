@@ -55,6 +55,7 @@ eng::Task<> missionComplete() {
     // A question already open on the map keeps the end of the floor waiting.
     if (FloorMap::popupShowing()) co_return;
     game::enableFloorMap(false);
+    game::setFloorMapAutoUnlock(false);
     FloorMap::setPopupShowing(true);
     if (game::inPVP()) {
         note("Hud.showMissionVerified");
@@ -95,8 +96,10 @@ eng::Task<> popup(std::string id) {
     if (id == "mission_complete") {
         co_await missionComplete();
     } else if (id == "avatar_select_2") {
-        note("Hud.showAvatarSelect2");
-        co_await Hud::showAvatarSelect2(param("send_avatar").has_value(), state().currentMenu != "CharacterPVP");
+        const bool send = param("send_avatar").has_value();
+        const bool skill = state().currentMenu != "CharacterPVP";
+        note(std::string("Hud.showAvatarSelect2 ") + (send ? "send" : "keep") + (skill ? " skill" : " noskill"));
+        co_await Hud::showAvatarSelect2(send, skill);
     } else if (id == "player_death") {
         note("Hud.showPlayerDeath");
         co_await Hud::showPlayerDeath(false);
@@ -130,8 +133,11 @@ eng::Task<> popup(std::string id) {
 // --------------------------------------------------------------- reveals
 
 eng::Task<> afterReveal() {
+    note("BlackMarketMenu.show");
     eng::RunIndyCoroutine(BlackMarketMenu::show());
+    note("Hud.showMenuBot");
     co_await Hud::showMenuBot();
+    note("MarketMenu.showbg");
     eng::RunIndyCoroutine(MarketMenu::showbg());
     game::enableBackButton(true);
 }
@@ -141,12 +147,19 @@ eng::Task<> reveal(std::string id, std::string kind, std::optional<std::string> 
     eng::RunIndyCoroutine(BlackMarketMenu::hide());
     note("Hud.hideMenuBot");
     co_await Hud::hideMenuBot();
-    if (kind == "ornate") game::tutorialSignal("BLACK_MARKET_CHEST_REVEAL");
+    if (kind == "ornate") {
+        note("game.tutorialSignal BLACK_MARKET_CHEST_REVEAL");
+        game::tutorialSignal("BLACK_MARKET_CHEST_REVEAL");
+    }
     BlackMarketReveal::Options options;
     options.anim_file = param("anim_file");
     options.anim_name = param("anim_name");
     options.item_id = std::move(itemId);
-    note("BlackMarketReveal.show " + kind);
+    std::string shown = "BlackMarketReveal.show " + kind + " " + id;
+    if (options.item_id) shown += " item_id=" + *options.item_id;
+    if (options.anim_file) shown += " anim_file=" + *options.anim_file;
+    if (options.anim_name) shown += " anim_name=" + *options.anim_name;
+    note(shown);
     BlackMarketReveal::show(id, kind, options);
     BlackMarketReveal::onClose = afterReveal;
 }
@@ -317,8 +330,9 @@ eng::Task<> handle(std::string word, std::string p) {
         note("Hud.showDiskSpacePopup");
         co_await Hud::showDiskSpacePopup(p);
     } else if (word == "FRIEND_COMBAT_RESULT") {
-        note("Hud.showFriendCombatResult");
-        co_await Hud::showFriendCombatResult(p == "win");
+        const bool won = p == "win";
+        note(won ? "Hud.showFriendCombatResult win" : "Hud.showFriendCombatResult loss");
+        co_await Hud::showFriendCombatResult(won);
     } else if (word == "DEBUG_POPUP") {
         note("Hud.debugpopup");
         Hud::debugpopup(p);
@@ -331,9 +345,16 @@ eng::Task<> handle(std::string word, std::string p) {
         if (p == "UPDATE_PLAYER") {
             note("Hud.updatePlayerInfo");
             Hud::updatePlayerInfo();
+            note("Hud.updateBadges");
             Hud::updateBadges();
-            if (MarketMenu::hasUpdate()) MarketMenu::update();
-            if (BlackMarketMenu::hasUpdate()) BlackMarketMenu::update();
+            if (MarketMenu::hasUpdate()) {
+                note("MarketMenu.update");
+                MarketMenu::update();
+            }
+            if (BlackMarketMenu::hasUpdate()) {
+                note("BlackMarketMenu.update");
+                BlackMarketMenu::update();
+            }
         }
     } else if (word == "BOTTOM_HUD") {
         if (p == "hide") {
@@ -350,7 +371,7 @@ eng::Task<> handle(std::string word, std::string p) {
     } else if (word == "BLACK_MARKET_PACKAGE_REVEAL") {
         co_await reveal(p, "backpack", std::nullopt);
     } else if (word == "BLACK_MARKET_CHEST_REVEAL") {
-        game::tutorialSignal("BLACK_MARKET_CHEST_REVEAL");
+        // The tutorial hears of the chest once, when the bar has slid out.
         co_await reveal(p, "ornate", std::nullopt);
     } else if (word == "BLACK_MARKET_AVATAR_REVEAL") {
         auto [hero, item] = parseAvatarReveal(p);

@@ -109,6 +109,8 @@ std::string getMissionTileSet();
 std::string getBGAnim();
 std::string getFGAnim();
 void enableFloorMap(bool on);
+/// Whether the native layer unlocks the tiles around the player by itself.
+void setFloorMapAutoUnlock(bool on);
 /// Loads the player `id` as the current PVP opponent.
 void createMonster(std::string_view id);
 void setPVPTournamentInfoSeen();

@@ -38,8 +38,9 @@ TEST_F(ControllerTest, CommandsQueuedDuringAChangeRunInOrderUpdatesCollapsedBack
     const std::vector<std::string> after(t.begin() + change + 1, t.end());
     // The three leading updates are one; the one after "UPDATE" stays.
     EXPECT_EQ(after, (std::vector<std::string>{"Hud.clearTickerMessages Menu", "Hud.loadTickerMessages Armory",
+                                               "Hud.updatePlayerInfo", "Hud.updateBadges", "Hud.updateBadges",
                                                "Hud.updatePlayerInfo", "Hud.updateBadges",
-                                               "Hud.updatePlayerInfo", "Hud.addTickerMessage"}));
+                                               "Hud.addTickerMessage"}));
     // The dropped back key never ran: on the armory it would open the exit dialog.
     EXPECT_TRUE(callsNamed("showExitDialog").empty());
     EXPECT_FALSE(TransitionManager::processing());

@@ -208,6 +208,7 @@ std::string getMissionTileSet() { return flow().missionTileSet; }
 std::string getBGAnim() { return flow().bgAnim; }
 std::string getFGAnim() { return flow().fgAnim; }
 void enableFloorMap(bool on) { standin::gameState().record("enableFloorMap", on); }
+void setFloorMapAutoUnlock(bool on) { standin::gameState().record("setFloorMapAutoUnlock", on); }
 void createMonster(std::string_view id) { standin::gameState().record("createMonster", id); }
 void setPVPTournamentInfoSeen() {
     standin::gameState().record("setPVPTournamentInfoSeen");
