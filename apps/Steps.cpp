@@ -15,6 +15,7 @@
 #include "native/standin/Dump.h"
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
+#include "native/standin/Parse.h"
 
 namespace runner {
 
@@ -22,13 +23,7 @@ namespace {
 
 using standin::Engine;
 
-bool parseNumber(std::string_view v, double& out) {
-    const char* b = v.data();
-    const char* e = v.data() + v.size();
-    if (b != e && *b == '+') ++b;
-    const auto r = std::from_chars(b, e, out);
-    return b != e && r.ec == std::errc() && r.ptr == e && std::isfinite(out);
-}
+using standin::parseNumber;
 
 std::string seconds(double s) {
     std::ostringstream o;

@@ -8,13 +8,13 @@
 
 #include "Monkey.h"
 #include "Runner.h"
+#include "native/standin/Parse.h"
 #include "Steps.h"
 
 namespace {
 template <class T>
 bool readCount(std::string_view text, T& out) {
-    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+    return standin::parseWhole(text, out);
 }
 }  // namespace
 

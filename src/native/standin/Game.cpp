@@ -8,6 +8,7 @@
 #include "native/Game.h"
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
+#include "native/standin/Parse.h"
 
 namespace standin {
 
@@ -19,23 +20,7 @@ const std::vector<std::string> kTutorialOrder = {
     "TUT_END_02",         "TUT_BUY_BM_PACKAGE", "TUT_CHOOSE_CHEST", "TUT_PVP",
     "TUT_END",
 };
-
-bool parseNumber(std::string_view v, double& out) {
-    const char* b = v.data();
-    const char* e = v.data() + v.size();
-    if (b != e && *b == '+') ++b;
-    auto r = std::from_chars(b, e, out);
-    return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
-}
-
-bool parseBool(std::string_view v, bool& out) {
-    if (v == "true" || v == "1" || v == "on" || v == "yes") return out = true, true;
-    if (v == "false" || v == "0" || v == "off" || v == "no") return out = false, true;
-    return false;
-}
 }  // namespace
-
-bool parseStateFlag(std::string_view value, bool& out) { return parseBool(value, out); }
 
 std::string Call::str() const {
     std::string s = name;
@@ -131,7 +116,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
         return true;
     }
     if (key == "back-button") {
-        if (!parseBool(value, b)) return fail("not on or off: " + std::string(value));
+        if (!parseFlag(value, b)) return fail("not on or off: " + std::string(value));
         backButtonEnabled = b;
         return true;
     }

@@ -9,6 +9,7 @@
 
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
+#include "native/standin/Parse.h"
 
 namespace standin {
 
@@ -59,10 +60,7 @@ const bool kBootAnims = [] {
     return true;
 }();
 
-bool parseCount(std::string_view v, double& out) {
-    auto r = std::from_chars(v.data(), v.data() + v.size(), out);
-    return r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(out) && out >= 0;
-}
+bool parseCount(std::string_view v, double& out) { return parseNumber(v, out) && out >= 0; }
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& bootStateKeys() {
@@ -85,7 +83,7 @@ int setBootState(GameState& s, std::string_view key, std::string_view value, std
         return 0;
     };
     auto flag = [&](bool& field) {
-        if (!parseStateFlag(value, field)) return fail("not on or off: " + std::string(value));
+        if (!parseFlag(value, field)) return fail("not on or off: " + std::string(value));
         return 1;
     };
     auto count = [&](auto& field) {

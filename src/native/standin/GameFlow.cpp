@@ -7,15 +7,13 @@
 #include "native/GameFlow.h"
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
+#include "native/standin/Parse.h"
 
 namespace standin {
 
 namespace {
-bool toBool(std::string_view v, bool& out) { return parseStateFlag(v, out); }
-bool toInt(std::string_view v, int& out) {
-    auto r = std::from_chars(v.data(), v.data() + v.size(), out);
-    return r.ec == std::errc() && r.ptr == v.data() + v.size();
-}
+constexpr auto toBool = parseFlag;
+bool toInt(std::string_view v, int& out) { return parseWhole(v, out); }
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& flowStateKeys() {

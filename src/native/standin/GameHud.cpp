@@ -10,24 +10,14 @@
 
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
+#include "native/standin/Parse.h"
 
 namespace standin {
 
 namespace {
-bool toBool(std::string_view v, bool& out) {
-    if (v == "true" || v == "1" || v == "on" || v == "yes") return out = true, true;
-    if (v == "false" || v == "0" || v == "off" || v == "no") return out = false, true;
-    return false;
-}
-bool toNumber(std::string_view v, double& out) {
-    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-    auto r = std::from_chars(v.data(), v.data() + v.size(), out);
-    return r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(out);
-}
-bool toInt(std::string_view v, int& out) {
-    auto r = std::from_chars(v.data(), v.data() + v.size(), out);
-    return r.ec == std::errc() && r.ptr == v.data() + v.size();
-}
+constexpr auto toBool = parseFlag;
+constexpr auto toNumber = parseNumber;
+bool toInt(std::string_view v, int& out) { return parseWhole(v, out); }
 /// The pieces of a text between `sep`, empty ones kept.
 std::vector<std::string_view> pieces(std::string_view v, char sep) {
     std::vector<std::string_view> out;

@@ -138,9 +138,6 @@ void resetGameState();
 /// Every key `GameState::set` takes, with a line on each, for the docs and `--help`.
 const std::vector<std::pair<std::string, std::string>>& stateKeys();
 
-/// How state values read: "on", "true", "yes", "1" and their opposites.
-bool parseStateFlag(std::string_view value, bool& out);
-
 /// The boot screens' keys (standin/GameBoot.cpp): 1 set, 0 malformed value
 /// (with `error`), -1 not one of them.
 int setBootState(GameState& s, std::string_view key, std::string_view value, std::string* error);
