@@ -23,38 +23,92 @@ constexpr std::size_t kMaxTasks = 400;
 constexpr double kSettleSeconds = 30;
 
 const std::vector<std::string> kMenus = {
-    "Start",  "Intro",    "IntroStory",     "Terms",        "Empty",       "Menu",       "News",
-    "Mail",   "Friends",  "Options",        "Armory",       "Arsenal",     "Character",  "CharacterTower",
-    "CharacterPVP", "Fuse", "Market",       "BlackMarket",  "TowerSelect", "FloorSelect", "Tower",
-    "Combat", "Treasure", "ReEnterMission", "Updates",      "FloorSelect_6", "FloorSelect_1",
+    "Start",       "Intro",          "IntroStory",    "Terms",   "Empty",    "Menu",
+    "News",        "Mail",           "Friends",       "Options", "Armory",   "Arsenal",
+    "Character",   "CharacterTower", "CharacterPVP",  "Fuse",    "Market",   "BlackMarket",
+    "TowerSelect", "FloorSelect",    "Tower",         "Combat",  "Treasure", "ReEnterMission",
+    "Updates",     "FloorSelect_6",  "FloorSelect_1",
 };
 
 const std::vector<std::string> kPopups = {
-    "mission_complete", "confirm_complete_mission", "mission_verified", "avatar_select",
-    "avatar_select_2", "player_death", "start_to_player_death", "close_player_death",
-    "close_challenge_player_death", "premium_popup", "corrupt_data", "exceed_arsenal_limit",
-    "client_version_error", "update_db_data", "found_altar", "not_enough_disk_space", "dlc_warning",
-    "CHARACTER_PVP_SHEET", "CHARACTER_PVP_SHEET|", "CHARACTER_PVP_SHEET|12", "Some notice %s %n",
+    "mission_complete",
+    "confirm_complete_mission",
+    "mission_verified",
+    "avatar_select",
+    "avatar_select_2",
+    "player_death",
+    "start_to_player_death",
+    "close_player_death",
+    "close_challenge_player_death",
+    "premium_popup",
+    "corrupt_data",
+    "exceed_arsenal_limit",
+    "client_version_error",
+    "update_db_data",
+    "found_altar",
+    "not_enough_disk_space",
+    "dlc_warning",
+    "CHARACTER_PVP_SHEET",
+    "CHARACTER_PVP_SHEET|",
+    "CHARACTER_PVP_SHEET|12",
+    "Some notice %s %n",
 };
 
 const std::vector<std::string> kWords = {
-    "TRANSITION", "GOTOMENU", "PARAM", "RESET_PARAMS", "LOAD", "POPULATE", "INPUT", "POPUP", "TICKER",
-    "DLC_DISKSPACE_ERROR", "FRIEND_COMBAT_RESULT", "DEBUG_POPUP", "UPDATE", "PLAYER", "BOTTOM_HUD",
-    "TUTORIAL", "SYNC_TUTORIAL", "BLACK_MARKET_PACKAGE_REVEAL", "BLACK_MARKET_CHEST_REVEAL",
-    "BLACK_MARKET_AVATAR_REVEAL", "FLOORMAP", "LORE_PIECE", "HEAL_SHRINE", "UNLOCK_AVATAR", "FOUND_ALTAR",
-    "AVATAR_SKILL_BUTTON", "COMBAT", "REFRESH_BUFFS", "COMBATLOG", "DO_COMBAT_MOVE", "RUN_AWAY",
-    "MONSTERHIT", "MONSTER_PVPHIT", "MONSTERHITLOG", "MONSTER_PVPHITLOG", "MONSTERHEAL",
-    "MONSTER_PVPHEAL", "SPECIAL_PLAYER_SKILL", "SPECIAL_MONSTER_SKILL", "SPECIAL_MONSTER_PVP_SKILL",
-    "PLAYERHIT", "PLAYERHITLOG", "PLAYERHEAL", "NOT_A_WORD",
+    "TRANSITION",
+    "GOTOMENU",
+    "PARAM",
+    "RESET_PARAMS",
+    "LOAD",
+    "POPULATE",
+    "INPUT",
+    "POPUP",
+    "TICKER",
+    "DLC_DISKSPACE_ERROR",
+    "FRIEND_COMBAT_RESULT",
+    "DEBUG_POPUP",
+    "UPDATE",
+    "PLAYER",
+    "BOTTOM_HUD",
+    "TUTORIAL",
+    "SYNC_TUTORIAL",
+    "BLACK_MARKET_PACKAGE_REVEAL",
+    "BLACK_MARKET_CHEST_REVEAL",
+    "BLACK_MARKET_AVATAR_REVEAL",
+    "FLOORMAP",
+    "LORE_PIECE",
+    "HEAL_SHRINE",
+    "UNLOCK_AVATAR",
+    "FOUND_ALTAR",
+    "AVATAR_SKILL_BUTTON",
+    "COMBAT",
+    "REFRESH_BUFFS",
+    "COMBATLOG",
+    "DO_COMBAT_MOVE",
+    "RUN_AWAY",
+    "MONSTERHIT",
+    "MONSTER_PVPHIT",
+    "MONSTERHITLOG",
+    "MONSTER_PVPHITLOG",
+    "MONSTERHEAL",
+    "MONSTER_PVPHEAL",
+    "SPECIAL_PLAYER_SKILL",
+    "SPECIAL_MONSTER_SKILL",
+    "SPECIAL_MONSTER_PVP_SKILL",
+    "PLAYERHIT",
+    "PLAYERHITLOG",
+    "PLAYERHEAL",
+    "NOT_A_WORD",
 };
 
 const std::vector<std::string> kFlags = {
-    "new-day", "dlc-due", "data-update", "login-bonus", "treasure-report", "news-updated", "in-tower",
-    "in-combat", "in-pvp", "friend-fight", "arsenal-over", "back-button", "network-ready",
+    "new-day",      "dlc-due",     "data-update",   "login-bonus", "treasure-report",
+    "news-updated", "in-tower",    "in-combat",     "in-pvp",      "friend-fight",
+    "arsenal-over", "back-button", "network-ready",
 };
 
 class Monkey {
-public:
+  public:
     explicit Monkey(std::uint32_t seed) : rng_(seed) {}
 
     void step() {
@@ -76,7 +130,7 @@ public:
         Engine::get().drain();
     }
 
-private:
+  private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     template <class T>
     const T& any(const std::vector<T>& v) {
@@ -85,11 +139,16 @@ private:
 
     std::string junk() {
         switch (pick(6)) {
-            case 0: return {};
-            case 1: return std::string(std::size_t(5000 + pick(5000)), 'x');
-            case 2: return "%s%n%d|||:::===,,,";
-            case 3: return std::string("\xff\xfe\x00\x01", 4);
-            case 4: return std::to_string(pick(1000)) + ":" + std::to_string(pick(1000));
+            case 0:
+                return {};
+            case 1:
+                return std::string(std::size_t(5000 + pick(5000)), 'x');
+            case 2:
+                return "%s%n%d|||:::===,,,";
+            case 3:
+                return std::string("\xff\xfe\x00\x01", 4);
+            case 4:
+                return std::to_string(pick(1000)) + ":" + std::to_string(pick(1000));
             default: {
                 std::string s;
                 const int n = pick(24);
@@ -142,13 +201,23 @@ private:
     void message() {
         eng::Message m;
         switch (pick(8)) {
-            case 0: m = eng::Message(eng::MsgType::RequestSuccess); break;
-            case 1:
-                m = eng::Message(eng::MsgType::RequestError).set("type", pick(5)).set("reason", junk());
+            case 0:
+                m = eng::Message(eng::MsgType::RequestSuccess);
                 break;
-            case 2: m = eng::Message(eng::MsgType::ContextChanged).set("state", 1 + pick(8)); break;
-            case 3: m = eng::Message(eng::MsgType::DlcUpdateStatus).set("progress", pick(2)); break;
-            case 4: m = eng::Message(eng::MsgType::DlcUpdateError); break;
+            case 1:
+                m = eng::Message(eng::MsgType::RequestError)
+                        .set("type", pick(5))
+                        .set("reason", junk());
+                break;
+            case 2:
+                m = eng::Message(eng::MsgType::ContextChanged).set("state", 1 + pick(8));
+                break;
+            case 3:
+                m = eng::Message(eng::MsgType::DlcUpdateStatus).set("progress", pick(2));
+                break;
+            case 4:
+                m = eng::Message(eng::MsgType::DlcUpdateError);
+                break;
             case 5:
                 m = eng::Message(eng::MsgType::DataUpdateProgress)
                         .set("status", pick(3))
@@ -156,10 +225,13 @@ private:
                         .set("total", pick(8));
                 break;
             case 6:
-                m = eng::Message(eng::MsgType::GameObjectEvent).set("eventMessage", "MISSION_RESULT_VERIFIED");
+                m = eng::Message(eng::MsgType::GameObjectEvent)
+                        .set("eventMessage", "MISSION_RESULT_VERIFIED");
                 break;
             default:
-                m = eng::Message(eng::MsgType::KeyboardEntryResult).set("cancelled", pick(2) == 0).set("text", junk());
+                m = eng::Message(eng::MsgType::KeyboardEntryResult)
+                        .set("cancelled", pick(2) == 0)
+                        .set("text", junk());
                 break;
         }
         Engine::get().post(receiverFor(m.type).id(), std::move(m));
@@ -168,7 +240,8 @@ private:
     void flag() {
         const std::string& key = any(kFlags);
         // The back key and the network stay mostly on, as on a phone.
-        const bool on = (key == "back-button" || key == "network-ready") ? pick(4) != 0 : pick(2) != 0;
+        const bool on =
+            (key == "back-button" || key == "network-ready") ? pick(4) != 0 : pick(2) != 0;
         standin::gameState().set(key, on ? "on" : "off");
     }
 
@@ -201,14 +274,16 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     const double took = Engine::get().settle(kSettleSeconds, frontEndBusy);
 
     const bool lockFree = !TransitionManager::transitionLock();
-    const bool queueEmpty = TransitionManager::queuedCommands() == 0 && !TransitionManager::processing();
+    const bool queueEmpty =
+        TransitionManager::queuedCommands() == 0 && !TransitionManager::processing();
     const std::size_t objects = eng::GetGameWorld().objectCount();
     const std::size_t tasks = Engine::get().taskCount();
-    out << "monkey: seed " << options.seed << ", " << options.steps << " steps, " << Engine::get().now()
-        << " s simulated, menu " << (TransitionManager::currentMenu().empty() ? "-" : TransitionManager::currentMenu())
-        << ", lock " << (lockFree ? "free" : "held") << ", queue " << TransitionManager::queuedCommands()
-        << ", " << objects << " objects, " << tasks << " tasks, "
-        << (took < 0 ? std::string("still animating") : "settled") << '\n';
+    out << "monkey: seed " << options.seed << ", " << options.steps << " steps, "
+        << Engine::get().now() << " s simulated, menu "
+        << (TransitionManager::currentMenu().empty() ? "-" : TransitionManager::currentMenu())
+        << ", lock " << (lockFree ? "free" : "held") << ", queue "
+        << TransitionManager::queuedCommands() << ", " << objects << " objects, " << tasks
+        << " tasks, " << (took < 0 ? std::string("still animating") : "settled") << '\n';
 
     int code = 0;
     auto broken = [&](const std::string& why) {
@@ -218,7 +293,8 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     if (!lockFree) broken("the transition lock is still held");
     if (!queueEmpty) broken("commands are still queued or running");
     if (code != 0) {
-        if (!TransitionManager::handling().empty()) err << "  handling: " << TransitionManager::handling() << '\n';
+        if (!TransitionManager::handling().empty())
+            err << "  handling: " << TransitionManager::handling() << '\n';
         // Where it stands: the last calls the controller made into other modules.
         const auto trace = TransitionManager::takeTrace();
         const std::size_t from = trace.size() > 12 ? trace.size() - 12 : 0;

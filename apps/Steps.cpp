@@ -212,7 +212,8 @@ Outcome expectNotStep(Context&, const Step& s) {
 Outcome expectMenuStep(Context&, const Step& s) {
     const std::string& now = TransitionManager::currentMenu();
     if (now == s.words[1]) return ok();
-    return failed("expect-menu " + s.words[1] + ": the current menu is " + (now.empty() ? "none" : now));
+    return failed("expect-menu " + s.words[1] + ": the current menu is " +
+                  (now.empty() ? "none" : now));
 }
 
 Outcome expectTextStep(Context&, const Step& s) {
@@ -281,7 +282,8 @@ const std::vector<StepDef>& steps() {
         {"menu", "menu WORD [PARAM]",
          "the native layer sends a menu command; PARAM is the rest of the line", 1, kAny, menuStep},
         {"menu-now", "menu-now WORD [PARAM]",
-         "the native layer sends a menu command marked not queueable; PARAM is the rest of the line",
+         "the native layer sends a menu command marked not queueable; PARAM is the rest of the "
+         "line",
          1, kAny, menuNowStep},
         {"run", "run MODULE [ARG...]", "the native layer starts a stand-alone module by name", 1,
          kAny, runStep},

@@ -8,8 +8,8 @@
 
 #include "Monkey.h"
 #include "Runner.h"
-#include "native/standin/Parse.h"
 #include "Steps.h"
+#include "native/standin/Parse.h"
 
 namespace {
 template <class T>
@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         }
         if (a == "--monkey" || a == "--seed") {
             bool good = i + 1 < argc;
-            if (good && a == "--monkey") good = readCount(argv[i + 1], monkeyOptions.steps) && monkeyOptions.steps >= 0;
+            if (good && a == "--monkey")
+                good = readCount(argv[i + 1], monkeyOptions.steps) && monkeyOptions.steps >= 0;
             if (good && a == "--seed") good = readCount(argv[i + 1], monkeyOptions.seed);
             if (!good) {
                 std::cerr << "frontend: " << a << " needs a whole number\n";

@@ -25,7 +25,7 @@ struct counted {
 };
 
 class StandinTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         standin::Engine::reset();
         counted::active_count() = 0;
@@ -74,7 +74,8 @@ protected:
     /// Whether a living text drawable shows `text`.
     bool showsText(const std::string& text) const {
         for (auto& [id, d] : standin::Engine::get().drawables) {
-            if (d->kind == eng::DrawableKind::Text && standin::stripMarkup(d->text) == text) return true;
+            if (d->kind == eng::DrawableKind::Text && standin::stripMarkup(d->text) == text)
+                return true;
         }
         return false;
     }

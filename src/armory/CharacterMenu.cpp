@@ -16,9 +16,13 @@ eng::Task<> show(bool, bool showPVPLoadouts) {
     gRef.isPVP = showPVPLoadouts || game::inPVP() || game::challengingFriend();
     co_await kScreen.show();
 }
-eng::Task<> hide() { co_await kScreen.hide(); }
+eng::Task<> hide() {
+    co_await kScreen.hide();
+}
 void equipLoadout() {}
 void applyAvatar(bool) {}
-const Ref& ref() { return gRef; }
+const Ref& ref() {
+    return gRef;
+}
 
 }  // namespace CharacterMenu

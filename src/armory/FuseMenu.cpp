@@ -11,7 +11,11 @@ namespace {
 const ScreenStub kScreen("FuseMenu");
 }
 
-eng::Task<> show(std::optional<std::string>) { co_await kScreen.show(); }
-eng::Task<> hide() { co_await kScreen.hide(); }
+eng::Task<> show(std::optional<std::string>) {
+    co_await kScreen.show();
+}
+eng::Task<> hide() {
+    co_await kScreen.hide();
+}
 
 }  // namespace FuseMenu

@@ -9,7 +9,7 @@
 #include "native/Task.h"
 
 class PVPOpponentDetails {
-public:
+  public:
     /// The sheet of the player `id`, or of the opponent being fought; waits
     /// while its images load.
     [[nodiscard]] static eng::Task<std::shared_ptr<PVPOpponentDetails>> New(

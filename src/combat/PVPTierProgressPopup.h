@@ -8,7 +8,7 @@
 #include "native/Task.h"
 
 class PVPTierProgressPopup {
-public:
+  public:
     /// Waits while the popup plays its progress.
     [[nodiscard]] static eng::Task<std::shared_ptr<PVPTierProgressPopup>> New(
         std::string layer, double priority, eng::GameObject parent);

@@ -4,8 +4,8 @@
 #include "flow/BackKey.h"
 
 #include "combat/CombatMenu.h"
-#include "flow/ControllerPopups.h"
 #include "flow/Contexts.h"
+#include "flow/ControllerPopups.h"
 #include "flow/Hud.h"
 #include "flow/MenuBackground.h"
 #include "flow/MissionRoad.h"
@@ -38,7 +38,8 @@ eng::Task<> backFromLoadoutChoice() {
 
 eng::Task<> screenBackStep() {
     const std::string menu = state().currentMenu;
-    if (oneOf(menu, {"FloorSelect", "Menu", "Armory", "Market", "Treasure", "Intro", "IntroStory"})) {
+    if (oneOf(menu,
+              {"FloorSelect", "Menu", "Armory", "Market", "Treasure", "Intro", "IntroStory"})) {
         game::showExitDialog();
     } else if (menu == "Tower" || menu == "Combat") {
         if (!FloorMap::popupShowing()) co_await ControllerPopups::leaveTower();
@@ -105,14 +106,15 @@ bool isTransitionName(std::string_view name) {
     for (const auto& c : kChanges) {
         if (c.name == name) return true;
     }
-    return oneOf(name, {"from_start_to_intro", "from_combat_to_combat", "sleep_success", "sleep_ambush",
-                        "previous_menu"});
+    return oneOf(name, {"from_start_to_intro", "from_combat_to_combat", "sleep_success",
+                        "sleep_ambush", "previous_menu"});
 }
 
 std::vector<std::string_view> transitionNames() {
     std::vector<std::string_view> out;
     for (const auto& c : kChanges) out.push_back(c.name);
-    for (auto n : {"from_start_to_intro", "from_combat_to_combat", "sleep_success", "sleep_ambush", "previous_menu"}) {
+    for (auto n : {"from_start_to_intro", "from_combat_to_combat", "sleep_success", "sleep_ambush",
+                   "previous_menu"}) {
         out.emplace_back(n);
     }
     return out;
@@ -180,7 +182,9 @@ eng::Task<> processMessage(std::string transition) {
 }
 
 void checkTutorials(std::string_view target) {
-    if (detail::oneOf(target, {"Intro", "Empty", "News", "Combat", "Tower", "Treasure", "Fuse", "Start"})) return;
+    if (detail::oneOf(target,
+                      {"Intro", "Empty", "News", "Combat", "Tower", "Treasure", "Fuse", "Start"}))
+        return;
     if (game::inTower() || game::inCombat() || game::exceedsArsenalLimit()) return;
     const std::string running = game::tutorialCurrentID();
     if (!running.empty() && running != "TUT_END_01" && running != "TUT_END_02") return;

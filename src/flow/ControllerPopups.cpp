@@ -8,8 +8,8 @@
 #include "native/GameFlow.h"
 #include "ui/ActionHelper.h"
 #include "ui/GenericPopup.h"
-#include "ui/ToolTip.h"
 #include "ui/Input.h"
+#include "ui/ToolTip.h"
 
 namespace ControllerPopups {
 
@@ -35,7 +35,8 @@ eng::Task<> reopenNameKeyboard() {
 
 eng::Task<> newContent() {
     note("GenericPopup.new DLC_POPUP");
-    auto popup = co_await GenericPopup::New(LOC("NEW_DLC"), "Network", 60, {}, notice("DLC_POPUP", LOC("OK")));
+    auto popup = co_await GenericPopup::New(LOC("NEW_DLC"), "Network", 60, {},
+                                            notice("DLC_POPUP", LOC("OK")));
     popup->onConfirm = []() -> eng::Task<> {
         game::resetGame();
         co_return;
@@ -57,13 +58,16 @@ namespace {
 /// A two-answer question of the continue-mission flow: the text and id are
 /// `key`; `answered` hears whether it was confirmed, after the popup has gone
 /// out (a cancel, the back key and the cancel button all say no).
-eng::Task<> question(std::string key, std::string confirm, std::string cancel, eng::Callback<bool> answered) {
+eng::Task<> question(std::string key, std::string confirm, std::string cancel,
+                     eng::Callback<bool> answered) {
     note("GenericPopup.new " + key);
     GenericPopup::Params p = notice(key, LOC(confirm));
     p.cancel = LOC(cancel);
     auto popup = co_await GenericPopup::New(LOC(key), "Popups", 60, {}, p);
     GenericPopup* raw = popup.get();
-    popup->onClose = [raw, answered]() -> eng::Task<> { co_await eng::call(answered, raw->confirming); };
+    popup->onClose = [raw, answered]() -> eng::Task<> {
+        co_await eng::call(answered, raw->confirming);
+    };
 }
 
 eng::Task<> leaveMissionQuestion(std::string initialTarget) {
@@ -147,8 +151,9 @@ void dlcTooltip(eng::GameObject icon) {
 bool isStopPlayNotice(eng::GameObject popup) {
     // The ids the controller, the HUD and the network popups give them.
     static constexpr std::string_view kIds[] = {
-        "DLC_POPUP",       "NEW_DAY_POPUP",     "CORRUPT_DATA",  "DB_DATA_UPDATE", "CLIENT_VERSION_ERROR",
-        "DLC_ERROR_POPUP", "DLC_WARNING_POPUP", "NETWORK_RETRY",
+        "DLC_POPUP",         "NEW_DAY_POPUP",        "CORRUPT_DATA",
+        "DB_DATA_UPDATE",    "CLIENT_VERSION_ERROR", "DLC_ERROR_POPUP",
+        "DLC_WARNING_POPUP", "NETWORK_RETRY",
     };
     const std::string tag = popup.tag();
     const std::string_view prefix = "GenericPopup";

@@ -55,7 +55,8 @@ eng::Task<> showProgressText() {
 
 eng::Task<> listenForUpdates() {
     auto onStatus = [](const eng::Message& m) {
-        if (int(m.number("status", -1)) == game::MsgUpdateStatus_Update_Start && m.number("total") > 3) {
+        if (int(m.number("status", -1)) == game::MsgUpdateStatus_Update_Start &&
+            m.number("total") > 3) {
             eng::RunIndyCoroutine(showProgressText());
         }
         return false;
@@ -65,7 +66,8 @@ eng::Task<> listenForUpdates() {
 
 eng::Task<> listenForNewDay() {
     while (true) {
-        eng::Message m = co_await eng::waitFor(game::receiver(), game::M_MsgRequestError_GetMsgTypeId());
+        eng::Message m =
+            co_await eng::waitFor(game::receiver(), game::M_MsgRequestError_GetMsgTypeId());
         const int type = int(m.number("type", -1));
         if (type == game::MsgRequestError_NEW_DAY) {
             note("Hud.showNewDayPopup");
@@ -103,9 +105,9 @@ eng::Task<> listenForMissionComplete() {
 
 bool newDayCheckApplies() {
     auto& st = state();
-    return !st.transitionLock && isSafeMenu(st.currentMenu) && !BackKey::topmostPopup().alive() && game::networkReady() &&
-           game::tutorialHasReachedStep("TUT_END_01") && game::tutorialCurrentID() != "TUT_BUY_BM_PACKAGE" &&
-           game::shouldProcessNewDay();
+    return !st.transitionLock && isSafeMenu(st.currentMenu) && !BackKey::topmostPopup().alive() &&
+           game::networkReady() && game::tutorialHasReachedStep("TUT_END_01") &&
+           game::tutorialCurrentID() != "TUT_BUY_BM_PACKAGE" && game::shouldProcessNewDay();
 }
 
 /// Two seconds on the frame clock. Not a wait action: the tick runs for the
@@ -153,7 +155,8 @@ eng::Task<> showStatusIcon(eng::GameObject root) {
     icon.setParent(root);
     icon.setPos(-sys::screenWidth() / 2, -sys::screenHeight() / 2);
     icon.tickAnimsOffScreen(true);
-    eng::AEAnim spinner = icon.addAEAnim("xml_bin/anim_menu_elements.bin", "dlc_background_spinner");
+    eng::AEAnim spinner =
+        icon.addAEAnim("xml_bin/anim_menu_elements.bin", "dlc_background_spinner");
     spinner.SetLayerByName("Loading");
     spinner.SetPriority(10);
     spinner.play("dlc_background_spinner", true);
@@ -196,8 +199,9 @@ eng::Task<> listenForDLCUpdates(eng::GameObject root) {
 }  // namespace
 
 bool isSafeMenu(std::string_view menu) {
-    return TransitionManager::detail::oneOf(menu, {"Menu", "News", "Mail", "Friends", "Options", "Armory", "Character",
-                                                   "Market", "BlackMarket", "FloorSelect", "CharacterTower"});
+    return TransitionManager::detail::oneOf(
+        menu, {"Menu", "News", "Mail", "Friends", "Options", "Armory", "Character", "Market",
+               "BlackMarket", "FloorSelect", "CharacterTower"});
 }
 
 void startAll(eng::GameObject root) {

@@ -6,6 +6,8 @@
 
 namespace MapEventPopups {
 
-eng::Task<> handle(std::string, std::string) { co_await stubFrame(); }
+eng::Task<> handle(std::string, std::string) {
+    co_await stubFrame();
+}
 
 }  // namespace MapEventPopups

@@ -2,11 +2,10 @@
 
 #include "flow/MenuCommands.h"
 
-
 #include "combat/CombatMenu.h"
 #include "combat/PVPOpponentDetails.h"
-#include "flow/ControllerPopups.h"
 #include "flow/Contexts.h"
+#include "flow/ControllerPopups.h"
 #include "flow/Hud.h"
 #include "flow/MapEventPopups.h"
 #include "flow/Requests.h"
@@ -25,9 +24,13 @@ using TransitionManager::detail::state;
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 // Letters, digits and ASCII punctuation: what a key or value is made of.
-bool isPairChar(char c) { return c > ' ' && c < 0x7f; }
+bool isPairChar(char c) {
+    return c > ' ' && c < 0x7f;
+}
 
 std::optional<std::string> param(std::string_view key) {
     auto& p = state().params;
@@ -73,11 +76,13 @@ struct HudPopup {
     eng::Task<> (*open)();
 };
 const HudPopup kHudPopups[] = {
-    {"confirm_complete_mission", "Hud.showMissionCompleteConfirmation", Hud::showMissionCompleteConfirmation},
+    {"confirm_complete_mission", "Hud.showMissionCompleteConfirmation",
+     Hud::showMissionCompleteConfirmation},
     {"mission_verified", "Hud.showMissionVerified", Hud::showMissionVerified},
     {"avatar_select", "Hud.showAvatarSelect", Hud::showAvatarSelect},
     {"close_player_death", "Hud.closePlayerDeath", Hud::closePlayerDeath},
-    {"close_challenge_player_death", "Hud.closeChallengePlayerDeath", Hud::closeChallengePlayerDeath},
+    {"close_challenge_player_death", "Hud.closeChallengePlayerDeath",
+     Hud::closeChallengePlayerDeath},
     {"premium_popup", "Hud.showPremiumPopUp", Hud::showPremiumPopUp},
     {"corrupt_data", "Hud.showCorruptDataPopup", Hud::showCorruptDataPopup},
     {"client_version_error", "Hud.showUpdateClientPopup", Hud::showUpdateClientPopup},
@@ -98,7 +103,8 @@ eng::Task<> popup(std::string id) {
     } else if (id == "avatar_select_2") {
         const bool send = param("send_avatar").has_value();
         const bool skill = state().currentMenu != "CharacterPVP";
-        note(std::string("Hud.showAvatarSelect2 ") + (send ? "send" : "keep") + (skill ? " skill" : " noskill"));
+        note(std::string("Hud.showAvatarSelect2 ") + (send ? "send" : "keep") +
+             (skill ? " skill" : " noskill"));
         co_await Hud::showAvatarSelect2(send, skill);
     } else if (id == "player_death") {
         note("Hud.showPlayerDeath");
@@ -182,7 +188,8 @@ const FeedWord kFeed[] = {
     {"MONSTER_PVPHEAL", "CombatMenu.monsterHeal", CombatMenu::monsterHeal},
     {"SPECIAL_PLAYER_SKILL", "CombatMenu.specialPlayerSkill", CombatMenu::specialPlayerSkill},
     {"SPECIAL_MONSTER_SKILL", "CombatMenu.specialMonsterSkill", CombatMenu::specialMonsterSkill},
-    {"SPECIAL_MONSTER_PVP_SKILL", "CombatMenu.specialMonsterSkill", CombatMenu::specialMonsterSkill},
+    {"SPECIAL_MONSTER_PVP_SKILL", "CombatMenu.specialMonsterSkill",
+     CombatMenu::specialMonsterSkill},
     {"PLAYERHITLOG", "Hud.playerHitLog", Hud::playerHitLog},
     {"PLAYERHEAL", "Hud.playerHeal", Hud::playerHeal},
 };

@@ -209,11 +209,21 @@ eng::Task<> enterFloorSelect(const std::string& target) {
     }
     switch (type) {
         case game::Mission_TOWER:
-        case game::Mission_TUTORIAL: background("bg_01", false); break;
-        case game::Mission_BONUS: background("bg_06", false); break;
-        case game::Mission_HEROIC: background("bg_04", false); break;
-        case game::Mission_PVP: background("bg_13", true); break;
-        default: background("bg_stone", false); break;
+        case game::Mission_TUTORIAL:
+            background("bg_01", false);
+            break;
+        case game::Mission_BONUS:
+            background("bg_06", false);
+            break;
+        case game::Mission_HEROIC:
+            background("bg_04", false);
+            break;
+        case game::Mission_PVP:
+            background("bg_13", true);
+            break;
+        default:
+            background("bg_stone", false);
+            break;
     }
     if (from == "Tower") co_await context(Contexts::MAIN);
     if (type != asked) Hud::overwriteTowerLabelMenu(type);
@@ -226,7 +236,8 @@ eng::Task<> enterFloorSelect(const std::string& target) {
 }  // namespace
 
 bool owns(std::string_view menu) {
-    return menu == "Tower" || menu == "Combat" || menu == "Treasure" || menu.starts_with("FloorSelect");
+    return menu == "Tower" || menu == "Combat" || menu == "Treasure" ||
+           menu.starts_with("FloorSelect");
 }
 
 int listType(std::string_view target, int fallback) {
@@ -235,7 +246,8 @@ int listType(std::string_view target, int fallback) {
     constexpr std::string_view kPrefix = "FloorSelect_";
     while (true) {
         const std::size_t at = target.find(kPrefix, from);
-        rest += target.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
+        rest +=
+            target.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
         if (at == std::string_view::npos) break;
         from = at + kPrefix.size();
     }

@@ -36,7 +36,6 @@ struct Slot {
     Result result;
 };
 
-
 eng::Task<Result> answer() {
     eng::WaitRequest req;
     req.add(game::receiver(), eng::MsgType::RequestSuccess);
@@ -46,7 +45,8 @@ eng::Task<Result> answer() {
         if (m.type == eng::MsgType::RequestSuccess) co_return Result{Outcome::Success, -1, {}};
         const int type = int(m.number("type", -1));
         if (type == game::MsgRequestError_TIMEOUT_ERROR) continue;
-        const Outcome o = type == game::MsgRequestError_API_ERROR ? Outcome::ApiError : Outcome::OtherError;
+        const Outcome o =
+            type == game::MsgRequestError_API_ERROR ? Outcome::ApiError : Outcome::OtherError;
         co_return Result{o, type, m.text("reason")};
     }
 }
@@ -95,6 +95,8 @@ eng::Task<Result> request(void (*action)(std::string_view), std::string arg) {
     co_return co_await request(std::move(call));
 }
 
-int pending() { return int(gQueue.nextTicket - gQueue.serving); }
+int pending() {
+    return int(gQueue.nextTicket - gQueue.serving);
+}
 
 }  // namespace Requests

@@ -9,8 +9,8 @@
 #include "armory/ArsenalMenu.h"
 #include "armory/CharacterMenu.h"
 #include "armory/FuseMenu.h"
-#include "flow/ControllerPopups.h"
 #include "flow/Contexts.h"
+#include "flow/ControllerPopups.h"
 #include "flow/Hud.h"
 #include "flow/MainMenu.h"
 #include "flow/MenuBackground.h"
@@ -73,7 +73,8 @@ void mainTheme() {
     game::playMusic("audio/music/theme_main");
 }
 eng::Task<> context(int which) {
-    note(which == Contexts::WORLD ? "LoadManager.loadContext WORLD" : "LoadManager.loadContext MAIN");
+    note(which == Contexts::WORLD ? "LoadManager.loadContext WORLD"
+                                  : "LoadManager.loadContext MAIN");
     co_await LoadManager::loadContext(which);
 }
 void reequipTowerLoadout() {
@@ -104,8 +105,8 @@ eng::Task<> noted(std::string op, F f) {
 eng::Task<> divert(std::string& target) {
     const std::string& from = state().currentMenu;
     if (!game::inTower() && !oneOf(from, {"Start", "Fuse", "Tower"}) &&
-        game::tutorialHasReachedStep("TUT_END_01") && game::tutorialCurrentID() != "TUT_BUY_BM_PACKAGE" &&
-        game::shouldProcessNewDay()) {
+        game::tutorialHasReachedStep("TUT_END_01") &&
+        game::tutorialCurrentID() != "TUT_BUY_BM_PACKAGE" && game::shouldProcessNewDay()) {
         note("Hud.showNewDayPopup");
         co_await Hud::showNewDayPopup();
         target = "Empty";
@@ -246,7 +247,8 @@ eng::Task<> enterMenuOrEmpty(const std::string& target) {
         if (oneOf(from, {"Tower", "Combat", "Start"})) co_await context(Contexts::MAIN);
         co_await barIn();
         mainTheme();
-        if (target == "Menu" && from == "Tower" && game::exceedsArsenalLimit() && !game::tutorialIsActive()) {
+        if (target == "Menu" && from == "Tower" && game::exceedsArsenalLimit() &&
+            !game::tutorialIsActive()) {
             note("Hud.showArsenalLimitPopup");
             Hud::showArsenalLimitPopup();
         }

@@ -3,9 +3,13 @@
 #include "native/Sys.h"
 #include "ui/ActionHelper.h"
 
-eng::GameObject ScreenStub::root() const { return eng::GetGameWorld().getObjectByTag(tag_); }
+eng::GameObject ScreenStub::root() const {
+    return eng::GetGameWorld().getObjectByTag(tag_);
+}
 
-bool ScreenStub::shown() const { return root().alive(); }
+bool ScreenStub::shown() const {
+    return root().alive();
+}
 
 eng::Task<> ScreenStub::show() const {
     eng::GameObject o = root();
@@ -25,7 +29,9 @@ eng::Task<> ScreenStub::hide() const {
     eng::GetGameWorld().destroyGameObject(root());
 }
 
-void ScreenStub::remove() const { eng::GetGameWorld().destroyGameObject(root()); }
+void ScreenStub::remove() const {
+    eng::GetGameWorld().destroyGameObject(root());
+}
 
 eng::Task<> stubFrame() {
     // A wait action keeps the engine busy, so a settling test waits for it.

@@ -10,7 +10,7 @@
 #include "native/Task.h"
 
 class ScreenStub {
-public:
+  public:
     explicit ScreenStub(std::string tag) : tag_(std::move(tag)) {}
 
     /// Builds the root (when not shown yet) and waits one frame.
@@ -23,7 +23,7 @@ public:
     eng::GameObject root() const;
     const std::string& tag() const { return tag_; }
 
-private:
+  private:
     std::string tag_;
 };
 

@@ -73,8 +73,9 @@ namespace {
 constexpr std::size_t kMaxParamLength = 4096;
 
 bool blocksTouches(std::string_view word, std::string_view param) {
-    return detail::oneOf(word, {"TRANSITION", "GOTOMENU", "LOAD", "POPULATE", "INPUT", "BLACK_MARKET_PACKAGE_REVEAL",
-                                "BLACK_MARKET_CHEST_REVEAL", "BLACK_MARKET_AVATAR_REVEAL"}) ||
+    return detail::oneOf(word, {"TRANSITION", "GOTOMENU", "LOAD", "POPULATE", "INPUT",
+                                "BLACK_MARKET_PACKAGE_REVEAL", "BLACK_MARKET_CHEST_REVEAL",
+                                "BLACK_MARKET_AVATAR_REVEAL"}) ||
            (word == "POPUP" && param == "avatar_select_2");
 }
 
@@ -127,7 +128,8 @@ eng::Task<> queueMessage() {
         }
         auto& st = state();
         if (st.processing) {
-            if (param != "previous_menu") st.msgQueue.emplace_back(std::move(param), std::move(word));
+            if (param != "previous_menu")
+                st.msgQueue.emplace_back(std::move(param), std::move(word));
             continue;
         }
         // Runs at once up to its first wait, so `processing` is already set
@@ -160,21 +162,41 @@ void start() {
     Listeners::startAll(st.root);
 }
 
-bool started() { return state().started; }
-const std::string& currentMenu() { return state().currentMenu; }
-bool transitionLock() { return state().transitionLock; }
-bool processing() { return state().processing; }
-std::size_t queuedCommands() { return state().msgQueue.size(); }
-const std::string& handling() { return state().handling; }
-bool reEnterMissionPromptShown() { return state().reEnterMissionPromptShown; }
-const std::map<std::string, std::string, std::less<>>& params() { return state().params; }
-eng::GameObject root() { return state().root; }
+bool started() {
+    return state().started;
+}
+const std::string& currentMenu() {
+    return state().currentMenu;
+}
+bool transitionLock() {
+    return state().transitionLock;
+}
+bool processing() {
+    return state().processing;
+}
+std::size_t queuedCommands() {
+    return state().msgQueue.size();
+}
+const std::string& handling() {
+    return state().handling;
+}
+bool reEnterMissionPromptShown() {
+    return state().reEnterMissionPromptShown;
+}
+const std::map<std::string, std::string, std::less<>>& params() {
+    return state().params;
+}
+eng::GameObject root() {
+    return state().root;
+}
 bool zoneOn() {
     auto& z = state().zone;
     return z && z->touch.alive() && z->touch.enabled();
 }
 
-void seedRandom(std::uint32_t seed) { state().random.seed(seed); }
+void seedRandom(std::uint32_t seed) {
+    state().random.seed(seed);
+}
 
 std::vector<std::string> takeTrace() {
     auto& t = state().trace;

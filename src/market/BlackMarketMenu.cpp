@@ -11,9 +11,15 @@ namespace {
 const ScreenStub kScreen("BlackMarketMenu");
 }
 
-eng::Task<> show() { co_await kScreen.show(); }
-eng::Task<> hide() { co_await kScreen.hide(); }
-bool hasUpdate() { return kScreen.shown(); }
+eng::Task<> show() {
+    co_await kScreen.show();
+}
+eng::Task<> hide() {
+    co_await kScreen.hide();
+}
+bool hasUpdate() {
+    return kScreen.shown();
+}
 void update() {}
 
 }  // namespace BlackMarketMenu

@@ -15,7 +15,9 @@ namespace {
 const bool kHooked = (eng::onWorldReset([] { onClose = nullptr; }), true);
 
 eng::Task<> openOnTap(eng::GameObject o) {
-    auto up = [](const eng::Message& m) { return m.number("event") == double(eng::TouchEvent::Up); };
+    auto up = [](const eng::Message& m) {
+        return m.number("event") == double(eng::TouchEvent::Up);
+    };
     co_await eng::waitFor(o.receiver(), eng::MsgType::GameObjectTouchEvent, up);
     eng::RunIndyCoroutine(hide());
 }

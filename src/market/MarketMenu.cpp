@@ -11,14 +11,24 @@ namespace {
 const ScreenStub kScreen("MarketMenu");
 }
 
-eng::Task<> show() { co_await kScreen.show(); }
-eng::Task<> hide() { co_await kScreen.hide(); }
+eng::Task<> show() {
+    co_await kScreen.show();
+}
+eng::Task<> hide() {
+    co_await kScreen.hide();
+}
 namespace {
 const ScreenStub kBackground("MarketMenuBG");
 }
-eng::Task<> showbg() { co_await kBackground.show(); }
-eng::Task<> hidebg() { co_await kBackground.hide(); }
-bool hasUpdate() { return kBackground.shown(); }
+eng::Task<> showbg() {
+    co_await kBackground.show();
+}
+eng::Task<> hidebg() {
+    co_await kBackground.hide();
+}
+bool hasUpdate() {
+    return kBackground.shown();
+}
 void update() {}
 
 }  // namespace MarketMenu

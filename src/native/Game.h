@@ -22,14 +22,30 @@ MessageReceiver receiver();        // game-wide messages
 MessageReceiver engineReceiver();  // per-frame and engine messages
 
 // Message-type getters, for the clauses of a wait.
-inline MsgType M_MsgMenu_GetMsgTypeId() { return MsgType::Menu; }
-inline MsgType M_MsgUpdate_GetMsgTypeId() { return MsgType::Update; }
-inline MsgType M_MsgRequestSuccess_GetMsgTypeId() { return MsgType::RequestSuccess; }
-inline MsgType M_MsgRequestError_GetMsgTypeId() { return MsgType::RequestError; }
-inline MsgType M_MsgActionCompleted_GetMsgTypeId() { return MsgType::ActionCompleted; }
-inline MsgType M_MsgGameObjectEvent_GetMsgTypeId() { return MsgType::GameObjectEvent; }
-inline MsgType M_MsgGameObjectTouchEvent_GetMsgTypeId() { return MsgType::GameObjectTouchEvent; }
-inline MsgType M_MsgDoneImageLoading_GetMsgTypeId() { return MsgType::DoneImageLoading; }
+inline MsgType M_MsgMenu_GetMsgTypeId() {
+    return MsgType::Menu;
+}
+inline MsgType M_MsgUpdate_GetMsgTypeId() {
+    return MsgType::Update;
+}
+inline MsgType M_MsgRequestSuccess_GetMsgTypeId() {
+    return MsgType::RequestSuccess;
+}
+inline MsgType M_MsgRequestError_GetMsgTypeId() {
+    return MsgType::RequestError;
+}
+inline MsgType M_MsgActionCompleted_GetMsgTypeId() {
+    return MsgType::ActionCompleted;
+}
+inline MsgType M_MsgGameObjectEvent_GetMsgTypeId() {
+    return MsgType::GameObjectEvent;
+}
+inline MsgType M_MsgGameObjectTouchEvent_GetMsgTypeId() {
+    return MsgType::GameObjectTouchEvent;
+}
+inline MsgType M_MsgDoneImageLoading_GetMsgTypeId() {
+    return MsgType::DoneImageLoading;
+}
 
 // `MsgRequestError` types (field `type`).
 inline constexpr int MsgRequestError_TIMEOUT_ERROR = 0;
@@ -103,4 +119,6 @@ void logFlurryEvent(std::string_view event);
 }  // namespace game
 
 /// The localized text of a key (the script-wide `LOC`).
-inline std::string LOC(std::string_view key) { return game::getLocalizedText(key); }
+inline std::string LOC(std::string_view key) {
+    return game::getLocalizedText(key);
+}

@@ -15,9 +15,15 @@
 namespace game {
 
 // Message types of the flow.
-inline MsgType M_MsgContextChanged_GetMsgTypeId() { return MsgType::ContextChanged; }
-inline MsgType M_MsgUpdateStatus_GetMsgTypeId() { return MsgType::DataUpdateProgress; }
-inline MsgType M_MsgDlcUpdateError_GetMsgTypeId() { return MsgType::DlcUpdateError; }
+inline MsgType M_MsgContextChanged_GetMsgTypeId() {
+    return MsgType::ContextChanged;
+}
+inline MsgType M_MsgUpdateStatus_GetMsgTypeId() {
+    return MsgType::DataUpdateProgress;
+}
+inline MsgType M_MsgDlcUpdateError_GetMsgTypeId() {
+    return MsgType::DlcUpdateError;
+}
 
 // `MsgUpdateStatus` statuses (field `status`, with `current` and `total`).
 inline constexpr int MsgUpdateStatus_Update_Start = 0;

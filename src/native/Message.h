@@ -105,7 +105,7 @@ struct Message {
 /// A message sink: the game-wide receiver, the engine receiver, every scene
 /// object and every action and animation has one.
 class MessageReceiver {
-public:
+  public:
     MessageReceiver() = default;
     explicit MessageReceiver(std::uint64_t id) : id_(id) {}
     std::uint64_t id() const { return id_; }
@@ -118,7 +118,7 @@ public:
     /// Delivers once the posting task has waited again (after the current step).
     void Queue(Message m) const;
 
-private:
+  private:
     std::uint64_t id_ = 0;
 };
 
@@ -168,7 +168,7 @@ struct WaitState {
 /// The awaitable of a wait: `Message m = co_await waitFor(req);`. It always
 /// suspends, even when a matching message was sent just before.
 class WaitAwaiter {
-public:
+  public:
     explicit WaitAwaiter(WaitRequest r) { state_.request = std::move(r); }
     WaitAwaiter(const WaitAwaiter&) = delete;
     WaitAwaiter& operator=(const WaitAwaiter&) = delete;
@@ -183,11 +183,13 @@ public:
     }
     Message await_resume() { return std::move(state_.result); }
 
-private:
+  private:
     detail::WaitState state_;
 };
 
-inline WaitAwaiter waitFor(WaitRequest r) { return WaitAwaiter(std::move(r)); }
+inline WaitAwaiter waitFor(WaitRequest r) {
+    return WaitAwaiter(std::move(r));
+}
 inline WaitAwaiter waitFor(MessageReceiver r, MsgType t, Predicate p = {}) {
     WaitRequest req;
     req.add(r, t, std::move(p));

@@ -36,7 +36,7 @@ class GameObject;
 
 /// The image behind a sprite, frame or nine-slice. One `UniqueID` per path.
 class ResourceImage {
-public:
+  public:
     ResourceImage() = default;
     explicit ResourceImage(std::uint64_t id) : id_(id) {}
     std::uint64_t UniqueID() const { return id_; }
@@ -44,7 +44,7 @@ public:
     bool isLoading() const;
     std::string path() const;
 
-private:
+  private:
     std::uint64_t id_ = 0;
 };
 
@@ -52,7 +52,7 @@ enum class DrawableKind { Sprite, Frame, NineSlice, Text, Anim, Mask, Shader };
 
 /// A shader program record (nothing is compiled in the stand-in).
 class ShaderProgram {
-public:
+  public:
     ShaderProgram() = default;
     explicit ShaderProgram(std::uint64_t id) : id_(id) {}
     std::uint64_t id() const { return id_; }
@@ -75,7 +75,7 @@ public:
     void setFragmentShaderSource(std::string_view source) const;
     void link() const;
 
-private:
+  private:
     std::uint64_t id_ = 0;
 };
 
@@ -89,7 +89,7 @@ ShaderProgram createShaderProgram(std::string_view name, std::string_view vertex
                                   std::string_view fragmentPath);
 
 class Drawable {
-public:
+  public:
     Drawable() = default;
     explicit Drawable(std::uint64_t id) : id_(id) {}
     std::uint64_t id() const { return id_; }
@@ -124,13 +124,13 @@ public:
     ShaderProgram shader() const;
     void destroy() const;
 
-protected:
+  protected:
     std::uint64_t id_ = 0;
 };
 
 /// A single image, or a frame of a sprite sheet.
 class Sprite : public Drawable {
-public:
+  public:
     using Drawable::Drawable;
     /// The image path, or for a frame the frame name.
     std::string name() const;
@@ -154,7 +154,7 @@ public:
 /// scale), its corners stay 30 x 30 and only the middle stretches.
 /// `width`/`height` give that total.
 class NineSlice : public Drawable {
-public:
+  public:
     using Drawable::Drawable;
     /// The new total size, borders included.
     void setSize(double w, double h) const;
@@ -163,7 +163,7 @@ public:
 
 /// A text raster. Texts may hold colour spans "<c=#RRGGBBAA>...</c>" and "\n".
 class TextRaster : public Drawable {
-public:
+  public:
     using Drawable::Drawable;
     void changeText(std::string_view text) const;
     std::string text() const;
@@ -182,7 +182,7 @@ public:
 
 /// A vector animation of an animation file.
 class AEAnim : public Drawable {
-public:
+  public:
     using Drawable::Drawable;
     std::string file() const;
     void play(std::string_view name, bool loop = false) const;
@@ -207,12 +207,12 @@ public:
 
 /// A clip rectangle (the mask drawable of a clip object).
 class MaskRect : public Drawable {
-public:
+  public:
     using Drawable::Drawable;
 };
 
 class TouchArea {
-public:
+  public:
     TouchArea() = default;
     explicit TouchArea(std::uint64_t id) : id_(id) {}
     std::uint64_t id() const { return id_; }
@@ -241,14 +241,14 @@ public:
     double centreY() const;
     void destroy() const;
 
-private:
+  private:
     std::uint64_t id_ = 0;
 };
 
 /// A timed change of an object. Nothing happens before `start`; when done,
 /// `MsgActionCompleted` reaches `receiver()`.
 class Action {
-public:
+  public:
     Action() = default;
     explicit Action(std::uint64_t id) : id_(id) {}
     std::uint64_t id() const { return id_; }
@@ -258,7 +258,7 @@ public:
     bool done() const;
     MessageReceiver receiver() const;
 
-private:
+  private:
     std::uint64_t id_ = 0;
 };
 
@@ -267,7 +267,7 @@ class ClipObject;
 class ScrollObject;
 
 class GameObject {
-public:
+  public:
     GameObject() = default;
     explicit GameObject(std::uint64_t id) : id_(id) {}
     GameObject(ObjectRef r) : id_(r.id) {}  // NOLINT: messages carry objects as refs
@@ -320,8 +320,7 @@ public:
     Sprite addSprite(std::string_view imagePath) const;
     Sprite addSpriteFrame(std::string_view sheet, std::string_view frame) const;
     /// `w` x `h` is the total size, borders included (see `NineSlice`).
-    NineSlice addNineSlice(std::string_view imagePath, double w, double h,
-                           double border = 0) const;
+    NineSlice addNineSlice(std::string_view imagePath, double w, double h, double border = 0) const;
     TextRaster addTextRaster(std::string_view font, std::string_view text, double scale = 1,
                              TextFormat format = TextFormat::Center) const;
     AEAnim addAEAnim(std::string_view file, std::string_view anim = {}) const;
@@ -352,7 +351,7 @@ public:
     ClipObject CastToClipObject() const;
     ScrollObject CastToScrollObject() const;
 
-protected:
+  protected:
     std::uint64_t id_ = 0;
 };
 
@@ -366,7 +365,7 @@ enum class SwipeDirection { Vertical, Horizontal };
 /// mode, on a snap point) followed by "EndScroll". A touch area of a
 /// `listenTo` object feeds it and passes the touch on to the areas behind.
 class SwipeObject : public GameObject {
-public:
+  public:
     using GameObject::GameObject;
     void setDirection(SwipeDirection d) const;
     void setMode(SwipeMode m) const;
@@ -390,7 +389,7 @@ public:
 };
 
 class ClipObject : public GameObject {
-public:
+  public:
     using GameObject::GameObject;
     /// Clips the layer to a rectangle w x h centred on this object.
     void setClipping(std::string_view layer, double w, double h) const;
@@ -401,7 +400,7 @@ public:
 
 /// A dragged camera over a large content (the floor map).
 class ScrollObject : public GameObject {
-public:
+  public:
     using GameObject::GameObject;
     TouchArea createTouch(double x, double y, double w, double h, double priority,
                           std::string_view tag) const;
@@ -416,7 +415,7 @@ public:
 
 /// The world: where objects are made, found and destroyed.
 class World {
-public:
+  public:
     /// kind: "GameObject", "SwipeObject", "ClipObject", "AEObject", "ScrollObject".
     GameObject createGameObject(std::string_view kind = "GameObject") const;
     /// Removes the object with its children, drawables, touch areas, running
@@ -439,7 +438,9 @@ void RunIndyCoroutine(F&& f, Args&&... args) {
 }
 
 /// Two handles are one object.
-inline bool swig_equals(const GameObject& a, const GameObject& b) { return a == b; }
+inline bool swig_equals(const GameObject& a, const GameObject& b) {
+    return a == b;
+}
 
 /// The render layers, back to front:
 ///   "Background", "background", "Combat", "Minigame", "MinigameBorder",

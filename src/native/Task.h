@@ -12,8 +12,8 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
-#include <type_traits>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace eng {
@@ -69,7 +69,7 @@ struct Promise<void> : PromiseBase {
 
 template <class T = void>
 class [[nodiscard]] Task {
-public:
+  public:
     struct promise_type : detail::Promise<T> {
         Task get_return_object() {
             return Task(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -118,7 +118,7 @@ public:
     };
     Awaiter operator co_await() && { return Awaiter{handle_}; }
 
-private:
+  private:
     Handle handle_;
 };
 

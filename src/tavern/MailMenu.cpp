@@ -11,7 +11,11 @@ namespace {
 const ScreenStub kScreen("MailMenu");
 }
 
-eng::Task<> show() { co_await kScreen.show(); }
-eng::Task<> hide() { co_await kScreen.hide(); }
+eng::Task<> show() {
+    co_await kScreen.show();
+}
+eng::Task<> hide() {
+    co_await kScreen.hide();
+}
 
 }  // namespace MailMenu

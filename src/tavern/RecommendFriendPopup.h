@@ -9,7 +9,7 @@
 #include "native/Scene.h"
 
 class RecommendFriendPopup {
-public:
+  public:
     struct Options {
         std::string confirm;
         std::string cancel;

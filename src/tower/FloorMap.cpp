@@ -17,13 +17,23 @@ eng::Task<> show() {
     gPopupShowing = false;
     co_await kScreen.show();
 }
-eng::Task<> hide() { co_await kScreen.hide(); }
+eng::Task<> hide() {
+    co_await kScreen.hide();
+}
 void disable(bool) {}
 void enable(bool) {}
-eng::Task<> handleMessage(std::string) { co_await stubFrame(); }
+eng::Task<> handleMessage(std::string) {
+    co_await stubFrame();
+}
 void showFloorNumber() {}
-eng::Task<> collectLoot() { co_return; }
-bool popupShowing() { return gPopupShowing; }
-void setPopupShowing(bool on) { gPopupShowing = on; }
+eng::Task<> collectLoot() {
+    co_return;
+}
+bool popupShowing() {
+    return gPopupShowing;
+}
+void setPopupShowing(bool on) {
+    gPopupShowing = on;
+}
 
 }  // namespace FloorMap

@@ -11,8 +11,14 @@ namespace {
 const ScreenStub kScreen("FloorSelect");
 }
 
-eng::Task<> show(int) { co_await kScreen.show(); }
-eng::Task<> hide(bool) { co_await kScreen.hide(); }
-eng::Task<> populateList() { co_await stubFrame(); }
+eng::Task<> show(int) {
+    co_await kScreen.show();
+}
+eng::Task<> hide(bool) {
+    co_await kScreen.hide();
+}
+eng::Task<> populateList() {
+    co_await stubFrame();
+}
 
 }  // namespace FloorSelect

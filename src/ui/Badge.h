@@ -10,7 +10,7 @@
 #include "ui/Utils.h"
 
 class Badge {
-public:
+  public:
     static std::shared_ptr<Badge> New();
 
     eng::GameObject obj;  // tagged "BADGE"

@@ -12,10 +12,14 @@ using eng::TouchEvent;
 
 namespace {
 
-eng::Colour times(eng::Colour a, eng::Colour b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+eng::Colour times(eng::Colour a, eng::Colour b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 /// The engine's `EVEN`: to the nearer even number of pixels.
-double even(double v) { return 2 * std::round(v / 2); }
+double even(double v) {
+    return 2 * std::round(v / 2);
+}
 
 Task<> holdUntilDestroyed(eng::GameObject object, std::shared_ptr<const void> record) {
     (void)record;
@@ -32,8 +36,8 @@ Task<> tintOnTutorialChange(eng::GameObject object) {
         const std::string exception = m.text("exception_");
         const bool white = g_TutorialAllowsTag(tag) || (!exception.empty() && exception == tag);
         fade.stop();
-        fade = object.moveColour(game::GetColour(white ? game::COLOUR_WHITE : game::COLOUR_GREY), 0.4,
-                                 sys::Quadratic_EASEIN);
+        fade = object.moveColour(game::GetColour(white ? game::COLOUR_WHITE : game::COLOUR_GREY),
+                                 0.4, sys::Quadratic_EASEIN);
         fade.start();
     }
 }
@@ -41,7 +45,8 @@ Task<> tintOnTutorialChange(eng::GameObject object) {
 }  // namespace
 
 bool g_TutorialAllowsTag(std::string_view tag) {
-    return game::tutorialButtonExceptionCheck(tag) || tag.find("BUTTON_FLOOR_TILE") != std::string_view::npos;
+    return game::tutorialButtonExceptionCheck(tag) ||
+           tag.find("BUTTON_FLOOR_TILE") != std::string_view::npos;
 }
 
 void g_KeepWithObject(eng::GameObject object, std::shared_ptr<const void> record) {
@@ -78,7 +83,8 @@ std::shared_ptr<Button> Button::New(std::string sheet, std::string name, std::st
         // The engine draws one border width on all four sides; the first is it.
         const double w = n.size() > 4 ? n[4] : 1, h = n.size() > 5 ? n[5] : 1;
         b->upSprite = eng::Sprite(o.addNineSlice(name, w, h, at(0)).id());
-        if (!nameDown.empty()) b->downSprite = eng::Sprite(o.addNineSlice(nameDown, w, h, at(0)).id());
+        if (!nameDown.empty())
+            b->downSprite = eng::Sprite(o.addNineSlice(nameDown, w, h, at(0)).id());
     } else if (!name.empty()) {
         b->upSprite = o.addSpriteFrame(sheet, name);
         if (!nameDown.empty()) b->downSprite = o.addSpriteFrame(sheet, nameDown);
@@ -138,7 +144,8 @@ Task<> Button::run(std::shared_ptr<Button> self) {
         return b->isDown && (ev == TouchEvent::Up || ev == TouchEvent::Cancel);
     };
     while (true) {
-        Message m = co_await eng::waitFor(b->gameobject.receiver(), MsgType::GameObjectTouchEvent, accept);
+        Message m =
+            co_await eng::waitFor(b->gameobject.receiver(), MsgType::GameObjectTouchEvent, accept);
         co_await b->handle(m);
     }
 }
@@ -204,13 +211,15 @@ Task<> Button::handle(const Message& m) {
             lastTouchTime = game::getCurrentTime();
             break;
         }
-        case TouchEvent::Move: break;
+        case TouchEvent::Move:
+            break;
     }
 }
 
 void Button::setTag(std::string_view tag) {
     gameobject.setTag(tag);
-    gameobject.setColour(game::GetColour(g_TutorialAllowsTag(tag) ? game::COLOUR_WHITE : game::COLOUR_GREY));
+    gameobject.setColour(
+        game::GetColour(g_TutorialAllowsTag(tag) ? game::COLOUR_WHITE : game::COLOUR_GREY));
 }
 
 void Button::setColour(eng::Colour colour) {
@@ -236,9 +245,13 @@ void Button::enable() {
     if (debugObj) debugObj.setVisible(true);
 }
 
-void Button::enableMaxDrag() { touch.setMaxDrag(std::max(touch.width(), touch.height())); }
+void Button::enableMaxDrag() {
+    touch.setMaxDrag(std::max(touch.width(), touch.height()));
+}
 
-void Button::disableMaxDrag() { touch.setMaxDrag(1000000000); }
+void Button::disableMaxDrag() {
+    touch.setMaxDrag(1000000000);
+}
 
 void Button::resize(double w, double h, double x, double y) {
     touch.setSize(w, h);
@@ -272,8 +285,9 @@ void Button::setText(std::string_view caption, std::string font, double scale, d
     text.SetPriority(priority - prioritySpacing);
 }
 
-void Button::addOverlaySprite(std::string_view sheet, std::string_view name, std::string_view nameDown,
-                              double scale, double offsetX, double offsetY, bool flip) {
+void Button::addOverlaySprite(std::string_view sheet, std::string_view name,
+                              std::string_view nameDown, double scale, double offsetX,
+                              double offsetY, bool flip) {
     upOverlaySprite = gameobject.addSpriteFrame(sheet, name);
     downOverlaySprite = gameobject.addSpriteFrame(sheet, nameDown.empty() ? name : nameDown);
     for (eng::Sprite s : {upOverlaySprite, downOverlaySprite}) {
@@ -288,9 +302,13 @@ void Button::addOverlaySprite(std::string_view sheet, std::string_view name, std
     downOverlaySprite.setVisible(isDown);
 }
 
-double Button::getWidth() const { return even(isZone() ? touch.width() : upSprite.width()); }
+double Button::getWidth() const {
+    return even(isZone() ? touch.width() : upSprite.width());
+}
 
-double Button::getHeight() const { return even(isZone() ? touch.height() : upSprite.height()); }
+double Button::getHeight() const {
+    return even(isZone() ? touch.height() : upSprite.height());
+}
 
 void Button::SetPriority(double p) {
     priority = p;
@@ -306,8 +324,9 @@ void Button::SetPriority(double p) {
 void Button::setLayer(std::string_view name) {
     layer = std::string(name);
     touch.setLayer(name);
-    for (eng::Drawable d : {eng::Drawable(upSprite), eng::Drawable(downSprite), eng::Drawable(upOverlaySprite),
-                            eng::Drawable(downOverlaySprite), eng::Drawable(text), eng::Drawable(debugSprite)}) {
+    for (eng::Drawable d :
+         {eng::Drawable(upSprite), eng::Drawable(downSprite), eng::Drawable(upOverlaySprite),
+          eng::Drawable(downOverlaySprite), eng::Drawable(text), eng::Drawable(debugSprite)}) {
         d.SetLayerByName(name);
     }
 }

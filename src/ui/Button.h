@@ -22,7 +22,7 @@
 #include "native/Task.h"
 
 class Button {
-public:
+  public:
     /// How far in front of the sprites the caption, overlays and debug outline sit.
     static constexpr double prioritySpacing = 0.1;
 
@@ -93,7 +93,7 @@ public:
     void setPriority(double p) { SetPriority(p); }
     void setLayer(std::string_view layer);
 
-private:
+  private:
     static std::shared_ptr<Button> make(std::string layer, double priority, eng::GameObject parent,
                                         double xPos, double yPos);
     static eng::Task<> run(std::shared_ptr<Button> self);

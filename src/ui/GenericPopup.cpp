@@ -27,7 +27,9 @@ constexpr double kFrameExtra = 70;
 constexpr double kDimAlpha = 150.0 / 255.0;
 const char* const kSheet = "xml_resources/sprite_main_menu@2x.xml";
 
-std::string retryCaption(int seconds) { return Utils::FillText(LOC("RETRY_IN"), {seconds}); }
+std::string retryCaption(int seconds) {
+    return Utils::FillText(LOC("RETRY_IN"), {seconds});
+}
 
 /// Takes a half-built popup down when the task building it ends before the
 /// slide-in (its opener was destroyed while the images loaded): otherwise an
@@ -43,12 +45,15 @@ struct AbandonGuard {
 };
 
 /// The drawable's height as drawn.
-double drawnHeight(eng::Drawable d) { return d.height() * d.scale(); }
+double drawnHeight(eng::Drawable d) {
+    return d.height() * d.scale();
+}
 
 }  // namespace
 
-Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::string layer, double priority,
-                                                     eng::GameObject parent, Params params) {
+Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::string layer,
+                                                      double priority, eng::GameObject parent,
+                                                      Params params) {
     auto self = std::make_shared<GenericPopup>();
     const std::string tag = "GenericPopup" + params.id;
     if (eng::GetGameWorld().getObjectByTag(tag)) co_return self;
@@ -95,8 +100,8 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
     // panel's height once that is known.
     pp.confirmCaption_ = game::getLocalizedText(opt.confirm);
     const double confirmX = opt.cancel ? -kButtonSpread : 0;
-    auto confirm = Button::New(kSheet, "btn_confirmation_green", "btn_confirmation_green_over", layer, p - 3,
-                               pp.panel, confirmX, 0);
+    auto confirm = Button::New(kSheet, "btn_confirmation_green", "btn_confirmation_green_over",
+                               layer, p - 3, pp.panel, confirmX, 0);
     confirm->setText(pp.confirmCaption_, game::getTextFont(), 0.8);
     confirm->setTag("GENERIC_POPUP_CONFIRM");
     confirm->onTouchDown = []() -> Task<> {
@@ -108,8 +113,8 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
     const double buttonsTop = bottom + kButtonGap;
     confirm->gameobject.setPos(confirmX, buttonsTop + confirm->upSprite.height() / 2);
     if (opt.cancel) {
-        auto cancel = Button::New(kSheet, "btn_confirmation_red", "btn_confirmation_red_over", layer, p - 3,
-                                  pp.panel, kButtonSpread, 0);
+        auto cancel = Button::New(kSheet, "btn_confirmation_red", "btn_confirmation_red_over",
+                                  layer, p - 3, pp.panel, kButtonSpread, 0);
         cancel->setText(game::getLocalizedText(*opt.cancel), game::getTextFont(), 0.8);
         cancel->onTouchDown = []() -> Task<> {
             game::playSfx("audio/sfx/menu_click_02.wav");
@@ -128,7 +133,8 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
         if (b) b->gameobject.setPos(b->gameobject.x(), b->gameobject.y() + pp.panelTop_);
     }
 
-    pp.bgSprite = pp.panel.addNineSlice("gfx/menu/nine_slice_confirmation_frame", kPanelWidth, H + kFrameExtra, 135);
+    pp.bgSprite = pp.panel.addNineSlice("gfx/menu/nine_slice_confirmation_frame", kPanelWidth,
+                                        H + kFrameExtra, 135);
     pp.bgSprite.setScale(game::menuScale());
     pp.bgSprite.setAnchor(0.5, 0);
     pp.bgSprite.setPos(0, pp.panelTop_);
@@ -225,7 +231,8 @@ Task<> GenericPopup::cancelFrom(std::weak_ptr<GenericPopup> popup) {
 
 Task<> GenericPopup::outsideTapped(std::weak_ptr<GenericPopup> popup) {
     auto self = popup.lock();
-    if (!self || self->params_.noDismiss || !self->params_.quickDismiss || self->answered()) co_return;
+    if (!self || self->params_.noDismiss || !self->params_.quickDismiss || self->answered())
+        co_return;
     co_await self->close();
 }
 
@@ -239,9 +246,13 @@ Task<> GenericPopup::cancel() {
     closeLater();
 }
 
-void GenericPopup::closeLater() { gameobject.addCoroutine(closeTask(shared_from_this())); }
+void GenericPopup::closeLater() {
+    gameobject.addCoroutine(closeTask(shared_from_this()));
+}
 
-Task<> GenericPopup::closeTask(std::shared_ptr<GenericPopup> popup) { co_await popup->close(); }
+Task<> GenericPopup::closeTask(std::shared_ptr<GenericPopup> popup) {
+    co_await popup->close();
+}
 
 Task<> GenericPopup::hide() {
     if (!live_ || hidden || !gameobject.alive()) co_return;
@@ -253,7 +264,8 @@ Task<> GenericPopup::hide() {
     slideIn_.stop();
     const double out = 0.3 * gTransitionSpeed;
     gameobject.moveAlpha(0, out, sys::Quadratic_EASEIN).start();
-    eng::Action slide = panel.movePositionTo(sys::screenWidth(), panel.y(), out, sys::Quadratic_EASEIN);
+    eng::Action slide =
+        panel.movePositionTo(sys::screenWidth(), panel.y(), out, sys::Quadratic_EASEIN);
     slide.start();
     hiding_ = true;
     co_await ActionHelper::waitForAction(slide);

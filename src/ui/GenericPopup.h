@@ -26,7 +26,8 @@ struct GenericPopupRow {
     double scale = 1;
     GenericPopupRow(std::string t) : text(std::move(t)) {}  // NOLINT: rows are usually plain texts
     GenericPopupRow(const char* t) : text(t ? t : "") {}    // NOLINT
-    GenericPopupRow(std::string t, std::string f, double s = 1) : text(std::move(t)), font(std::move(f)), scale(s) {}
+    GenericPopupRow(std::string t, std::string f, double s = 1)
+        : text(std::move(t)), font(std::move(f)), scale(s) {}
 };
 struct GenericPopupParams {
     std::string id = "1";
@@ -35,12 +36,12 @@ struct GenericPopupParams {
     bool quickDismiss = true;              // a tap outside the panel closes it
     bool noDismiss = false;                // neither outside taps nor confirm close it
     std::vector<GenericPopupRow> extra;
-    std::string sprite, spritesheet;       // a picture, shown when both are given
-    double disable_time = 0;               // seconds the confirm button counts down
+    std::string sprite, spritesheet;  // a picture, shown when both are given
+    double disable_time = 0;          // seconds the confirm button counts down
 };
 
 class GenericPopup : public std::enable_shared_from_this<GenericPopup> {
-public:
+  public:
     using Row = GenericPopupRow;
     using Params = GenericPopupParams;
 
@@ -49,8 +50,10 @@ public:
     /// once a record on which every method does nothing and whose callbacks
     /// never run (its handles are dead and its buttons null). When the
     /// calling task ends while the images load, the half-built popup goes.
-    [[nodiscard]] static eng::Task<std::shared_ptr<GenericPopup>> New(std::string message, std::string layer,
-                                                                      double priority, eng::GameObject parent = {},
+    [[nodiscard]] static eng::Task<std::shared_ptr<GenericPopup>> New(std::string message,
+                                                                      std::string layer,
+                                                                      double priority,
+                                                                      eng::GameObject parent = {},
                                                                       Params params = {});
 
     eng::GameObject gameobject;  // the root, tagged "GenericPopup" + id
@@ -79,7 +82,7 @@ public:
     /// The back key's close step: `onCancel`, then `close` in a task of its own.
     [[nodiscard]] eng::Task<> cancel();
 
-private:
+  private:
     static eng::Task<> confirmTapped(std::weak_ptr<GenericPopup> popup);
     static eng::Task<> cancelFrom(std::weak_ptr<GenericPopup> popup);
     static eng::Task<> outsideTapped(std::weak_ptr<GenericPopup> popup);
@@ -92,8 +95,8 @@ private:
 
     Params params_;
     bool live_ = false;
-    bool hiding_ = false;   // a slide-out is under way
-    bool closing_ = false;  // `close` has begun: a second one does nothing
+    bool hiding_ = false;    // a slide-out is under way
+    bool closing_ = false;   // `close` has begun: a second one does nothing
     double rowsBottom_ = 0;  // below the panel's top
     double panelTop_ = 0;    // the panel's top, from the screen centre
     std::string confirmCaption_;

@@ -18,8 +18,9 @@ Task<> forward(std::weak_ptr<MenuButton> weak, eng::Callback<> MenuButton::*fiel
 }
 }  // namespace
 
-std::shared_ptr<MenuButton> MenuButton::New(std::string title, std::string sprite, std::string layer,
-                                            double priority, eng::GameObject parent, double xpos, double ypos,
+std::shared_ptr<MenuButton> MenuButton::New(std::string title, std::string sprite,
+                                            std::string layer, double priority,
+                                            eng::GameObject parent, double xpos, double ypos,
                                             Params params) {
     auto m = std::make_shared<MenuButton>();
     m->layer = layer;
@@ -33,8 +34,8 @@ std::shared_ptr<MenuButton> MenuButton::New(std::string title, std::string sprit
     auto b = Button::New(params.sheet, sprite, "", layer, priority, m->gameobject, 0, 0);
     b->autoDarken = true;
     const double w = b->upSprite.width(), h = b->upSprite.height();
-    b->setText(game::getLocalizedText(title), game::getTextFont(), 1, kCaptionRight, params.textYOffset,
-               eng::TextFormat::Right, w);
+    b->setText(game::getLocalizedText(title), game::getTextFont(), 1, kCaptionRight,
+               params.textYOffset, eng::TextFormat::Right, w);
     b->text.setAnchor(1, 0.5);
     b->setTag(title);
     std::weak_ptr<MenuButton> weak = m;

@@ -20,12 +20,12 @@ struct MenuButtonParams {
 };
 
 class MenuButton {
-public:
+  public:
     using Params = MenuButtonParams;
 
     static std::shared_ptr<MenuButton> New(std::string title, std::string sprite, std::string layer,
-                                           double priority, eng::GameObject parent, double xpos, double ypos,
-                                           Params params = {});
+                                           double priority, eng::GameObject parent, double xpos,
+                                           double ypos, Params params = {});
 
     eng::GameObject gameobject;  // tagged "MenuButton" + title
     std::string layer;

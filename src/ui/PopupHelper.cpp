@@ -16,7 +16,8 @@ bool g_RegisterPopup(eng::GameObject object, eng::Callback<> closeCallback) {
 }
 
 void g_UnregisterPopup(eng::GameObject object) {
-    std::erase_if(gPopups, [&](const PopupEntry& e) { return eng::swig_equals(e.gameobject, object); });
+    std::erase_if(gPopups,
+                  [&](const PopupEntry& e) { return eng::swig_equals(e.gameobject, object); });
 }
 
 eng::Task<bool> g_CloseTopmostPopup() {

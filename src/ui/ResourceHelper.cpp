@@ -25,12 +25,15 @@ Task<bool> g_WaitForResources(std::vector<eng::Drawable> graphics) {
     for (const auto& img : images) {
         if (!img || !img.isLoading()) continue;
         const auto id = img.UniqueID();
-        if (std::any_of(tracked.begin(), tracked.end(), [id](const Tracked& t) { return t.id == id; }))
+        if (std::any_of(tracked.begin(), tracked.end(),
+                        [id](const Tracked& t) { return t.id == id; }))
             continue;
         tracked.push_back({id, false});
     }
-    while (std::any_of(tracked.begin(), tracked.end(), [](const Tracked& t) { return !t.loaded; })) {
-        eng::Message m = co_await eng::waitFor(game::engineReceiver(), eng::MsgType::DoneImageLoading);
+    while (
+        std::any_of(tracked.begin(), tracked.end(), [](const Tracked& t) { return !t.loaded; })) {
+        eng::Message m =
+            co_await eng::waitFor(game::engineReceiver(), eng::MsgType::DoneImageLoading);
         const auto done = std::uint64_t(m.number("resourceImage"));
         for (auto& t : tracked) {
             if (t.id == done) t.loaded = true;

@@ -28,12 +28,22 @@ TEST_F(ControllerTest, BackKeyStepOfEachScreen) {
         bool exitDialog;
     };
     const Case cases[] = {
-        {"Menu", nullptr, true},        {"Armory", nullptr, true},   {"Market", nullptr, true},
-        {"FloorSelect", nullptr, true}, {"Arsenal", "Armory", false}, {"Fuse", "Armory", false},
-        {"Character", "Armory", false}, {"Options", "Menu", false},  {"Mail", "Menu", false},
-        {"News", "Menu", false},        {"Friends", "Menu", false},  {"BlackMarket", "Market", false},
-        {"CharacterPVP", "FloorSelect", false}, {"TowerSelect", nullptr, false},
-        {"Empty", nullptr, false},      {"Terms", nullptr, false},
+        {"Menu", nullptr, true},
+        {"Armory", nullptr, true},
+        {"Market", nullptr, true},
+        {"FloorSelect", nullptr, true},
+        {"Arsenal", "Armory", false},
+        {"Fuse", "Armory", false},
+        {"Character", "Armory", false},
+        {"Options", "Menu", false},
+        {"Mail", "Menu", false},
+        {"News", "Menu", false},
+        {"Friends", "Menu", false},
+        {"BlackMarket", "Market", false},
+        {"CharacterPVP", "FloorSelect", false},
+        {"TowerSelect", nullptr, false},
+        {"Empty", nullptr, false},
+        {"Terms", nullptr, false},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -99,7 +109,9 @@ TEST_F(ControllerTest, BackKeyIsBlockedByAnEntryWithoutCloseCallback) {
 
 TEST_F(ControllerTest, BackKeyLeavesStopPlayNoticesAlone) {
     at("Menu");
-    post(eng::Message(eng::MsgType::RequestError).set("type", game::MsgRequestError_BANNED).set("reason", "Banned: %s%n"));
+    post(eng::Message(eng::MsgType::RequestError)
+             .set("type", game::MsgRequestError_BANNED)
+             .set("reason", "Banned: %s%n"));
     settle();
     ASSERT_TRUE(exists("GenericPopup_REQ_ERR_1"));
     EXPECT_TRUE(showsText("Banned: %s%n"));

@@ -11,7 +11,7 @@
 #include "native/GameFlow.h"
 
 class ControllerTest : public StandinTest {
-protected:
+  protected:
     void SetUp() override {
         StandinTest::SetUp();
         state().tutorialStep = "TUT_END";

@@ -43,7 +43,9 @@ TEST_F(ControllerTest, DataUpdateProgressShowsOnlyForMoreThanThreeSteps) {
 
 TEST_F(ControllerTest, BannedAccountNoticesEachHaveTheirOwnIdAndReconnect) {
     at("Menu");
-    auto banned = eng::Message(eng::MsgType::RequestError).set("type", game::MsgRequestError_BANNED).set("reason", "Go away");
+    auto banned = eng::Message(eng::MsgType::RequestError)
+                      .set("type", game::MsgRequestError_BANNED)
+                      .set("reason", "Go away");
     post(banned);
     settle();
     post(banned);
@@ -70,20 +72,23 @@ TEST_F(ControllerTest, NewDayErrorDuringAMissionOpensThePopupAndEmptyWaitsItsTur
 }
 
 TEST_F(ControllerTest, VerifiedPVPRunCompletesAtOnceWithoutPointsElseAfterTheTierProgress) {
-    auto verified = eng::Message(eng::MsgType::GameObjectEvent).set("eventMessage", "MISSION_RESULT_VERIFIED");
+    auto verified =
+        eng::Message(eng::MsgType::GameObjectEvent).set("eventMessage", "MISSION_RESULT_VERIFIED");
     post(verified);
     EXPECT_FALSE(called("missionCompleted"));  // outside PVP: nothing
     state().set("in-pvp", "on");
     state().pvpTournament.points = 10;
     state().pvpTournament.pointsLast = 10;
     post(verified);
-    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"setPVPTournamentInfoSeen", "missionCompleted"}));
+    EXPECT_EQ(takeCalls(),
+              (std::vector<std::string>{"setPVPTournamentInfoSeen", "missionCompleted"}));
     state().pvpTournament.points = 14;
     post(verified);
     EXPECT_TRUE(takeCalls().empty());
     settle();
     EXPECT_TRUE(has(trace(), "PVPTierProgressPopup.new"));
-    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"setPVPTournamentInfoSeen", "missionCompleted"}));
+    EXPECT_EQ(takeCalls(),
+              (std::vector<std::string>{"setPVPTournamentInfoSeen", "missionCompleted"}));
 }
 
 TEST_F(ControllerTest, PeriodicNewDayCheckOnlyOnSafeScreensWithoutPopups) {

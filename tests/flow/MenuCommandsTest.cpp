@@ -63,7 +63,8 @@ TEST_F(ControllerTest, EachWordCallsItsOperationsInOrder) {
         go(c.word, c.param);
         const V got = trace();
         if (c.want.empty()) {
-            EXPECT_TRUE(got.empty()) << c.word << " " << c.param << ": " << (got.empty() ? "" : got.front());
+            EXPECT_TRUE(got.empty())
+                << c.word << " " << c.param << ": " << (got.empty() ? "" : got.front());
         } else {
             EXPECT_TRUE(inOrder(got, c.want)) << c.word << " " << c.param;
         }
@@ -129,12 +130,14 @@ TEST_F(ControllerTest, RevealsHideTheMarketThenShowAndRestoreOnClose) {
         bool chestSignal;
     };
     const Case cases[] = {
-        {"BLACK_MARKET_PACKAGE_REVEAL", "501", "BlackMarketReveal.show backpack 501 anim_file=f.bin anim_name=open",
-         false},
-        {"BLACK_MARKET_CHEST_REVEAL", "502", "BlackMarketReveal.show ornate 502 anim_file=f.bin anim_name=open", true},
+        {"BLACK_MARKET_PACKAGE_REVEAL", "501",
+         "BlackMarketReveal.show backpack 501 anim_file=f.bin anim_name=open", false},
+        {"BLACK_MARKET_CHEST_REVEAL", "502",
+         "BlackMarketReveal.show ornate 502 anim_file=f.bin anim_name=open", true},
         {"BLACK_MARKET_AVATAR_REVEAL", "12:345",
          "BlackMarketReveal.show avatar 12 item_id=345 anim_file=f.bin anim_name=open", false},
-        {"BLACK_MARKET_AVATAR_REVEAL", "12", "BlackMarketReveal.show avatar 12 anim_file=f.bin anim_name=open", false},
+        {"BLACK_MARKET_AVATAR_REVEAL", "12",
+         "BlackMarketReveal.show avatar 12 anim_file=f.bin anim_name=open", false},
     };
     at("Menu");
     for (const auto& c : cases) {
@@ -155,7 +158,9 @@ TEST_F(ControllerTest, RevealsHideTheMarketThenShowAndRestoreOnClose) {
         // The reveal ends with the player's tap; its close restores the market.
         ASSERT_TRUE(tap("BlackMarketReveal")) << c.word;
         settle();
-        EXPECT_TRUE(inOrder(trace(), {"BlackMarketMenu.show", "Hud.showMenuBot", "MarketMenu.showbg"})) << c.word;
+        EXPECT_TRUE(
+            inOrder(trace(), {"BlackMarketMenu.show", "Hud.showMenuBot", "MarketMenu.showbg"}))
+            << c.word;
         EXPECT_TRUE(called("enableBackButton true"));
         // The reveal sends "RESET_PARAMS" as it closes.
         EXPECT_TRUE(TransitionManager::params().empty()) << c.word;
@@ -166,8 +171,9 @@ TEST_F(ControllerTest, ACancelledNameKeyboardStoresAnEmptyNameAndGoesOn) {
     at("Menu");
     go("INPUT", "name");
     EXPECT_FALSE(TransitionManager::processing());
-    engine().post(game::engineReceiver().id(),
-                  eng::Message(eng::MsgType::KeyboardEntryResult).set("cancelled", true).set("text", ""));
+    engine().post(
+        game::engineReceiver().id(),
+        eng::Message(eng::MsgType::KeyboardEntryResult).set("cancelled", true).set("text", ""));
     settle();
     EXPECT_TRUE(called("setPlayerName \"\""));
     EXPECT_TRUE(called("tutorialSignal TEAM_START"));
@@ -191,9 +197,12 @@ TEST_F(ControllerTest, HandlersThatWaitHoldTheQueue) {
     };
     const Case cases[] = {
         // The first popup only: later ones find their images loaded.
-        {"POPUP", "Plain notice"},           {"POPUP", "CHARACTER_PVP_SHEET"},
-        {"FRIEND_COMBAT_RESULT", "win"},     {"PLAYERHITLOG", "5|0|0|0|0|"},
-        {"PLAYERHEAL", "5|"},                {"BOTTOM_HUD", "hide"},
+        {"POPUP", "Plain notice"},
+        {"POPUP", "CHARACTER_PVP_SHEET"},
+        {"FRIEND_COMBAT_RESULT", "win"},
+        {"PLAYERHITLOG", "5|0|0|0|0|"},
+        {"PLAYERHEAL", "5|"},
+        {"BOTTOM_HUD", "hide"},
     };
     at("Menu");
     state().set("image-load-frames", "5");

@@ -37,10 +37,10 @@ TEST_F(ControllerTest, CommandsQueuedDuringAChangeRunInOrderUpdatesCollapsedBack
     ASSERT_GE(change, 0);
     const std::vector<std::string> after(t.begin() + change + 1, t.end());
     // The three leading updates are one; the one after "UPDATE" stays.
-    EXPECT_EQ(after, (std::vector<std::string>{"Hud.clearTickerMessages Menu", "Hud.loadTickerMessages Armory",
-                                               "Hud.updatePlayerInfo", "Hud.updateBadges", "Hud.updateBadges",
-                                               "Hud.updatePlayerInfo", "Hud.updateBadges",
-                                               "Hud.addTickerMessage"}));
+    EXPECT_EQ(after, (std::vector<std::string>{
+                         "Hud.clearTickerMessages Menu", "Hud.loadTickerMessages Armory",
+                         "Hud.updatePlayerInfo", "Hud.updateBadges", "Hud.updateBadges",
+                         "Hud.updatePlayerInfo", "Hud.updateBadges", "Hud.addTickerMessage"}));
     // The dropped back key never ran: on the armory it would open the exit dialog.
     EXPECT_TRUE(callsNamed("showExitDialog").empty());
     EXPECT_FALSE(TransitionManager::processing());
@@ -76,10 +76,14 @@ TEST_F(ControllerTest, ZoneIsOnOnlyForTheWordsThatAskForIt) {
         bool zone;
     };
     const Case cases[] = {
-        {"GOTOMENU", "News", true},     {"TRANSITION", "from_menu_to_mail", true},
-        {"LOAD", "", true},             {"POPULATE", "MISSIONS", true},
-        {"POPUP", "avatar_select_2", true}, {"POPUP", "player_death", false},
-        {"PARAM", "a=1", false},        {"FLOORMAP", "update", false},
+        {"GOTOMENU", "News", true},
+        {"TRANSITION", "from_menu_to_mail", true},
+        {"LOAD", "", true},
+        {"POPULATE", "MISSIONS", true},
+        {"POPUP", "avatar_select_2", true},
+        {"POPUP", "player_death", false},
+        {"PARAM", "a=1", false},
+        {"FLOORMAP", "update", false},
     };
     at("Menu");
     for (const auto& c : cases) {
@@ -112,10 +116,18 @@ TEST_F(ControllerTest, OutsideParametersNeverCrashOrStallTheQueue) {
     at("Menu");
     const std::string huge(100000, 'x');
     const std::string cases[][2] = {
-        {"PARAM", "=== == =a= %s%n"}, {"PARAM", std::string("k=\xff\xfe v=1")}, {"POPUP", ""},
-        {"POPUP", "%s%s%n"},          {"POPUP", huge},                            {"TRANSITION", "nowhere"},
-        {"TRANSITION", ""},           {"GOTOMENU", ""},                           {"GOTOMENU", "FloorSelect_zz"},
-        {"BLACK_MARKET_AVATAR_REVEAL", ":::9:"}, {"TICKER", huge},                {"", ""},
+        {"PARAM", "=== == =a= %s%n"},
+        {"PARAM", std::string("k=\xff\xfe v=1")},
+        {"POPUP", ""},
+        {"POPUP", "%s%s%n"},
+        {"POPUP", huge},
+        {"TRANSITION", "nowhere"},
+        {"TRANSITION", ""},
+        {"GOTOMENU", ""},
+        {"GOTOMENU", "FloorSelect_zz"},
+        {"BLACK_MARKET_AVATAR_REVEAL", ":::9:"},
+        {"TICKER", huge},
+        {"", ""},
     };
     for (const auto& c : cases) menu(c[0], c[1]);
     menu("GOTOMENU", "Options");
@@ -163,10 +175,14 @@ TEST(ControllerFormats, ParamPairs) {
 TEST(ControllerFormats, AvatarRevealAndPVPSheet) {
     using MenuCommands::parseAvatarReveal;
     using MenuCommands::pvpSheetPlayer;
-    EXPECT_EQ(parseAvatarReveal("12:345"), (std::pair<std::string, std::optional<std::string>>{"12", "345"}));
-    EXPECT_EQ(parseAvatarReveal("12"), (std::pair<std::string, std::optional<std::string>>{"12", std::nullopt}));
-    EXPECT_EQ(parseAvatarReveal("1:2 7:8"), (std::pair<std::string, std::optional<std::string>>{"7", "8"}));
-    EXPECT_EQ(parseAvatarReveal("x:"), (std::pair<std::string, std::optional<std::string>>{"x:", std::nullopt}));
+    EXPECT_EQ(parseAvatarReveal("12:345"),
+              (std::pair<std::string, std::optional<std::string>>{"12", "345"}));
+    EXPECT_EQ(parseAvatarReveal("12"),
+              (std::pair<std::string, std::optional<std::string>>{"12", std::nullopt}));
+    EXPECT_EQ(parseAvatarReveal("1:2 7:8"),
+              (std::pair<std::string, std::optional<std::string>>{"7", "8"}));
+    EXPECT_EQ(parseAvatarReveal("x:"),
+              (std::pair<std::string, std::optional<std::string>>{"x:", std::nullopt}));
     EXPECT_EQ(pvpSheetPlayer("CHARACTER_PVP_SHEET|42"), std::optional<std::string>("42"));
     EXPECT_EQ(pvpSheetPlayer("CHARACTER_PVP_SHEET|"), std::nullopt);
     EXPECT_EQ(pvpSheetPlayer("CHARACTER_PVP_SHEET"), std::nullopt);

@@ -10,7 +10,9 @@ namespace {
 using Requests::Outcome;
 using Requests::Result;
 
-eng::Message success() { return eng::Message(eng::MsgType::RequestSuccess); }
+eng::Message success() {
+    return eng::Message(eng::MsgType::RequestSuccess);
+}
 eng::Message error(int type, const char* reason = "") {
     return eng::Message(eng::MsgType::RequestError).set("type", type).set("reason", reason);
 }
@@ -44,7 +46,8 @@ TEST_F(RequestsTest, OneAtATimeInOrderThroughTimeOuts) {
 TEST_F(RequestsTest, AnAnswerSentDuringTheActionIsStillTaken) {
     Result r;
     auto body = [&r]() -> eng::Task<> {
-        r = co_await Requests::request([] { game::receiver().Send(error(game::MsgRequestError_NEW_DAY)); });
+        r = co_await Requests::request(
+            [] { game::receiver().Send(error(game::MsgRequestError_NEW_DAY)); });
     };
     eng::RunIndyCoroutine(body());
     EXPECT_EQ(r.outcome, Outcome::OtherError);
@@ -101,9 +104,9 @@ TEST_F(RenameTest, ARefusedNameShowsTheReasonAndAsksAgain) {
 TEST_F(RenameTest, TheNameEntryGoesFromKeyboardToServer) {
     go("INPUT", "name");
     EXPECT_TRUE(!callsNamed("showTextKeyboard").empty());
-    engine().post(game::engineReceiver().id(), eng::Message(eng::MsgType::KeyboardEntryResult)
-                                                   .set("cancelled", false)
-                                                   .set("text", "Zed"));
+    engine().post(
+        game::engineReceiver().id(),
+        eng::Message(eng::MsgType::KeyboardEntryResult).set("cancelled", false).set("text", "Zed"));
     settle();
     EXPECT_TRUE(called("updateName Zed"));
     EXPECT_TRUE(called("setPlayerName Zed"));

@@ -11,7 +11,8 @@ using TransitionManager::currentMenu;
 
 eng::Task<> countEvents(std::string name, int* n) {
     while (true) {
-        co_await eng::waitFor(game::receiver(), eng::MsgType::GameObjectEvent, eng::whereText("eventMessage", name));
+        co_await eng::waitFor(game::receiver(), eng::MsgType::GameObjectEvent,
+                              eng::whereText("eventMessage", name));
         ++*n;
     }
 }
@@ -26,9 +27,9 @@ TEST_F(ControllerTest, AChangeRunsItsStepsInOrder) {
     settle();
     EXPECT_FALSE(TransitionManager::transitionLock());
     EXPECT_EQ(trace(), (std::vector<std::string>{
-                           "ArmoryMenu.hide", "MenuBackground.showCustomBG bg_stone", "Hud.showPlayerInfo",
-                           "Hud.showMenuBot", "MainMenu.show", "Hud.clearTickerMessages Armory",
-                           "Hud.loadTickerMessages Menu"}));
+                           "ArmoryMenu.hide", "MenuBackground.showCustomBG bg_stone",
+                           "Hud.showPlayerInfo", "Hud.showMenuBot", "MainMenu.show",
+                           "Hud.clearTickerMessages Armory", "Hud.loadTickerMessages Menu"}));
     // From the armory: no context switch, no music.
     EXPECT_TRUE(callsNamed("playMusic").empty());
     EXPECT_TRUE(callsNamed("loadContext").empty());
@@ -41,7 +42,8 @@ TEST_F(ControllerTest, AChangeToTheShownMenuIsRefusedExceptTheTerms) {
     go("GOTOMENU", "Armory");
     EXPECT_EQ(starts, 0);
     EXPECT_TRUE(trace().empty());
-    EXPECT_EQ(callsNamed("tutorialSignal"), (std::vector<std::string>{"tutorialSignal ALREADY_IN_MENU"}));
+    EXPECT_EQ(callsNamed("tutorialSignal"),
+              (std::vector<std::string>{"tutorialSignal ALREADY_IN_MENU"}));
     at("Terms");
     go("GOTOMENU", "Terms");
     EXPECT_EQ(starts, 2);
@@ -70,10 +72,19 @@ TEST_F(ControllerTest, Diverts) {
         {"new day", "Menu", {{"new-day", "on"}}, "Hud.showNewDayPopup"},
         {"new day leaving the forge", "Fuse", {{"new-day", "on"}}, nullptr},
         {"new day in a mission", "Menu", {{"new-day", "on"}, {"in-tower", "on"}}, nullptr},
-        {"new day before the tutorial's end", "Menu", {{"new-day", "on"}, {"tutorial", "TUT_START"}}, nullptr},
-        {"new content at 6", "Menu", {{"dlc-due", "on"}, {"highest-mission", "6"}}, "GenericPopup.new DLC_POPUP"},
+        {"new day before the tutorial's end",
+         "Menu",
+         {{"new-day", "on"}, {"tutorial", "TUT_START"}},
+         nullptr},
+        {"new content at 6",
+         "Menu",
+         {{"dlc-due", "on"}, {"highest-mission", "6"}},
+         "GenericPopup.new DLC_POPUP"},
         {"no new content at 5", "Menu", {{"dlc-due", "on"}, {"highest-mission", "5"}}, nullptr},
-        {"new content leaving the forge", "Fuse", {{"dlc-due", "on"}, {"highest-mission", "9"}}, "GenericPopup.new DLC_POPUP"},
+        {"new content leaving the forge",
+         "Fuse",
+         {{"dlc-due", "on"}, {"highest-mission", "9"}},
+         "GenericPopup.new DLC_POPUP"},
         {"data update", "Menu", {{"data-update", "on"}}, "Hud.showUpdateDBDataPopup"},
         {"data update in a mission", "Menu", {{"data-update", "on"}, {"in-tower", "on"}}, nullptr},
     };
@@ -115,12 +126,21 @@ TEST_F(ControllerTest, DailyChain) {
         const char* popup;
     };
     const Case cases[] = {
-        {"login bonus", {{"login-bonus", "on"}, {"treasure-report", "on"}}, "Empty", "LoginBonus.show"},
-        {"treasure report", {{"treasure-report", "on"}, {"news-updated", "on"}}, "Empty", "TreasureReport.show"},
+        {"login bonus",
+         {{"login-bonus", "on"}, {"treasure-report", "on"}},
+         "Empty",
+         "LoginBonus.show"},
+        {"treasure report",
+         {{"treasure-report", "on"}, {"news-updated", "on"}},
+         "Empty",
+         "TreasureReport.show"},
         {"news", {{"news-updated", "on"}, {"new-mail", "2"}}, "News", nullptr},
         {"mail", {{"new-mail", "2"}}, "Mail", nullptr},
         {"nothing", {}, "Menu", nullptr},
-        {"before the tutorial's end", {{"login-bonus", "on"}, {"tutorial", "TUT_START"}}, "Menu", nullptr},
+        {"before the tutorial's end",
+         {{"login-bonus", "on"}, {"tutorial", "TUT_START"}},
+         "Menu",
+         nullptr},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -262,7 +282,8 @@ TEST_F(ControllerTest, MenuEnterActionsByWhereTheyComeFrom) {
 /// The steps of a change between the leave of `from` (its first entry) and
 /// the ticker swap.
 std::vector<std::string> stepsBetween(std::vector<std::string> t) {
-    while (!t.empty() && t.back().starts_with("Hud.") && t.back().find("TickerMessages") != std::string::npos) {
+    while (!t.empty() && t.back().starts_with("Hud.") &&
+           t.back().find("TickerMessages") != std::string::npos) {
         t.pop_back();
     }
     return t;
@@ -272,32 +293,62 @@ TEST_F(ControllerTest, EnterActionsOfTheMenuScreens) {
     struct Case {
         const char* target;
         std::vector<std::pair<std::string, std::string>> set;
-        std::vector<std::string> steps;  // after the leave of the armory (of the options for "Armory")
+        std::vector<std::string>
+            steps;  // after the leave of the armory (of the options for "Armory")
     };
     const Case cases[] = {
-        {"Empty", {}, {"MenuBackground.showCustomBG bg_stone", "Hud.showPlayerInfo", "Hud.showMenuBot"}},
+        {"Empty",
+         {},
+         {"MenuBackground.showCustomBG bg_stone", "Hud.showPlayerInfo", "Hud.showMenuBot"}},
         {"Terms", {}, {"tos.show"}},
-        {"Intro", {}, {"MenuBackground.hideLogo", "MenuBackground.showLogo", "game.playMusic theme_main"}},
-        {"News", {}, {"MenuBackground.showCustomBG bg_stone", "Hud.showPlayerInfo", "News.show", "Hud.showMenuBot",
-                      "game.playMusic theme_main"}},
-        {"Mail", {}, {"MenuBackground.showCustomBG bg_stone", "Hud.showPlayerInfo", "MailMenu.show", "Hud.showMenuBot",
-                      "game.playMusic theme_main"}},
-        {"Friends", {}, {"Hud.showPlayerInfo", "Hud.showMenuBot", "MenuBackground.showCustomBG bg_stone",
-                         "FriendsMenu.show", "game.playMusic theme_main 1"}},
+        {"Intro",
+         {},
+         {"MenuBackground.hideLogo", "MenuBackground.showLogo", "game.playMusic theme_main"}},
+        {"News",
+         {},
+         {"MenuBackground.showCustomBG bg_stone", "Hud.showPlayerInfo", "News.show",
+          "Hud.showMenuBot", "game.playMusic theme_main"}},
+        {"Mail",
+         {},
+         {"MenuBackground.showCustomBG bg_stone", "Hud.showPlayerInfo", "MailMenu.show",
+          "Hud.showMenuBot", "game.playMusic theme_main"}},
+        {"Friends",
+         {},
+         {"Hud.showPlayerInfo", "Hud.showMenuBot", "MenuBackground.showCustomBG bg_stone",
+          "FriendsMenu.show", "game.playMusic theme_main 1"}},
         {"Options", {}, {"MenuBackground.showCustomBG bg_stone", "OptionsMenu.show"}},
-        {"TowerSelect", {}, {"Hud.showPlayerInfo", "MenuBackground.showCustomBG bg_stone", "TowerMenu.show"}},
-        {"Armory", {}, {"Hud.showPlayerInfo", "MenuBackground.showCustomBG bg_armory", "ArmoryMenu.show"}},
-        {"Arsenal", {}, {"MenuBackground.showCustomBG bg_armory", "Hud.hidePlayerInfo", "ArsenalMenu.show"}},
-        {"Character", {}, {"MenuBackground.showCustomBG bg_armory", "CharacterMenu.show", "Hud.hidePlayerInfo false"}},
-        {"CharacterTower", {}, {"Hud.hideMenuBot", "MenuBackground.showCustomBG bg_stone", "CharacterMenu.show true false",
-                                "Hud.hidePlayerInfo false"}},
-        {"CharacterTower", {{"pvp-loadout", "on"}}, {"Hud.hidePlayerInfo", "Hud.hideMenuBot",
-                                                     "MenuBackground.showCustomBG bg_13 darken",
-                                                     "CharacterMenu.show true true"}},
-        {"CharacterPVP", {}, {"Hud.hidePlayerInfo", "MenuBackground.showCustomBG bg_13 darken",
-                              "CharacterMenu.show false true"}},
-        {"Fuse", {}, {"MenuBackground.showCustomBG bg_forge", "FuseMenu.show", "Hud.hidePlayerInfo"}},
-        {"Market", {}, {"MenuBackground.showCustomBG black", "Hud.hidePlayerInfo", "MarketMenu.showbg", "MarketMenu.show"}},
+        {"TowerSelect",
+         {},
+         {"Hud.showPlayerInfo", "MenuBackground.showCustomBG bg_stone", "TowerMenu.show"}},
+        {"Armory",
+         {},
+         {"Hud.showPlayerInfo", "MenuBackground.showCustomBG bg_armory", "ArmoryMenu.show"}},
+        {"Arsenal",
+         {},
+         {"MenuBackground.showCustomBG bg_armory", "Hud.hidePlayerInfo", "ArsenalMenu.show"}},
+        {"Character",
+         {},
+         {"MenuBackground.showCustomBG bg_armory", "CharacterMenu.show",
+          "Hud.hidePlayerInfo false"}},
+        {"CharacterTower",
+         {},
+         {"Hud.hideMenuBot", "MenuBackground.showCustomBG bg_stone",
+          "CharacterMenu.show true false", "Hud.hidePlayerInfo false"}},
+        {"CharacterTower",
+         {{"pvp-loadout", "on"}},
+         {"Hud.hidePlayerInfo", "Hud.hideMenuBot", "MenuBackground.showCustomBG bg_13 darken",
+          "CharacterMenu.show true true"}},
+        {"CharacterPVP",
+         {},
+         {"Hud.hidePlayerInfo", "MenuBackground.showCustomBG bg_13 darken",
+          "CharacterMenu.show false true"}},
+        {"Fuse",
+         {},
+         {"MenuBackground.showCustomBG bg_forge", "FuseMenu.show", "Hud.hidePlayerInfo"}},
+        {"Market",
+         {},
+         {"MenuBackground.showCustomBG black", "Hud.hidePlayerInfo", "MarketMenu.showbg",
+          "MarketMenu.show"}},
         {"BlackMarket", {}, {"Hud.hidePlayerInfo", "MarketMenu.showbg", "BlackMarketMenu.show"}},
         {"Nowhere", {}, {}},
     };
@@ -333,17 +384,22 @@ TEST_F(ControllerTest, LeaveActionsOfTheMenuScreens) {
         {"Armory", {"ArmoryMenu.hide"}, {}},
         {"Arsenal", {"ArsenalMenu.hide"}, {}},
         {"Fuse", {"FuseMenu.hide"}, {}},
-        {"Character", {"CharacterMenu.equipLoadout", "CharacterMenu.applyAvatar true", "Hud.showPlayerInfo false",
-                       "CharacterMenu.hide"}, {}},
-        {"CharacterTower", {"Hud.showPlayerInfo false", "CharacterMenu.hide", "Hud.showMenuBot"},
-         {"clearChallengeFriend", "clearSelectedMission", "equipLoadout 1", "setPlayerAvatar 1 false"}},
+        {"Character",
+         {"CharacterMenu.equipLoadout", "CharacterMenu.applyAvatar true",
+          "Hud.showPlayerInfo false", "CharacterMenu.hide"},
+         {}},
+        {"CharacterTower",
+         {"Hud.showPlayerInfo false", "CharacterMenu.hide", "Hud.showMenuBot"},
+         {"clearChallengeFriend", "clearSelectedMission", "equipLoadout 1",
+          "setPlayerAvatar 1 false"}},
         {"CharacterPVP", {"CharacterMenu.hide"}, {"equipLoadout 1", "setPlayerAvatar 1 false"}},
         {"Market", {"MarketMenu.hide", "MarketMenu.hidebg"}, {}},
         {"BlackMarket", {"BlackMarketMenu.hide", "MarketMenu.hidebg"}, {}},
         {"Empty", {}, {}},
         {"IntroStory", {}, {}},
     };
-    const std::vector<std::string> enterOptions{"MenuBackground.showCustomBG bg_stone", "OptionsMenu.show"};
+    const std::vector<std::string> enterOptions{"MenuBackground.showCustomBG bg_stone",
+                                                "OptionsMenu.show"};
     for (const auto& c : cases) {
         SetUp();
         at(c.from);
@@ -355,7 +411,8 @@ TEST_F(ControllerTest, LeaveActionsOfTheMenuScreens) {
         EXPECT_EQ(t, c.steps) << c.from;
         std::vector<std::string> loadoutCalls;
         for (const auto& call : takeCalls()) {
-            if (call.starts_with("clear") || call.starts_with("equipLoadout") || call.starts_with("setPlayerAvatar")) {
+            if (call.starts_with("clear") || call.starts_with("equipLoadout") ||
+                call.starts_with("setPlayerAvatar")) {
                 loadoutCalls.push_back(call);
             }
         }

@@ -18,7 +18,7 @@ const Colour kWhite{1, 1, 1, 1};
 const Colour kGrey{0.5, 0.5, 0.5, 1};
 
 class ButtonTest : public StandinTest {
-protected:
+  protected:
     std::vector<std::string> log;
 
     /// A 220 x 80 button centred at (300, 300) on the root, with every callback logged.
@@ -72,7 +72,8 @@ TEST_F(ButtonTest, ATapIsDownThenTutorialClickThenUpAndTheLooksSwap) {
     EXPECT_TRUE(b->upSprite.visible());
     EXPECT_FALSE(b->downSprite.visible());
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"down", "up"}));
-    EXPECT_EQ(tutorialClicks(), std::vector<std::string>{"tutorialButtonExceptionClicked btn_genericbutton"});
+    EXPECT_EQ(tutorialClicks(),
+              std::vector<std::string>{"tutorialButtonExceptionClicked btn_genericbutton"});
     EXPECT_DOUBLE_EQ(b->touchX, 310);
     EXPECT_DOUBLE_EQ(b->touchY, 305);
 }
@@ -121,7 +122,8 @@ TEST_F(ButtonTest, SpamWindowStartsWhenTheTapsCallbackReturns) {
         ASSERT_EQ(takeLog(), std::vector<std::string>{"up"});
         advance(c.gap);
         tapButton();
-        EXPECT_EQ(takeLog(), c.secondTaken ? std::vector<std::string>{"up"} : std::vector<std::string>{});
+        EXPECT_EQ(takeLog(),
+                  c.secondTaken ? std::vector<std::string>{"up"} : std::vector<std::string>{});
         if (!c.secondTaken) {
             // The dropped press leaves nothing for its release or cancel to finish.
             EXPECT_FALSE(b->isDown);
@@ -147,7 +149,8 @@ TEST_F(ButtonTest, TouchesWhileACallbackWaitsAreDroppedNotQueued) {
     advance(1.0);
     tapButton();  // taken again once the first callback is over
     advance(1.1);
-    EXPECT_EQ(takeLog(), (std::vector<std::string>{"down", "up start", "up end", "down", "up start", "up end"}));
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"down", "up start", "up end", "down", "up start",
+                                                   "up end"}));
 }
 
 TEST_F(ButtonTest, DragReleasesCallNoUpUnlessDragEventsAreAllowed) {
@@ -231,12 +234,15 @@ TEST_F(ButtonTest, APressTheButtonStopsTakingStillGetsItsUpLookBackWithoutCallba
         TouchEvent end;
     };
     const Case cases[] = {
-        {"tutorial gate, up", [](Button& b) { standin::gameState().tutorialBlockedTags = {b.gameobject.tag()}; },
+        {"tutorial gate, up",
+         [](Button& b) { standin::gameState().tutorialBlockedTags = {b.gameobject.tag()}; },
          TouchEvent::Up},
         {"tutorial gate, cancel",
-         [](Button& b) { standin::gameState().tutorialBlockedTags = {b.gameobject.tag()}; }, TouchEvent::Cancel},
+         [](Button& b) { standin::gameState().tutorialBlockedTags = {b.gameobject.tag()}; },
+         TouchEvent::Cancel},
         {"disable, up", [](Button& b) { b.disable(); }, TouchEvent::Up},
-        {"disable keeping the area, cancel", [](Button& b) { b.disable(false); }, TouchEvent::Cancel},
+        {"disable keeping the area, cancel", [](Button& b) { b.disable(false); },
+         TouchEvent::Cancel},
     };
     for (const auto& c : cases) {
         for (bool withDownLook : {false, true}) {
@@ -317,7 +323,8 @@ TEST_F(ButtonTest, TheTutorialGreysBlockedTagsAndDropsTheirTouches) {
     EXPECT_EQ(b->gameobject.colour(), kWhite);
     tapButton();
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"down", "up"}));
-    EXPECT_EQ(tutorialClicks(), std::vector<std::string>{"tutorialButtonExceptionClicked GENERIC_POPUP_CONFIRM"});
+    EXPECT_EQ(tutorialClicks(),
+              std::vector<std::string>{"tutorialButtonExceptionClicked GENERIC_POPUP_CONFIRM"});
 
     b->setTag("OTHER");
     EXPECT_EQ(b->gameobject.colour(), kGrey);
@@ -444,7 +451,8 @@ TEST_F(ButtonTest, ARecordDroppedByItsCallerStillWorksAndACallbackMayDestroyIt) 
 }
 
 TEST_F(ButtonTest, LooksSizesCaptionsAndPriorities) {
-    auto frame = Button::New("sheet.xml", "btn_generic", "btn_generic_down", "Popups", 20, {}, 0, 0, true);
+    auto frame =
+        Button::New("sheet.xml", "btn_generic", "btn_generic_down", "Popups", 20, {}, 0, 0, true);
     EXPECT_EQ(frame->upSprite.kind(), eng::DrawableKind::Frame);
     EXPECT_EQ(frame->upSprite.name(), "btn_generic");
     EXPECT_EQ(frame->downSprite.name(), "btn_generic_down");

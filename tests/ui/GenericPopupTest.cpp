@@ -6,8 +6,8 @@
 
 #include "TestSupport.h"
 #include "ui/ActionHelper.h"
-#include "ui/Globals.h"
 #include "ui/GenericPopup.h"
+#include "ui/Globals.h"
 #include "ui/PopupHelper.h"
 
 using eng::Task;
@@ -15,11 +15,14 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-Task<> openInto(std::shared_ptr<GenericPopup>* out, std::string message, GenericPopup::Params params) {
+Task<> openInto(std::shared_ptr<GenericPopup>* out, std::string message,
+                GenericPopup::Params params) {
     *out = co_await GenericPopup::New(std::move(message), "Popups", 10, {}, std::move(params));
 }
 
-Task<> pressBack(std::shared_ptr<bool> handled) { *handled = co_await g_CloseTopmostPopup(); }
+Task<> pressBack(std::shared_ptr<bool> handled) {
+    *handled = co_await g_CloseTopmostPopup();
+}
 
 Task<> logPopupCloses(Log* log) {
     while (true) {
@@ -29,7 +32,7 @@ Task<> logPopupCloses(Log* log) {
 }
 
 class GenericPopupTest : public StandinTest {
-protected:
+  protected:
     Log log;
 
     void SetUp() override {
@@ -45,7 +48,8 @@ protected:
     }
 
     /// Opens a popup from a task, as a handler would, and lets its images load.
-    std::shared_ptr<GenericPopup> open(GenericPopup::Params params = {}, std::string message = "Leave?") {
+    std::shared_ptr<GenericPopup> open(GenericPopup::Params params = {},
+                                       std::string message = "Leave?") {
         std::shared_ptr<GenericPopup> p;
         eng::RunIndyCoroutine(openInto(&p, std::move(message), std::move(params)));
         frames(2);
@@ -81,13 +85,23 @@ protected:
     enum class Answer { Confirm, CancelButton, Outside, BackKey };
     void answer(Answer a) {
         switch (a) {
-            case Answer::Confirm: EXPECT_TRUE(tap("GENERIC_POPUP_CONFIRM")); break;
-            case Answer::CancelButton: EXPECT_TRUE(tap("btn_confirmation_redbutton")); break;
-            case Answer::Outside: tapOutside(); break;
-            case Answer::BackKey: EXPECT_TRUE(back()); break;
+            case Answer::Confirm:
+                EXPECT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+                break;
+            case Answer::CancelButton:
+                EXPECT_TRUE(tap("btn_confirmation_redbutton"));
+                break;
+            case Answer::Outside:
+                tapOutside();
+                break;
+            case Answer::BackKey:
+                EXPECT_TRUE(back());
+                break;
         }
     }
-    bool onScreen(const std::string& id = "1") { return bool(world().getObjectByTag("GenericPopup" + id)); }
+    bool onScreen(const std::string& id = "1") {
+        return bool(world().getObjectByTag("GenericPopup" + id));
+    }
 };
 
 GenericPopup::Params withCancel(std::string id = "1") {
@@ -267,8 +281,8 @@ TEST_F(GenericPopupTest, TheBackKeyCancelsLastRegisteredFirstAndEveryKindOfPopup
         settle();
         EXPECT_FALSE(onScreen(id)) << id;
     }
-    EXPECT_EQ(log, (Log{"cancel noDismiss", "MsgPopupClose", "cancel noQuick", "MsgPopupClose", "cancel plain",
-                        "MsgPopupClose"}));
+    EXPECT_EQ(log, (Log{"cancel noDismiss", "MsgPopupClose", "cancel noQuick", "MsgPopupClose",
+                        "cancel plain", "MsgPopupClose"}));
     EXPECT_FALSE(back());
 }
 

@@ -26,7 +26,7 @@ Task<> backKeyRuleModule(std::vector<std::string>) {
 }
 
 class PopupScenarioTest : public StandinTest {
-protected:
+  protected:
     void SetUp() override {
         StandinTest::SetUp();
         runner::addModule({"BackKeyRule", "", &backKeyRuleModule});

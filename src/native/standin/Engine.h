@@ -74,8 +74,8 @@ struct DrawableRec {
     bool flipX = false, flipY = false;
     bool masked = false;
     double maskX = 0, maskY = 0, maskW = 0, maskH = 0;  // sprite cut (SetMaskCorrect)
-    double w = 0, h = 0, border = 0;  // nine-slice size
-    std::uint64_t image = 0;          // image id
+    double w = 0, h = 0, border = 0;                    // nine-slice size
+    std::uint64_t image = 0;                            // image id
     std::uint64_t shader = 0;
     // Text.
     std::string text, font;

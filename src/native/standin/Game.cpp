@@ -1,11 +1,12 @@
 // The stand-in native game layer: answers queries from `GameState` and
 // records every action.
 
+#include "native/Game.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "native/Game.h"
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
 #include "native/standin/Parse.h"
@@ -16,9 +17,9 @@ namespace {
 GameState* gState = nullptr;
 
 const std::vector<std::string> kTutorialOrder = {
-    "TUT_START",          "TUT_END_01",        "TUT_REINFORCE", "TUT_START_LEVEL_TEN",
-    "TUT_END_02",         "TUT_BUY_BM_PACKAGE", "TUT_CHOOSE_CHEST", "TUT_PVP",
-    "TUT_END",
+    "TUT_START",           "TUT_END_01", "TUT_REINFORCE",
+    "TUT_START_LEVEL_TEN", "TUT_END_02", "TUT_BUY_BM_PACKAGE",
+    "TUT_CHOOSE_CHEST",    "TUT_PVP",    "TUT_END",
 };
 }  // namespace
 
@@ -61,7 +62,8 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
         {"constant.KEY N", "a tuning number"},
         {"setting.KEY VALUE", "a native setting"},
         {"back-button on|off", "the back-key switch"},
-        {"tutorial-block TAG", "the tutorial engine greys every button but TAG (\"none\" lifts it)"},
+        {"tutorial-block TAG",
+         "the tutorial engine greys every button but TAG (\"none\" lifts it)"},
         {"invalid-name TEXT", "a name `verifyName` refuses"},
         {"requests auto|manual", "answer request actions with success, or leave them to `post`"},
         {"request-answer success|api|timeout|error [REASON]",
@@ -160,7 +162,8 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
     if (bool ok = false; flow.set(key, value, ok, error)) return ok;
     if (bool ok = false; hud.set(key, value, ok, error)) return ok;
     if (key == "image-load-frames") {
-        if (!parseNumber(value, n) || n < 0) return fail("not a frame count: " + std::string(value));
+        if (!parseNumber(value, n) || n < 0)
+            return fail("not a frame count: " + std::string(value));
         Engine::get().imageLoadFrames = int(n);
         return true;
     }
@@ -190,19 +193,28 @@ namespace game {
 
 using standin::gameState;
 
-MessageReceiver receiver() { return MessageReceiver(gameState().receiverId); }
-MessageReceiver engineReceiver() { return MessageReceiver(gameState().engineReceiverId); }
+MessageReceiver receiver() {
+    return MessageReceiver(gameState().receiverId);
+}
+MessageReceiver engineReceiver() {
+    return MessageReceiver(gameState().engineReceiverId);
+}
 
 eng::Colour GetColour(ColourId id) {
     switch (id) {
-        case COLOUR_WHITE: return {1, 1, 1, 1};
-        case COLOUR_GREY: return {0.5, 0.5, 0.5, 1};
-        case COLOUR_BLACK: return {0, 0, 0, 1};
+        case COLOUR_WHITE:
+            return {1, 1, 1, 1};
+        case COLOUR_GREY:
+            return {0.5, 0.5, 0.5, 1};
+        case COLOUR_BLACK:
+            return {0, 0, 0, 1};
     }
     return {};
 }
 
-double getCurrentTime() { return standin::Engine::get().now(); }
+double getCurrentTime() {
+    return standin::Engine::get().now();
+}
 
 static void postMenu(std::string_view command, std::string_view param, bool queueable) {
     standin::Engine::get().post(gameState().receiverId, eng::Message(MsgType::Menu)
@@ -220,10 +232,18 @@ void queueMenuCommand(std::string_view command, std::string_view param, bool que
     postMenu(command, param, queueable);
 }
 
-int getPlayerLevel() { return gameState().level; }
-double getGold() { return gameState().gold; }
-double getDiamonds() { return gameState().diamonds; }
-std::string getPlayerName() { return gameState().playerName; }
+int getPlayerLevel() {
+    return gameState().level;
+}
+double getGold() {
+    return gameState().gold;
+}
+double getDiamonds() {
+    return gameState().diamonds;
+}
+std::string getPlayerName() {
+    return gameState().playerName;
+}
 void setPlayerName(std::string_view name) {
     gameState().record("setPlayerName", name);
     gameState().playerName = std::string(name);
@@ -234,10 +254,18 @@ std::string getLocalizedText(std::string_view key) {
     auto it = t.find(key);
     return it == t.end() ? std::string(key) : it->second;
 }
-bool hasLocalizedText(std::string_view key) { return gameState().texts.count(key) > 0; }
-std::string getTextFont() { return "font_text"; }
-std::string getWhiteTextFont() { return "font_text_white"; }
-std::string getBattleFont() { return "font_battle"; }
+bool hasLocalizedText(std::string_view key) {
+    return gameState().texts.count(key) > 0;
+}
+std::string getTextFont() {
+    return "font_text";
+}
+std::string getWhiteTextFont() {
+    return "font_text_white";
+}
+std::string getBattleFont() {
+    return "font_battle";
+}
 
 double getConstant(std::string_view key, double def) {
     auto& c = gameState().constants;
@@ -245,8 +273,12 @@ double getConstant(std::string_view key, double def) {
     return it == c.end() ? def : it->second;
 }
 
-std::string tutorialCurrentID() { return gameState().tutorialStep; }
-std::string playerTutorialCurrentID() { return gameState().tutorialStep; }
+std::string tutorialCurrentID() {
+    return gameState().tutorialStep;
+}
+std::string playerTutorialCurrentID() {
+    return gameState().tutorialStep;
+}
 bool tutorialHasReachedStep(std::string_view step) {
     auto& s = gameState();
     const int want = s.tutorialIndex(step);
@@ -265,7 +297,9 @@ bool tutorialButtonExceptionCheck(std::string_view tag) {
 void tutorialButtonExceptionClicked(std::string_view tag) {
     gameState().record("tutorialButtonExceptionClicked", tag);
 }
-void tutorialSignal(std::string_view signal) { gameState().record("tutorialSignal", signal); }
+void tutorialSignal(std::string_view signal) {
+    gameState().record("tutorialSignal", signal);
+}
 
 void playSfx(std::string_view path, double volume) {
     if (volume == 1) {
@@ -284,20 +318,30 @@ void setSfxPitch(int ref, double pitch) {
     // so only the latest is kept.
     gameState().sfxPitch[ref] = pitch;
 }
-void stopSfxRef(int ref) { gameState().record("stopSfxRef", ref); }
-void playMusic(std::string_view path) { gameState().record("playMusic", path); }
+void stopSfxRef(int ref) {
+    gameState().record("stopSfxRef", ref);
+}
+void playMusic(std::string_view path) {
+    gameState().record("playMusic", path);
+}
 void setMusicVolume(double volume) {
     gameState().record("setMusicVolume", volume);
     gameState().musicVolume = volume;
 }
-double musicVolume() { return gameState().musicVolume; }
+double musicVolume() {
+    return gameState().musicVolume;
+}
 
 void enableBackButton(bool on) {
     gameState().record("enableBackButton", on);
     gameState().backButtonEnabled = on;
 }
-bool isBackButtonEnabled() { return gameState().backButtonEnabled; }
-void showExitDialog() { gameState().record("showExitDialog"); }
+bool isBackButtonEnabled() {
+    return gameState().backButtonEnabled;
+}
+void showExitDialog() {
+    gameState().record("showExitDialog");
+}
 void showTextKeyboard(std::string_view title, std::string_view text, int maxLength) {
     gameState().record("showTextKeyboard", title, text, maxLength);
 }
@@ -316,7 +360,11 @@ bool verifyName(std::string_view name) {
 void Assert(bool condition, std::string_view text) {
     if (!condition) gameState().record("Assert", text);
 }
-void alertError(std::string_view text) { gameState().record("alertError", text); }
-void logFlurryEvent(std::string_view event) { gameState().record("logFlurryEvent", event); }
+void alertError(std::string_view text) {
+    gameState().record("alertError", text);
+}
+void logFlurryEvent(std::string_view event) {
+    gameState().record("logFlurryEvent", event);
+}
 
 }  // namespace game

@@ -60,7 +60,9 @@ const bool kBootAnims = [] {
     return true;
 }();
 
-bool parseCount(std::string_view v, double& out) { return parseNumber(v, out) && out >= 0; }
+bool parseCount(std::string_view v, double& out) {
+    return parseNumber(v, out) && out >= 0;
+}
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& bootStateKeys() {

@@ -1,10 +1,11 @@
 // The stand-in game layer for the controller and the main road: answers
 // from `GameState::flow`, every action recorded.
 
+#include "native/GameFlow.h"
+
 #include <charconv>
 #include <cmath>
 
-#include "native/GameFlow.h"
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
 #include "native/standin/Parse.h"
@@ -13,7 +14,9 @@ namespace standin {
 
 namespace {
 constexpr auto toBool = parseFlag;
-bool toInt(std::string_view v, int& out) { return parseWhole(v, out); }
+bool toInt(std::string_view v, int& out) {
+    return parseWhole(v, out);
+}
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& flowStateKeys() {
@@ -34,7 +37,8 @@ const std::vector<std::pair<std::string, std::string>>& flowStateKeys() {
         {"recommend NAME|none", "the friend recommendation"},
         {"tutorial-menu FROM=TO", "the tutorial replaces target FROM with TO"},
         {"last-mission-list N", "the mission type of the list shown last"},
-        {"heroic-unlocked on|off", "the heroic dungeon is newly unlocked (its badge not dismissed)"},
+        {"heroic-unlocked on|off",
+         "the heroic dungeon is newly unlocked (its badge not dismissed)"},
         {"bonus-unlocked on|off", "the bonus dungeon is newly unlocked (its badge not dismissed)"},
         {"tutorial-active on|off", "a tutorial script runs"},
         {"tutorial-done FILE", "a tutorial script already completed"},
@@ -62,7 +66,8 @@ bool FlowState::set(std::string_view key, std::string_view value, bool& ok, std:
         return true;
     };
     auto mode = [&](bool& field, std::string_view on) {
-        if (value != on && value != "manual") return fail(std::string(key) + " takes " + std::string(on) + " or manual");
+        if (value != on && value != "manual")
+            return fail(std::string(key) + " takes " + std::string(on) + " or manual");
         field = value == on;
         ok = true;
         return true;
@@ -119,30 +124,62 @@ bool FlowState::set(std::string_view key, std::string_view value, bool& ok, std:
 namespace game {
 
 namespace {
-standin::FlowState& flow() { return standin::gameState().flow; }
-void post(eng::Message m) { standin::Engine::get().post(standin::gameState().receiverId, std::move(m)); }
+standin::FlowState& flow() {
+    return standin::gameState().flow;
+}
+void post(eng::Message m) {
+    standin::Engine::get().post(standin::gameState().receiverId, std::move(m));
+}
 }  // namespace
 
-bool inCombat() { return flow().inCombat; }
-bool inPVP() { return flow().inPVP; }
-bool challengingFriend() { return flow().challengingFriend; }
+bool inCombat() {
+    return flow().inCombat;
+}
+bool inPVP() {
+    return flow().inPVP;
+}
+bool challengingFriend() {
+    return flow().challengingFriend;
+}
 void clearChallengeFriend() {
     standin::gameState().record("clearChallengeFriend");
     flow().challengingFriend = false;
 }
-void clearSelectedMission() { standin::gameState().record("clearSelectedMission"); }
-int getHighestMissionId() { return flow().highestMissionId; }
-bool exceedsArsenalLimit() { return flow().exceedsArsenalLimit; }
-bool pvpDungeonUnlocked() { return flow().pvpDungeonUnlocked; }
-bool networkReady() { return flow().networkReady; }
+void clearSelectedMission() {
+    standin::gameState().record("clearSelectedMission");
+}
+int getHighestMissionId() {
+    return flow().highestMissionId;
+}
+bool exceedsArsenalLimit() {
+    return flow().exceedsArsenalLimit;
+}
+bool pvpDungeonUnlocked() {
+    return flow().pvpDungeonUnlocked;
+}
+bool networkReady() {
+    return flow().networkReady;
+}
 
-bool shouldProcessNewDay() { return flow().newDay; }
-bool shouldCheckDLC() { return flow().checkDLC; }
-bool reallyNeedToUpdateData() { return flow().updateData; }
-void resetGame() { standin::gameState().record("resetGame"); }
+bool shouldProcessNewDay() {
+    return flow().newDay;
+}
+bool shouldCheckDLC() {
+    return flow().checkDLC;
+}
+bool reallyNeedToUpdateData() {
+    return flow().updateData;
+}
+void resetGame() {
+    standin::gameState().record("resetGame");
+}
 
-bool shouldShowLoginBonus() { return flow().loginBonus; }
-bool shouldShowTreasureReport() { return flow().treasureReport; }
+bool shouldShowLoginBonus() {
+    return flow().loginBonus;
+}
+bool shouldShowTreasureReport() {
+    return flow().treasureReport;
+}
 void doneShowingLoginBonus() {
     standin::gameState().record("doneShowingLoginBonus");
     flow().loginBonus = false;
@@ -151,20 +188,28 @@ void doneShowingTreasureReport() {
     standin::gameState().record("doneShowingTreasureReport");
     flow().treasureReport = false;
 }
-std::optional<FriendRecord> getFriendRecommendation() { return flow().recommendation; }
+std::optional<FriendRecord> getFriendRecommendation() {
+    return flow().recommendation;
+}
 
 std::string tutorialPreferedMenu(std::string_view menu) {
     auto& m = flow().tutorialMenus;
     auto it = m.find(menu);
     return it == m.end() ? std::string(menu) : it->second;
 }
-bool tutorialIsActive() { return flow().tutorialActive; }
-bool tutorialCompleted(std::string_view file) { return flow().completedTutorials.count(file) > 0; }
+bool tutorialIsActive() {
+    return flow().tutorialActive;
+}
+bool tutorialCompleted(std::string_view file) {
+    return flow().completedTutorials.count(file) > 0;
+}
 void tutorialRunThis(std::string_view file) {
     standin::gameState().record("tutorialRunThis", file);
     flow().completedTutorials.emplace(file);
 }
-void sendTutorialState() { standin::gameState().record("sendTutorialState"); }
+void sendTutorialState() {
+    standin::gameState().record("sendTutorialState");
+}
 
 void loadContext(int context) {
     standin::gameState().record("loadContext", context);
@@ -173,14 +218,28 @@ void loadContext(int context) {
     post(eng::Message(MsgType::ContextChanged).set("state", context));
 }
 
-int getLastMissionListType() { return flow().lastMissionListType; }
-bool heroicDungeonUnlocked() { return flow().heroicUnlocked; }
-bool hideHeroicBadge() { return flow().heroicBadgeHidden; }
-bool bonusDungeonUnlocked() { return flow().bonusUnlocked; }
-bool hideBonusBadge() { return flow().bonusBadgeHidden; }
+int getLastMissionListType() {
+    return flow().lastMissionListType;
+}
+bool heroicDungeonUnlocked() {
+    return flow().heroicUnlocked;
+}
+bool hideHeroicBadge() {
+    return flow().heroicBadgeHidden;
+}
+bool bonusDungeonUnlocked() {
+    return flow().bonusUnlocked;
+}
+bool hideBonusBadge() {
+    return flow().bonusBadgeHidden;
+}
 
-LoadoutRecord activeTowerLoadout() { return flow().towerLoadout; }
-LoadoutRecord getCurrentLoadout() { return flow().currentLoadout; }
+LoadoutRecord activeTowerLoadout() {
+    return flow().towerLoadout;
+}
+LoadoutRecord getCurrentLoadout() {
+    return flow().currentLoadout;
+}
 void equipLoadout(const LoadoutRecord& loadout) {
     standin::gameState().record("equipLoadout", loadout.id);
     flow().currentLoadout = loadout;
@@ -189,7 +248,9 @@ void setPlayerAvatar(int avatarId, bool send) {
     standin::gameState().record("setPlayerAvatar", avatarId, send);
     flow().avatarId = avatarId;
 }
-void editPVPLoadouts(bool on) { standin::gameState().record("editPVPLoadouts", on); }
+void editPVPLoadouts(bool on) {
+    standin::gameState().record("editPVPLoadouts", on);
+}
 
 void verifyMissionData(std::string_view transition) {
     standin::gameState().record("verifyMissionData", transition);
@@ -201,19 +262,35 @@ void verifyMissionData(std::string_view transition) {
              .set("param_", transition)
              .set("queueable_", true));
 }
-void resetPlayerHealth() { standin::gameState().record("resetPlayerHealth"); }
-std::string getMissionTileSet() { return flow().missionTileSet; }
-std::string getBGAnim() { return flow().bgAnim; }
-std::string getFGAnim() { return flow().fgAnim; }
-void enableFloorMap(bool on) { standin::gameState().record("enableFloorMap", on); }
-void setFloorMapAutoUnlock(bool on) { standin::gameState().record("setFloorMapAutoUnlock", on); }
-void createMonster(std::string_view id) { standin::gameState().record("createMonster", id); }
+void resetPlayerHealth() {
+    standin::gameState().record("resetPlayerHealth");
+}
+std::string getMissionTileSet() {
+    return flow().missionTileSet;
+}
+std::string getBGAnim() {
+    return flow().bgAnim;
+}
+std::string getFGAnim() {
+    return flow().fgAnim;
+}
+void enableFloorMap(bool on) {
+    standin::gameState().record("enableFloorMap", on);
+}
+void setFloorMapAutoUnlock(bool on) {
+    standin::gameState().record("setFloorMapAutoUnlock", on);
+}
+void createMonster(std::string_view id) {
+    standin::gameState().record("createMonster", id);
+}
 void setPVPTournamentInfoSeen() {
     standin::gameState().record("setPVPTournamentInfoSeen");
     auto& t = standin::gameState().pvpTournament;
     t.pointsLast = t.points;
 }
-void missionCompleted() { standin::gameState().record("missionCompleted"); }
+void missionCompleted() {
+    standin::gameState().record("missionCompleted");
+}
 
 void updateName(std::string_view name) {
     standin::gameState().record("updateName", name);

@@ -17,7 +17,9 @@ namespace standin {
 namespace {
 constexpr auto toBool = parseFlag;
 constexpr auto toNumber = parseNumber;
-bool toInt(std::string_view v, int& out) { return parseWhole(v, out); }
+bool toInt(std::string_view v, int& out) {
+    return parseWhole(v, out);
+}
 /// The pieces of a text between `sep`, empty ones kept.
 std::vector<std::string_view> pieces(std::string_view v, char sep) {
     std::vector<std::string_view> out;

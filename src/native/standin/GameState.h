@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "native/Message.h"
+#include "native/Pvp.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
-#include "native/Pvp.h"
 
 namespace standin {
 
