@@ -6,6 +6,17 @@ cd "$(dirname "$0")/.."
 
 jobs="${JOBS:-$(nproc)}"
 bash scripts/setup.sh
+
+# The code is kept in the root .clang-format's style. Other clang-format
+# versions break lines a little differently, so only the one the code is
+# formatted with checks it.
+if command -v clang-format >/dev/null &&
+    clang-format --version | grep -q 'version 14\.'; then
+    echo "== format"
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+else
+    echo "== format: skipped (needs clang-format 14)"
+fi
 for preset in asan release; do
     echo "== $preset"
     cmake --preset "$preset"
