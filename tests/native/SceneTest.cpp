@@ -476,6 +476,11 @@ TEST_F(SceneTest, DestroyingAnObjectTakesEverythingOfItAndItsHandlesGoDead) {
         co_await eng::waitFor(game::receiver(), MsgType::Menu);
     }(counted{}));
     EXPECT_EQ(counted::active_count(), 0);
+    GameObject().addCoroutine([](counted c) -> Task<> {
+        (void)c;
+        co_await eng::waitFor(game::receiver(), MsgType::Menu);
+    }(counted{}));
+    EXPECT_EQ(counted::active_count(), 0) << "a null handle's task ends too";
     EXPECT_FALSE(root.addSprite("gfx/a").alive());
     EXPECT_FALSE(root.addTouch(1, 1, 1).alive());
     EXPECT_FALSE(bool(root.wait(1)));

@@ -1386,6 +1386,9 @@ void GameObject::stopActions() const {
     n->actions.clear();
 }
 void GameObject::addCoroutine(Task<> task) const {
+    // A null handle is no object either: the task ends here rather than run
+    // free for good.
+    if (!alive()) return;
     E().adopt(std::move(task), id_);
 }
 void GameObject::killCoroutines() const {
