@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "native/GameFlow.h"
+#include "native/standin/Parse.h"
 
 namespace standin {
 
@@ -58,9 +59,8 @@ struct FlowState {
     std::string bgAnim;
     std::string fgAnim;
 
-    /// Handles the keys of this section ("in-tower", "new-day", ...); false
-    /// when the key is not one of them. `ok` tells whether the value was good.
-    bool set(std::string_view key, std::string_view value, bool& ok, std::string* error);
+    /// Handles the keys of this section ("in-tower", "new-day", ...).
+    KeyResult set(std::string_view key, const ValueReader& read);
 };
 
 /// The scenario keys of this section, with a line on each.

@@ -81,35 +81,24 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
 }
 
 bool GameState::set(std::string_view key, std::string_view value, std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return false;
-    };
-    double n = 0;
-    bool b = false;
-    auto number = [&](auto& field) {
-        if (!parseNumber(value, n)) return fail("not a number: " + std::string(value));
-        field = static_cast<std::remove_reference_t<decltype(field)>>(n);
-        return true;
-    };
+    const ValueReader read{value, error};
     if (key == "tutorial") {
-        if (tutorialIndex(value) < 0) return fail("unknown tutorial step: " + std::string(value));
+        if (tutorialIndex(value) < 0)
+            return read.fail("unknown tutorial step: " + std::string(value));
         tutorialStep = std::string(value);
         return true;
     }
-    if (key == "level") return number(level);
-    if (key == "gold") return number(gold);
-    if (key == "diamonds") return number(diamonds);
-    if (key == "name") {
-        playerName = std::string(value);
-        return true;
-    }
+    if (key == "level") return read.number(level);
+    if (key == "gold") return read.number(gold);
+    if (key == "diamonds") return read.number(diamonds);
+    if (key == "name") return read.text(playerName);
     if (key.starts_with("text.") && key.size() > 5) {
         texts[std::string(key.substr(5))] = std::string(value);
         return true;
     }
     if (key.starts_with("constant.") && key.size() > 9) {
-        if (!parseNumber(value, n)) return fail("not a number: " + std::string(value));
+        double n = 0;
+        if (!read.number(n)) return false;
         constants[std::string(key.substr(9))] = n;
         return true;
     }
@@ -117,11 +106,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
         settings[std::string(key.substr(8))] = std::string(value);
         return true;
     }
-    if (key == "back-button") {
-        if (!parseFlag(value, b)) return fail("not on or off: " + std::string(value));
-        backButtonEnabled = b;
-        return true;
-    }
+    if (key == "back-button") return read.flag(backButtonEnabled);
     if (key == "tutorial-block") {
         tutorialBlocksAll = value != "none";
         tutorialAllowedTags.clear();
@@ -133,7 +118,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
         return true;
     }
     if (key == "requests") {
-        if (value != "auto" && value != "manual") return fail("requests takes auto or manual");
+        if (value != "auto" && value != "manual") return read.fail("requests takes auto or manual");
         answerRequests = value == "auto";
         return true;
     }
@@ -154,21 +139,22 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
             a.success = false;
             a.errorType = game::MsgRequestError_NETWORK_ERROR;
         } else {
-            return fail("request-answer takes success, api, timeout or error");
+            return read.fail("request-answer takes success, api, timeout or error");
         }
         requestAnswers.push_back(std::move(a));
         return true;
     }
-    if (bool ok = false; flow.set(key, value, ok, error)) return ok;
-    if (bool ok = false; hud.set(key, value, ok, error)) return ok;
+    if (const KeyResult r = flow.set(key, read)) return *r;
+    if (const KeyResult r = hud.set(key, read)) return *r;
     if (key == "image-load-frames") {
+        double n = 0;
         if (!parseNumber(value, n) || n < 0)
-            return fail("not a frame count: " + std::string(value));
+            return read.fail("not a frame count: " + std::string(value));
         Engine::get().imageLoadFrames = int(n);
         return true;
     }
-    if (const int boot = setBootState(*this, key, value, error); boot >= 0) return boot == 1;
-    return fail("unknown state key: " + std::string(key));
+    if (const KeyResult r = setBootState(*this, key, read)) return *r;
+    return read.fail("unknown state key: " + std::string(key));
 }
 
 void GameState::answerRequest(std::string_view action) {

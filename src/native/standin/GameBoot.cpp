@@ -59,10 +59,6 @@ const bool kBootAnims = [] {
     setImageSize("gfx/tutorial_arrow", 96, 96);
     return true;
 }();
-
-bool parseCount(std::string_view v, double& out) {
-    return parseNumber(v, out) && out >= 0;
-}
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& bootStateKeys() {
@@ -79,39 +75,26 @@ const std::vector<std::pair<std::string, std::string>>& bootStateKeys() {
     return keys;
 }
 
-int setBootState(GameState& s, std::string_view key, std::string_view value, std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return 0;
-    };
-    auto flag = [&](bool& field) {
-        if (!parseFlag(value, field)) return fail("not on or off: " + std::string(value));
-        return 1;
-    };
-    auto count = [&](auto& field) {
-        double n = 0;
-        if (!parseCount(value, n)) return fail("not a count: " + std::string(value));
-        field = static_cast<std::remove_reference_t<decltype(field)>>(n);
-        return 1;
-    };
+KeyResult setBootState(GameState& s, std::string_view key, const ValueReader& read) {
     if (key == "missing-file") {
-        if (value.empty()) return fail("missing-file takes a path");
-        s.missingFiles.emplace_back(value);
-        return 1;
+        if (read.value.empty()) return read.fail("missing-file takes a path");
+        s.missingFiles.emplace_back(read.value);
+        return true;
     }
-    if (key == "was-reset") return flag(s.wasReset);
-    if (key == "news-updated") return flag(s.newsUpdated);
-    if (key == "new-friends") return count(s.newFriends);
-    if (key == "new-mail") return count(s.newMail);
-    if (key == "dlc-error") return flag(s.dlcError);
-    if (key == "background-transfer") return flag(s.backgroundTransfer);
+    if (key == "was-reset") return read.flag(s.wasReset);
+    if (key == "news-updated") return read.flag(s.newsUpdated);
+    if (key == "new-friends") return read.count(s.newFriends);
+    if (key == "new-mail") return read.count(s.newMail);
+    if (key == "dlc-error") return read.flag(s.dlcError);
+    if (key == "background-transfer") return read.flag(s.backgroundTransfer);
     if (key == "menu-scale") {
         double n = 0;
-        if (!parseCount(value, n) || n <= 0) return fail("not a scale: " + std::string(value));
+        if (!parseNumber(read.value, n) || n <= 0)
+            return read.fail("not a scale: " + std::string(read.value));
         s.menuScale = n;
-        return 1;
+        return true;
     }
-    return -1;
+    return std::nullopt;
 }
 
 }  // namespace standin

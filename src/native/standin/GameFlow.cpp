@@ -12,13 +12,6 @@
 
 namespace standin {
 
-namespace {
-constexpr auto toBool = parseFlag;
-bool toInt(std::string_view v, int& out) {
-    return parseWhole(v, out);
-}
-}  // namespace
-
 const std::vector<std::pair<std::string, std::string>>& flowStateKeys() {
     static const std::vector<std::pair<std::string, std::string>> keys = {
         {"in-tower on|off", "the player is in a mission"},
@@ -49,47 +42,32 @@ const std::vector<std::pair<std::string, std::string>>& flowStateKeys() {
     return keys;
 }
 
-bool FlowState::set(std::string_view key, std::string_view value, bool& ok, std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        ok = false;
-        return true;
-    };
-    auto flag = [&](bool& field) {
-        if (!toBool(value, field)) return fail("not on or off: " + std::string(value));
-        ok = true;
-        return true;
-    };
-    auto whole = [&](int& field) {
-        if (!toInt(value, field)) return fail("not a whole number: " + std::string(value));
-        ok = true;
-        return true;
-    };
+KeyResult FlowState::set(std::string_view key, const ValueReader& read) {
+    const std::string_view value = read.value;
     auto mode = [&](bool& field, std::string_view on) {
         if (value != on && value != "manual")
-            return fail(std::string(key) + " takes " + std::string(on) + " or manual");
+            return read.fail(std::string(key) + " takes " + std::string(on) + " or manual");
         field = value == on;
-        ok = true;
         return true;
     };
-    if (key == "in-tower") return flag(gameState().inTower);
-    if (key == "in-combat") return flag(inCombat);
-    if (key == "in-pvp") return flag(inPVP);
-    if (key == "friend-fight") return flag(challengingFriend);
-    if (key == "highest-mission") return whole(highestMissionId);
-    if (key == "arsenal-over") return flag(exceedsArsenalLimit);
-    if (key == "pvp-unlocked") return flag(pvpDungeonUnlocked);
-    if (key == "network-ready") return flag(networkReady);
-    if (key == "new-day") return flag(newDay);
-    if (key == "dlc-due") return flag(checkDLC);
-    if (key == "data-update") return flag(updateData);
-    if (key == "login-bonus") return flag(loginBonus);
-    if (key == "treasure-report") return flag(treasureReport);
-    if (key == "last-mission-list") return whole(lastMissionListType);
-    if (key == "heroic-unlocked") return flag(heroicUnlocked);
-    if (key == "bonus-unlocked") return flag(bonusUnlocked);
-    if (key == "tutorial-active") return flag(tutorialActive);
-    if (key == "pvp-loadout") return flag(currentLoadout.pvp);
+    if (key == "in-tower") return read.flag(gameState().inTower);
+    if (key == "in-combat") return read.flag(inCombat);
+    if (key == "in-pvp") return read.flag(inPVP);
+    if (key == "friend-fight") return read.flag(challengingFriend);
+    if (key == "highest-mission") return read.whole(highestMissionId);
+    if (key == "arsenal-over") return read.flag(exceedsArsenalLimit);
+    if (key == "pvp-unlocked") return read.flag(pvpDungeonUnlocked);
+    if (key == "network-ready") return read.flag(networkReady);
+    if (key == "new-day") return read.flag(newDay);
+    if (key == "dlc-due") return read.flag(checkDLC);
+    if (key == "data-update") return read.flag(updateData);
+    if (key == "login-bonus") return read.flag(loginBonus);
+    if (key == "treasure-report") return read.flag(treasureReport);
+    if (key == "last-mission-list") return read.whole(lastMissionListType);
+    if (key == "heroic-unlocked") return read.flag(heroicUnlocked);
+    if (key == "bonus-unlocked") return read.flag(bonusUnlocked);
+    if (key == "tutorial-active") return read.flag(tutorialActive);
+    if (key == "pvp-loadout") return read.flag(currentLoadout.pvp);
     if (key == "contexts") return mode(answerContexts, "auto");
     if (key == "verify") return mode(answerVerify, "auto");
     if (key == "recommend") {
@@ -101,22 +79,20 @@ bool FlowState::set(std::string_view key, std::string_view value, bool& ok, std:
             r.name = std::string(value);
             recommendation = r;
         }
-        ok = true;
         return true;
     }
     if (key == "tutorial-menu") {
         const auto eq = value.find('=');
-        if (eq == std::string_view::npos || eq == 0) return fail("tutorial-menu takes FROM=TO");
+        if (eq == std::string_view::npos || eq == 0)
+            return read.fail("tutorial-menu takes FROM=TO");
         tutorialMenus[std::string(value.substr(0, eq))] = std::string(value.substr(eq + 1));
-        ok = true;
         return true;
     }
     if (key == "tutorial-done") {
         completedTutorials.emplace(value);
-        ok = true;
         return true;
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace standin

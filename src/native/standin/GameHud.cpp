@@ -15,8 +15,6 @@
 namespace standin {
 
 namespace {
-constexpr auto toBool = parseFlag;
-constexpr auto toNumber = parseNumber;
 bool toInt(std::string_view v, int& out) {
     return parseWhole(v, out);
 }
@@ -111,96 +109,75 @@ const std::vector<std::pair<std::string, std::string>>& hudStateKeys() {
     return keys;
 }
 
-bool HudState::set(std::string_view key, std::string_view value, bool& ok, std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        ok = false;
-        return true;
-    };
-    auto done = [&] {
-        ok = true;
-        return true;
-    };
-    auto flag = [&](bool& field) {
-        if (!toBool(value, field)) return fail("not on or off: " + std::string(value));
-        return done();
-    };
-    auto number = [&](double& field) {
-        if (!toNumber(value, field)) return fail("not a number: " + std::string(value));
-        return done();
-    };
-    auto whole = [&](int& field) {
-        if (!toInt(value, field)) return fail("not a whole number: " + std::string(value));
-        return done();
-    };
+KeyResult HudState::set(std::string_view key, const ValueReader& read) {
+    const std::string_view value = read.value;
     auto passive = [&](std::vector<std::string_view> p,
                        std::vector<game::ActivePassiveRecord>& into) {
         game::ActivePassiveRecord r;
         if (p.size() != 3 || !toInt(p[2], r.stack) || r.stack < 1) {
-            return fail("passive takes TITLE_ID:NAME_ID:STACK");
+            return read.fail("passive takes TITLE_ID:NAME_ID:STACK");
         }
         r.title_textID = std::string(p[0]);
         r.name_textID = std::string(p[1]);
         into.push_back(std::move(r));
-        return done();
+        return true;
     };
-    if (key == "xp") return number(xp);
-    if (key == "xp-total") return number(xpTotal);
-    if (key == "max-level") return flag(maxLevel);
-    if (key == "hp") return number(hp);
-    if (key == "hp-total") return number(hpTotal);
-    if (key == "shards") return number(shards);
-    if (key == "keys") return whole(keys);
-    if (key == "ap") return number(ap);
-    if (key == "ap-max") return number(apMax);
+    if (key == "xp") return read.number(xp);
+    if (key == "xp-total") return read.number(xpTotal);
+    if (key == "max-level") return read.flag(maxLevel);
+    if (key == "hp") return read.number(hp);
+    if (key == "hp-total") return read.number(hpTotal);
+    if (key == "shards") return read.number(shards);
+    if (key == "keys") return read.whole(keys);
+    if (key == "ap") return read.number(ap);
+    if (key == "ap-max") return read.number(apMax);
     if (key == "ap-next") {
         double s = 0;
-        if (!toNumber(value, s)) return fail("not a number: " + std::string(value));
+        if (!read.number(s)) return false;
         apNextAt = Engine::get().now() + s;
-        return done();
+        return true;
     }
-    if (key == "in-mission") return flag(inMission);
-    if (key == "avatar") return whole(avatarId);
-    if (key == "avatar-skill") return whole(avatarSkill);
-    if (key == "pvp-avatar-skill") return whole(pvpAvatarSkill);
+    if (key == "in-mission") return read.flag(inMission);
+    if (key == "avatar") return read.whole(avatarId);
+    if (key == "avatar-skill") return read.whole(avatarSkill);
+    if (key == "pvp-avatar-skill") return read.whole(pvpAvatarSkill);
     if (key == "hero") {
         auto p = pieces(value, ':');
         game::AvatarRecord r;
         if (p.size() != 3 || !toInt(p[0], r.id) || !toInt(p[1], r.skill_id) ||
             !toInt(p[2], r.damage_type)) {
-            return fail("hero takes ID:SKILL:DAMAGE_TYPE");
+            return read.fail("hero takes ID:SKILL:DAMAGE_TYPE");
         }
         heroes[r.id] = r;
-        return done();
+        return true;
     }
     if (key == "skill") {
         auto p = pieces(value, ':');
         game::SkillRecord r;
-        if (p.size() != 4 || !toInt(p[0], r.id)) return fail("skill takes ID:ICON:NAME:DESC");
+        if (p.size() != 4 || !toInt(p[0], r.id)) return read.fail("skill takes ID:ICON:NAME:DESC");
         r.icon = std::string(p[1]);
         r.name = std::string(p[2]);
         r.desc = std::string(p[3]);
         skills[r.id] = r;
-        return done();
+        return true;
     }
-    if (key == "friend-code") {
-        friendCode = std::string(value);
-        return done();
-    }
-    if (key == "player-title") return whole(playerTitle);
+    if (key == "friend-code") return read.text(friendCode);
+    if (key == "player-title") return read.whole(playerTitle);
     if (key == "stats") {
         auto p = pieces(value, ':');
-        if (p.size() != 3 || !toNumber(p[0], stats.str) || !toNumber(p[1], stats.con) ||
-            !toNumber(p[2], stats.dex)) {
-            return fail("stats takes STR:CON:DEX");
+        game::PlayerStatsRecord r;
+        if (p.size() != 3 || !parseNumber(p[0], r.str) || !parseNumber(p[1], r.con) ||
+            !parseNumber(p[2], r.dex)) {
+            return read.fail("stats takes STR:CON:DEX");
         }
-        return done();
+        stats = r;
+        return true;
     }
-    if (key == "highest-damage") return number(highestDamage);
+    if (key == "highest-damage") return read.number(highestDamage);
     if (key == "passive") {
         if (value == "none") {
             passives.clear();
-            return done();
+            return true;
         }
         return passive(pieces(value, ':'), passives);
     }
@@ -208,28 +185,22 @@ bool HudState::set(std::string_view key, std::string_view value, bool& ok, std::
         auto p = pieces(value, ':');
         int id = 0;
         if (p.size() != 4 || !toInt(p[0], id))
-            return fail("loadout-passive takes LOADOUT:TITLE_ID:NAME_ID:STACK");
+            return read.fail("loadout-passive takes LOADOUT:TITLE_ID:NAME_ID:STACK");
         return passive({p[1], p[2], p[3]}, loadoutPassives[id]);
     }
     if (key.starts_with("special-text.") && key.size() > 13) {
         specialTexts[std::string(key.substr(13))] = std::string(value);
-        return done();
+        return true;
     }
-    if (key == "bm-price") return number(packagePrice);
+    if (key == "bm-price") return read.number(packagePrice);
     // The dungeons' unlock flags are the flow's; their badges' seen marks are set here.
-    if (key == "bonus-badge-hidden") return flag(gameState().flow.bonusBadgeHidden);
-    if (key == "heroic-badge-hidden") return flag(gameState().flow.heroicBadgeHidden);
-    if (key == "inv-size") return whole(invSize);
-    if (key == "inv-max") return whole(maxInvSize);
-    if (key == "latest-version") {
-        latestVersion = std::string(value);
-        return done();
-    }
-    if (key == "challenge-friend") {
-        challengeFriendName = std::string(value);
-        return done();
-    }
-    return false;
+    if (key == "bonus-badge-hidden") return read.flag(gameState().flow.bonusBadgeHidden);
+    if (key == "heroic-badge-hidden") return read.flag(gameState().flow.heroicBadgeHidden);
+    if (key == "inv-size") return read.whole(invSize);
+    if (key == "inv-max") return read.whole(maxInvSize);
+    if (key == "latest-version") return read.text(latestVersion);
+    if (key == "challenge-friend") return read.text(challengeFriendName);
+    return std::nullopt;
 }
 
 }  // namespace standin

@@ -15,6 +15,7 @@
 #include "native/Pvp.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
+#include "native/standin/Parse.h"
 
 namespace standin {
 
@@ -138,9 +139,8 @@ void resetGameState();
 /// Every key `GameState::set` takes, with a line on each, for the docs and `--help`.
 const std::vector<std::pair<std::string, std::string>>& stateKeys();
 
-/// The boot screens' keys (standin/GameBoot.cpp): 1 set, 0 malformed value
-/// (with `error`), -1 not one of them.
-int setBootState(GameState& s, std::string_view key, std::string_view value, std::string* error);
+/// The boot screens' keys (standin/GameBoot.cpp).
+KeyResult setBootState(GameState& s, std::string_view key, const ValueReader& read);
 const std::vector<std::pair<std::string, std::string>>& bootStateKeys();
 
 }  // namespace standin

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "native/GameHud.h"
+#include "native/standin/Parse.h"
 
 namespace standin {
 
@@ -55,9 +56,8 @@ struct HudState {
     std::string latestVersion = "1.0";
     std::string challengeFriendName = "Friend";
 
-    /// Handles the keys of this section ("xp", "ap", "hero", ...); false when
-    /// the key is not one of them. `ok` tells whether the value was good.
-    bool set(std::string_view key, std::string_view value, bool& ok, std::string* error);
+    /// Handles the keys of this section ("xp", "ap", "hero", ...).
+    KeyResult set(std::string_view key, const ValueReader& read);
 };
 
 /// The scenario keys of this section, with a line on each.

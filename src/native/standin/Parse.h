@@ -1,10 +1,14 @@
 #pragma once
 // How the stand-in reads the values that tests, state files and scripts give
-// it: whole texts only, so "12abc" or "on!" is malformed, never half read.
+// it: whole texts only, so "12abc" or "on!" is malformed, never half read
+// (a malformed value leaves the target as it was).
 
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace standin {
 
@@ -12,16 +16,22 @@ namespace standin {
 inline bool parseNumber(std::string_view v, double& out) {
     if (!v.empty() && v.front() == '+') v.remove_prefix(1);
     if (v.empty()) return false;
-    const auto r = std::from_chars(v.data(), v.data() + v.size(), out);
-    return r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(out);
+    double n = 0;
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(n)) return false;
+    out = n;
+    return true;
 }
 
 /// A whole number (int, unsigned, ...).
 template <class T>
 bool parseWhole(std::string_view v, T& out) {
     if (v.empty()) return false;
-    const auto r = std::from_chars(v.data(), v.data() + v.size(), out);
-    return r.ec == std::errc() && r.ptr == v.data() + v.size();
+    T n{};
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (r.ec != std::errc() || r.ptr != v.data() + v.size()) return false;
+    out = n;
+    return true;
 }
 
 /// "on", "true", "yes", "1" and their opposites.
@@ -30,5 +40,47 @@ inline bool parseFlag(std::string_view v, bool& out) {
     if (v == "false" || v == "0" || v == "off" || v == "no") return out = false, true;
     return false;
 }
+
+/// The value of one state key, read into a field. Every read gives false,
+/// with the reason in `error` (when given), for a malformed value.
+struct ValueReader {
+    std::string_view value;
+    std::string* error = nullptr;
+
+    bool fail(std::string why) const {
+        if (error) *error = std::move(why);
+        return false;
+    }
+    bool flag(bool& field) const {
+        return parseFlag(value, field) || fail("not on or off: " + std::string(value));
+    }
+    /// A number, cut to the field's type.
+    template <class T>
+    bool number(T& field) const {
+        double n = 0;
+        if (!parseNumber(value, n)) return fail("not a number: " + std::string(value));
+        field = static_cast<T>(n);
+        return true;
+    }
+    /// A number of at least 0, cut to the field's type.
+    template <class T>
+    bool count(T& field) const {
+        double n = 0;
+        if (!parseNumber(value, n) || n < 0) return fail("not a count: " + std::string(value));
+        field = static_cast<T>(n);
+        return true;
+    }
+    bool whole(int& field) const {
+        return parseWhole(value, field) || fail("not a whole number: " + std::string(value));
+    }
+    bool text(std::string& field) const {
+        field = std::string(value);
+        return true;
+    }
+};
+
+/// What a section of the state makes of a key: empty when the key is not
+/// one of its own, else whether the value was good.
+using KeyResult = std::optional<bool>;
 
 }  // namespace standin

@@ -1,0 +1,45 @@
+// The stand-in game state's scenario keys: a malformed value is refused with
+// its reason and leaves the state as it was.
+
+#include "TestSupport.h"
+
+namespace {
+
+using StateTest = StandinTest;
+
+TEST_F(StateTest, AMalformedValueIsRefusedAndChangesNothing) {
+    auto& s = standin::gameState();
+    ASSERT_TRUE(s.set("gold", "50"));
+    ASSERT_TRUE(s.set("xp", "7"));
+    ASSERT_TRUE(s.set("keys", "3"));
+    ASSERT_TRUE(s.set("stats", "1:2:3"));
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"gold", "12abc", "not a number: 12abc"},
+        {"xp", "1e999", "not a number: 1e999"},
+        {"keys", "4x", "not a whole number: 4x"},
+        {"new-friends", "-2", "not a count: -2"},
+        {"news-updated", "on!", "not on or off: on!"},
+        {"stats", "4:5:x", "stats takes STR:CON:DEX"},
+        {"colour", "blue", "unknown state key: colour"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(s.set(c.key, c.value, &error)) << c.key;
+        EXPECT_EQ(error, c.reason) << c.key;
+    }
+    EXPECT_EQ(s.gold, 50);
+    EXPECT_EQ(s.hud.xp, 7);
+    EXPECT_EQ(s.hud.keys, 3);
+    EXPECT_EQ(s.newFriends, 0);
+    EXPECT_FALSE(s.newsUpdated);
+    EXPECT_EQ(s.hud.stats.str, 1);
+    EXPECT_EQ(s.hud.stats.con, 2);
+    EXPECT_EQ(s.hud.stats.dex, 3);
+}
+
+}  // namespace
