@@ -70,6 +70,17 @@ void setAnimDesc(std::string_view file, std::string_view name, AnimDesc d) {
     tables().anims[std::string(file) + "|" + std::string(name)] = std::move(d);
 }
 
+void setImageAnim(std::string_view file, std::string_view name, double seconds, bool loop, double w,
+                  double h) {
+    AnimDesc d;
+    d.duration = seconds;
+    d.loop = loop;
+    d.w = w;
+    d.h = h;
+    d.images = {"gfx/" + std::string(file) + "/" + std::string(name)};
+    setAnimDesc(file, name, std::move(d));
+}
+
 double textAdvance(std::string_view font) {
     return font.find("battle") != std::string_view::npos ? 18 : 14;
 }

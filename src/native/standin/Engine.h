@@ -369,6 +369,9 @@ void setImageSize(std::string_view pathOrFrame, double w, double h);
 /// The descriptor of an animation, or null when there is none.
 const AnimDesc* animDesc(std::string_view file, std::string_view name);
 void setAnimDesc(std::string_view file, std::string_view name, AnimDesc d);
+/// An animation that draws one image, "gfx/FILE/NAME", w x h.
+void setImageAnim(std::string_view file, std::string_view name, double seconds, bool loop, double w,
+                  double h);
 /// Text metrics: the advance of one character and the line height at scale 1.
 double textAdvance(std::string_view font);
 double textLineHeight(std::string_view font);

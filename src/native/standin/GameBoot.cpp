@@ -17,16 +17,9 @@ namespace {
 // The animations the boot screens play, so their lengths and images are
 // known; a background name outside this list is one the file lacks.
 const bool kBootAnims = [] {
-    auto anim = [](const char* file, const std::string& name, double seconds, bool loop = false,
-                   double w = 1024, double h = 768) {
-        AnimDesc d;
-        d.duration = seconds;
-        d.loop = loop;
-        d.w = w;
-        d.h = h;
-        d.images = {std::string("gfx/") + file + "/" + name};
-        setAnimDesc(file, name, d);
-    };
+    auto anim = [](const char* file, const char* name, double seconds, bool loop = false,
+                   double w = 1024,
+                   double h = 768) { setImageAnim(file, name, seconds, loop, w, h); };
     anim("xml_bin/anim_logo.bin", "background", 2, true);
     anim("xml_bin/anim_logo.bin", "logo", 2, true, 640, 260);
     anim("xml_bin/anim_logo.bin", "tap", 2, true, 360, 60);

@@ -36,24 +36,14 @@ HudState& hud() {
 
 // The sizes and animations the HUD's layouts and pictures read.
 const bool kHudGraphics = [] {
-    auto anim = [](const char* file, const char* name, double seconds, bool loop, double w,
-                   double h) {
-        AnimDesc d;
-        d.duration = seconds;
-        d.loop = loop;
-        d.w = w;
-        d.h = h;
-        d.images = {std::string("gfx/") + file + "/" + name};
-        setAnimDesc(file, name, d);
-    };
-    anim("xml_bin/anim_menu_elements.bin", "diamond_idle", 1, true, 60, 60);
-    anim("xml_bin/anim_menu_elements.bin", "coin_idle", 1, true, 60, 60);
-    anim("xml_bin/anim_menu_elements.bin", "diamond_collected", 0.5, false, 60, 60);
-    anim("xml_bin/anim_menu_elements.bin", "coin_collected", 0.5, false, 60, 60);
-    anim("xml_bin/anim_token_bag.bin", "empty", 0.5, false, 70, 70);
-    anim("xml_bin/anim_token_bag.bin", "holding", 0.5, false, 70, 70);
-    anim("xml_bin/anim_pvp_results.bin", "victory", 2, false, 600, 300);
-    anim("xml_bin/anim_pvp_results.bin", "fail", 2, false, 600, 300);
+    setImageAnim("xml_bin/anim_menu_elements.bin", "diamond_idle", 1, true, 60, 60);
+    setImageAnim("xml_bin/anim_menu_elements.bin", "coin_idle", 1, true, 60, 60);
+    setImageAnim("xml_bin/anim_menu_elements.bin", "diamond_collected", 0.5, false, 60, 60);
+    setImageAnim("xml_bin/anim_menu_elements.bin", "coin_collected", 0.5, false, 60, 60);
+    setImageAnim("xml_bin/anim_token_bag.bin", "empty", 0.5, false, 70, 70);
+    setImageAnim("xml_bin/anim_token_bag.bin", "holding", 0.5, false, 70, 70);
+    setImageAnim("xml_bin/anim_pvp_results.bin", "victory", 2, false, 600, 300);
+    setImageAnim("xml_bin/anim_pvp_results.bin", "fail", 2, false, 600, 300);
     setImageSize("hud_top", 1024, 150);
     setImageSize("hud_bar_empty", 300, 34);
     for (const char* f : {"hud_bar_xp", "hud_bar_ap", "hud_bar_health"}) setImageSize(f, 290, 24);
