@@ -12,23 +12,8 @@
 namespace game {
 
 // Message-type getters.
-inline MsgType M_MsgLoadProgress_GetMsgTypeId() {
-    return MsgType::LoadProgress;
-}
-inline MsgType M_MsgLoadComplete_GetMsgTypeId() {
-    return MsgType::LoadComplete;
-}
-inline MsgType M_MsgNetworkPopupClosed_GetMsgTypeId() {
-    return MsgType::NetworkPopupClosed;
-}
-inline MsgType M_MsgTutorialHidePopup_GetMsgTypeId() {
-    return MsgType::TutorialHidePopup;
-}
 inline MsgType M_MsgDlcUpdateStatus_GetMsgTypeId() {
     return MsgType::DlcUpdateStatus;
-}
-inline MsgType M_MsgAdDidDismiss_GetMsgTypeId() {
-    return MsgType::AdDidDismiss;
 }
 
 /// Whether a data file ships with this build ("xml_bin/anim_story.bin").

@@ -15,13 +15,6 @@
 
 namespace game {
 
-inline MsgType M_MsgPopupClose_GetMsgTypeId() {
-    return MsgType::PopupClose;
-}
-inline MsgType M_MsgAnimationFinished_GetMsgTypeId() {
-    return MsgType::AnimationFinished;
-}
-
 /// The combat move of the hero skill, as `getSkillID` takes it.
 inline constexpr int Formulas_CombatMove_Avatar = 3;
 
@@ -101,7 +94,6 @@ std::string getSpecialLocalizedText(std::string_view textId);
 void setBottomHudHeight(double height);
 double getBottomHudHeight();
 void setTopHudHeight(double height);
-double getTopHudHeight();
 
 // The bottom bar's badges (new friends: GameBoot.h; dungeons: GameFlow.h).
 BlackMarketPackageRecord getBlackMarketPackage();

@@ -144,7 +144,6 @@ class Sprite : public Drawable {
     /// Draws only the part inside the rectangle (x, y, w, h), measured from
     /// the image's top-left corner before scale; a fill bar cut to its share.
     void SetMaskCorrect(double x, double y, double w, double h) const;
-    bool masked() const;
     double maskWidth() const;
     double maskHeight() const;
 };

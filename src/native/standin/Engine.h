@@ -38,9 +38,6 @@ using eng::Colour;
 using eng::Message;
 using eng::MsgType;
 
-/// A task the engine owns: bound to an object, or free-standing.
-struct FiberRec;
-
 struct Node {
     std::uint64_t id = 0;
     std::string kind = "GameObject";
@@ -356,8 +353,6 @@ class Engine {
     std::vector<std::uint64_t> capturedScrolls_;
     double downX_ = 0, downY_ = 0;
     bool dragged_ = false;
-
-    friend struct EngineAccess;
 };
 
 /// The size of an image or frame from the data table, with a default.

@@ -297,10 +297,6 @@ double getBottomHudHeight() {
 }
 void setTopHudHeight(double height) {
     gameState().record("setTopHudHeight", height);
-    hud().topHudHeight = height;
-}
-double getTopHudHeight() {
-    return hud().topHudHeight;
 }
 
 BlackMarketPackageRecord getBlackMarketPackage() {

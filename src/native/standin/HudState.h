@@ -47,7 +47,6 @@ struct HudState {
     std::map<std::string, std::string, std::less<>> specialTexts;
 
     double bottomHudHeight = 0;
-    double topHudHeight = 0;
 
     double packagePrice = 0;
     int invSize = 0;

@@ -884,10 +884,6 @@ void Sprite::SetMaskCorrect(double x, double y, double w, double h) const {
     d->maskW = std::max(0.0, w);
     d->maskH = std::max(0.0, h);
 }
-bool Sprite::masked() const {
-    DRW(false);
-    return d->masked;
-}
 double Sprite::maskWidth() const {
     DRW(0);
     return d->masked ? d->maskW : standin::imageSize(d->name).w;
