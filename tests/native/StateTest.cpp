@@ -1,7 +1,9 @@
-// The stand-in game state's scenario keys: a malformed value is refused with
-// its reason and leaves the state as it was.
+// The stand-in game state: scenario keys, where a malformed value is refused
+// with its reason and leaves the state as it was, and actions read back.
 
 #include "TestSupport.h"
+#include "native/GameFlow.h"
+#include "native/GameHud.h"
 
 namespace {
 
@@ -40,6 +42,12 @@ TEST_F(StateTest, AMalformedValueIsRefusedAndChangesNothing) {
     EXPECT_EQ(s.hud.stats.str, 1);
     EXPECT_EQ(s.hud.stats.con, 2);
     EXPECT_EQ(s.hud.stats.dex, 3);
+}
+
+TEST_F(StateTest, TheHeroSetIsTheHeroReadBack) {
+    game::setPlayerAvatar(4, false);
+    EXPECT_EQ(game::getPlayerAvatar().id, 4);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"setPlayerAvatar 4 false"}));
 }
 
 }  // namespace

@@ -54,7 +54,6 @@ struct FlowState {
 
     game::LoadoutRecord towerLoadout{1, 1, false};
     game::LoadoutRecord currentLoadout{1, 1, false};
-    int avatarId = 1;
     std::string missionTileSet = "1";
     std::string bgAnim;
     std::string fgAnim;

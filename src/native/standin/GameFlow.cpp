@@ -222,7 +222,8 @@ void equipLoadout(const LoadoutRecord& loadout) {
 }
 void setPlayerAvatar(int avatarId, bool send) {
     standin::gameState().record("setPlayerAvatar", avatarId, send);
-    flow().avatarId = avatarId;
+    // The hero the HUD and the sheet read back.
+    standin::gameState().hud.avatarId = avatarId;
 }
 void editPVPLoadouts(bool on) {
     standin::gameState().record("editPVPLoadouts", on);
