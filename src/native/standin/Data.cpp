@@ -16,7 +16,9 @@ namespace standin {
 namespace {
 struct Tables {
     std::map<std::string, ImageSize, std::less<>> sizes;
-    std::map<std::string, AnimDesc, std::less<>> anims;  // "file|name"
+    // By file, then name: looked up every frame for each playing animation,
+    // so without building a key.
+    std::map<std::string, std::map<std::string, AnimDesc, std::less<>>, std::less<>> anims;
 };
 
 Tables makeTables() {
@@ -39,7 +41,7 @@ Tables makeTables() {
     for (const char* n : {"fade_to_black", "fade_from_black", "transition_in", "transition_out"}) {
         AnimDesc d = trans;
         d.images = {"gfx/transitions/" + std::string(n)};
-        t.anims[std::string("xml_bin/anim_transitions.bin|") + n] = d;
+        t.anims["xml_bin/anim_transitions.bin"][n] = d;
     }
     return t;
 }
@@ -62,12 +64,15 @@ void setImageSize(std::string_view pathOrFrame, double w, double h) {
 
 const AnimDesc* animDesc(std::string_view file, std::string_view name) {
     auto& a = tables().anims;
-    auto it = a.find(std::string(file) + "|" + std::string(name));
-    return it == a.end() ? nullptr : &it->second;
+    auto f = a.find(file);
+    if (f == a.end()) return nullptr;
+    auto it = f->second.find(name);
+    return it == f->second.end() ? nullptr : &it->second;
 }
 
 void setAnimDesc(std::string_view file, std::string_view name, AnimDesc d) {
-    tables().anims[std::string(file) + "|" + std::string(name)] = std::move(d);
+    auto& byName = tables().anims[std::string(file)];
+    byName.insert_or_assign(std::string(name), std::move(d));
 }
 
 void setImageAnim(std::string_view file, std::string_view name, double seconds, bool loop, double w,
