@@ -93,23 +93,27 @@ double textLineHeight(std::string_view font) {
     return font.find("battle") != std::string_view::npos ? 36 : 30;
 }
 
+std::size_t colourTagAt(std::string_view text, std::size_t i, bool* opens) {
+    if (text.compare(i, 4, "</c>") == 0) {
+        if (opens) *opens = false;
+        return 4;
+    }
+    // "<c=#" eight hex digits ">".
+    if (text.compare(i, 4, "<c=#") != 0 || i + 13 > text.size() || text[i + 12] != '>') return 0;
+    for (std::size_t k = i + 4; k < i + 12; ++k) {
+        if (!std::isxdigit(static_cast<unsigned char>(text[k]))) return 0;
+    }
+    if (opens) *opens = true;
+    return 13;
+}
+
 std::string stripMarkup(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        // "<c=#" eight hex digits ">" opens a span, "</c>" closes it.
-        if (text.compare(i, 4, "<c=#") == 0 && i + 13 <= text.size() && text[i + 12] == '>') {
-            bool hex = true;
-            for (std::size_t k = i + 4; k < i + 12; ++k)
-                hex = hex && std::isxdigit(static_cast<unsigned char>(text[k]));
-            if (hex) {
-                i += 13;
-                continue;
-            }
-        }
-        if (text.compare(i, 4, "</c>") == 0) {
-            i += 4;
+        if (const std::size_t tag = colourTagAt(text, i)) {
+            i += tag;
             continue;
         }
         out += text[i++];

@@ -177,23 +177,21 @@ std::string rgb(const eng::Colour& c) {
 }
 
 // The colour of each character of a text as drawn (markup removed): the
-// drawable's own, or that of the "<c=#RRGGBBAA>" span around it. Mirrors
-// `stripMarkup`, so the two stay aligned character for character.
+// drawable's own, or that of the "<c=#RRGGBBAA>" span around it. Reads the
+// tags as `stripMarkup` does, so the two stay aligned character for character.
 std::vector<std::string> charColours(std::string_view text, const std::string& base) {
     std::vector<std::string> out;
     std::vector<std::string> spans;
-    auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
     std::size_t i = 0;
     while (i < text.size()) {
-        if (text.compare(i, 4, "<c=#") == 0 && i + 13 <= text.size() && text[i + 12] == '>' &&
-            std::all_of(text.begin() + long(i) + 4, text.begin() + long(i) + 12, hex)) {
-            spans.push_back(std::string("#").append(text.substr(i + 4, 6)));
-            i += 13;
-            continue;
-        }
-        if (text.compare(i, 4, "</c>") == 0) {
-            if (!spans.empty()) spans.pop_back();
-            i += 4;
+        bool opens = false;
+        if (const std::size_t tag = colourTagAt(text, i, &opens)) {
+            if (opens) {
+                spans.push_back(std::string("#").append(text.substr(i + 4, 6)));
+            } else if (!spans.empty()) {
+                spans.pop_back();
+            }
+            i += tag;
             continue;
         }
         out.push_back(spans.empty() ? base : spans.back());

@@ -370,6 +370,9 @@ void setImageAnim(std::string_view file, std::string_view name, double seconds, 
 /// Text metrics: the advance of one character and the line height at scale 1.
 double textAdvance(std::string_view font);
 double textLineHeight(std::string_view font);
+/// The length of the colour tag at byte `i` of a text: an opening
+/// "<c=#RRGGBBAA>" (then `opens` is set) or a closing "</c>"; 0 for none.
+std::size_t colourTagAt(std::string_view text, std::size_t i, bool* opens = nullptr);
 /// The text without colour markup.
 std::string stripMarkup(std::string_view text);
 /// Characters of a text without markup (a UTF-8 sequence counts once).
