@@ -4,8 +4,6 @@
 #include "native/Game.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"

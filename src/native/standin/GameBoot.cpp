@@ -4,8 +4,7 @@
 #include "native/GameBoot.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
+#include <cstdio>
 
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"

@@ -3,12 +3,8 @@
 
 #include "native/GameFlow.h"
 
-#include <charconv>
-#include <cmath>
-
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
-#include "native/standin/Parse.h"
 
 namespace standin {
 

@@ -4,8 +4,6 @@
 #include "native/GameHud.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
 #include "native/standin/Engine.h"
