@@ -373,6 +373,19 @@ TEST_F(SwipeTest, PastTheEndItGlidesBackOnTheClock) {
     EXPECT_EQ(log.back(), "MsgGameObjectEvent EndScroll");
 }
 
+TEST_F(SwipeTest, ANewDownElsewhereReleasesTheDrag) {
+    GameObject other = world().createGameObject();
+    other.setPos(100, 100);
+    other.addTouch(50, 50, 1).setLayer("Popups");
+    touch(TouchEvent::Down, 500, 400);
+    touch(TouchEvent::Move, 500, 450);  // past the top
+    touch(TouchEvent::Down, 100, 100);  // another finger, outside the list
+    settle();
+    EXPECT_FALSE(swipe.moving());
+    EXPECT_DOUBLE_EQ(swipe.scrollOffset(), 0);
+    EXPECT_EQ(log.back(), "MsgGameObjectEvent EndScroll");
+}
+
 TEST_F(SwipeTest, SnapsSettleOnASnapPointThenEnd) {
     swipe.setMode(eng::SwipeMode::Snaps);
     swipe.setSnapSize(200);

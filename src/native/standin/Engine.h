@@ -292,6 +292,7 @@ class Engine {
     void stepSwipes();
     void stepScrolls();
     bool feeds(const Node* owner) const;
+    void feedDrags(eng::TouchEvent ev, double x, double y);
     void resumeWaiter(eng::detail::WaitState* w, const Message& m, std::size_t clause);
     void destroyFiberNow(eng::detail::Fiber* f);
 

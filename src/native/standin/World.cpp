@@ -463,6 +463,11 @@ static double swipeMin(const SwipeRec& s) {
     return -std::max(0.0, s.size - s.window);
 }
 
+// The coordinate of a point along the swipe's direction.
+static double swipePos(const SwipeRec& s, double x, double y) {
+    return s.direction == eng::SwipeDirection::Vertical ? y : x;
+}
+
 void Engine::stepSwipes() {
     for (auto& [id, s] : swipes) {
         if (!s->gliding) continue;
@@ -534,21 +539,69 @@ static Message touchMessage(eng::TouchEvent ev, double x, double y, bool fromDra
         .set("fromDrag", fromDrag);
 }
 
+// A move drags the swipe and scroll objects the down reached; anything else
+// releases them.
+void Engine::feedDrags(eng::TouchEvent ev, double x, double y) {
+    for (auto sid : capturedScrolls_) {
+        auto it = scrolls.find(sid);
+        if (it == scrolls.end() || !it->second->dragging) continue;
+        auto& s = *it->second;
+        if (ev == eng::TouchEvent::Move) {
+            s.sx = std::clamp(s.sxAtStart - (x - s.dragX), s.minX, s.maxX);
+            s.sy = std::clamp(s.syAtStart - (y - s.dragY), s.minY, s.maxY);
+        } else {
+            s.dragging = false;
+        }
+    }
+    if (ev != eng::TouchEvent::Move) capturedScrolls_.clear();
+    for (auto sid : capturedSwipes_) {
+        auto it = swipes.find(sid);
+        if (it == swipes.end()) continue;
+        auto& s = *it->second;
+        if (ev == eng::TouchEvent::Move && s.dragging) {
+            // A little rubber band past either end.
+            const double lo = swipeMin(s) - s.window / 4, hi = s.window / 4;
+            const double next =
+                std::clamp(s.offsetAtStart + swipePos(s, x, y) - s.dragStart, lo, hi);
+            if (next != s.offset) {
+                if (!s.moved) sendSwipeEvent(*this, sid, "StartScroll");
+                s.moved = true;
+                s.offset = next;
+                sendSwipeEvent(*this, sid, "Scroll");
+            }
+        } else if (ev != eng::TouchEvent::Move) {
+            s.dragging = false;
+            double target = std::clamp(s.offset, swipeMin(s), 0.0);
+            if (s.mode == eng::SwipeMode::Snaps && s.snap > 0) {
+                target = std::clamp(std::round(s.offset / s.snap) * s.snap, swipeMin(s), 0.0);
+            }
+            if (target != s.offset) {
+                if (!s.moved) sendSwipeEvent(*this, sid, "StartScroll");
+                s.gliding = true;
+                s.glideFrom = s.offset;
+                s.glideTo = target;
+                s.glideStart = now_;
+                s.glideDuration = 0.2;
+            } else if (s.moved) {
+                if (s.mode == eng::SwipeMode::Snaps) sendSwipeEvent(*this, sid, "Snap");
+                sendSwipeEvent(*this, sid, "EndScroll");
+            }
+        }
+    }
+    if (ev != eng::TouchEvent::Move) capturedSwipes_.clear();
+}
+
 void Engine::applyTouch(eng::TouchEvent ev, double x, double y) {
-    auto swipePos = [](const SwipeRec& s, double px, double py) {
-        return s.direction == eng::SwipeDirection::Vertical ? py : px;
-    };
     if (ev == eng::TouchEvent::Down) {
         // A down while another finger's touch is still held cancels that one,
-        // so no area stays pressed for good.
+        // so no area stays pressed and no list stays dragged for good.
         if (TouchRec* held = touch(captured_)) {
             const std::uint64_t owner = held->owner;
             captured_ = 0;
             deliver(owner, touchMessage(eng::TouchEvent::Cancel, x, y, dragged_));
         }
         captured_ = 0;
-        capturedSwipes_.clear();
-        capturedScrolls_.clear();
+        feedDrags(eng::TouchEvent::Cancel, x, y);
         downX_ = x;
         downY_ = y;
         dragged_ = false;
@@ -597,53 +650,7 @@ void Engine::applyTouch(eng::TouchEvent ev, double x, double y) {
         return;
     }
     // Move, Up, Cancel go to what took the down.
-    for (auto sid : capturedScrolls_) {
-        auto it = scrolls.find(sid);
-        if (it == scrolls.end() || !it->second->dragging) continue;
-        auto& s = *it->second;
-        if (ev == eng::TouchEvent::Move) {
-            s.sx = std::clamp(s.sxAtStart - (x - s.dragX), s.minX, s.maxX);
-            s.sy = std::clamp(s.syAtStart - (y - s.dragY), s.minY, s.maxY);
-        } else {
-            s.dragging = false;
-        }
-    }
-    if (ev != eng::TouchEvent::Move) capturedScrolls_.clear();
-    for (auto sid : capturedSwipes_) {
-        auto it = swipes.find(sid);
-        if (it == swipes.end()) continue;
-        auto& s = *it->second;
-        if (ev == eng::TouchEvent::Move && s.dragging) {
-            // A little rubber band past either end.
-            const double lo = swipeMin(s) - s.window / 4, hi = s.window / 4;
-            const double next =
-                std::clamp(s.offsetAtStart + swipePos(s, x, y) - s.dragStart, lo, hi);
-            if (next != s.offset) {
-                if (!s.moved) sendSwipeEvent(*this, sid, "StartScroll");
-                s.moved = true;
-                s.offset = next;
-                sendSwipeEvent(*this, sid, "Scroll");
-            }
-        } else if (ev != eng::TouchEvent::Move) {
-            s.dragging = false;
-            double target = std::clamp(s.offset, swipeMin(s), 0.0);
-            if (s.mode == eng::SwipeMode::Snaps && s.snap > 0) {
-                target = std::clamp(std::round(s.offset / s.snap) * s.snap, swipeMin(s), 0.0);
-            }
-            if (target != s.offset) {
-                if (!s.moved) sendSwipeEvent(*this, sid, "StartScroll");
-                s.gliding = true;
-                s.glideFrom = s.offset;
-                s.glideTo = target;
-                s.glideStart = now_;
-                s.glideDuration = 0.2;
-            } else if (s.moved) {
-                if (s.mode == eng::SwipeMode::Snaps) sendSwipeEvent(*this, sid, "Snap");
-                sendSwipeEvent(*this, sid, "EndScroll");
-            }
-        }
-    }
-    if (ev != eng::TouchEvent::Move) capturedSwipes_.clear();
+    feedDrags(ev, x, y);
     TouchRec* t = touch(captured_);
     if (!t) return;
     const double dist = std::hypot(x - downX_, y - downY_);
