@@ -378,8 +378,6 @@ void PlayerInfo::update() {
 
 void PlayerInfo::onTick() {
     if (!gameobject.alive()) return;
-    apPair.setPos(kBarX + (apCountText.width() * apCountText.drawnScale() - timeTextWidth_) / 2, 0);
-
     const double ap = game::getActionPoints(), max = game::getMaxActionPoints();
     const double f = fraction(ap, max);
     const bool below = ap < max;
@@ -391,6 +389,9 @@ void PlayerInfo::onTick() {
     if (lastApCount != count || lastApBelow != below) {
         (below ? apCountText : apFullText).changeText(count);
         lastApCount = count;
+        // The count's width changes only with its text: the pair stays centred on the bar.
+        apPair.setPos(kBarX + (apCountText.width() * apCountText.drawnScale() - timeTextWidth_) / 2,
+                      0);
     }
     if (below) {
         const std::string time = Utils::FormatTime(game::getTimeUntilNextAp());
