@@ -90,9 +90,8 @@ Task<std::shared_ptr<PlayerInfo>> PlayerInfo::New(eng::GameObject parent, Params
     pi.base = eng::GetGameWorld().createGameObject();
     pi.base.setParent(pi.gameobject);
     pi.band = addFrame(pi.base, kSheet, "hud_top", pi.layer, p, 0, 0);
-    pi.bandHeight_ = pi.band.height();
-    game::setTopHudHeight(pi.bandHeight_);
-    pi.base.setPos(0, pi.bandHeight_ / 2);
+    game::setTopHudHeight(pi.band.height());
+    pi.base.setPos(0, pi.band.height() / 2);
 
     Avatar::Options portrait;
     portrait.noFrame = true;
@@ -301,7 +300,7 @@ Task<> PlayerInfo::playerHeal(std::string) {
 }
 
 double PlayerInfo::getHeight() const {
-    return bandHeight_ + 65;
+    return band.height() + 65;
 }
 
 void PlayerInfo::update() {

@@ -127,5 +127,4 @@ class PlayerInfo : public std::enable_shared_from_this<PlayerInfo> {
     [[nodiscard]] eng::Task<> apTapped();
     static eng::Task<> perFrame(std::weak_ptr<PlayerInfo> self);
     double timeTextWidth_ = 0;
-    double bandHeight_ = 0;
 };
