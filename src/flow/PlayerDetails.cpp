@@ -82,7 +82,7 @@ Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double prio
     g_KeepWithObject(d.gameobject, self);
     AbandonGuard guard{d};
     last() = self;
-    d.gameobject.addCoroutine(watch(self));
+    d.gameobject.addCoroutine(watch());
 
     d.card = w.createGameObject();
     d.card.setParent(d.gameobject);
@@ -302,12 +302,8 @@ Task<> PlayerDetails::hide() {
     eng::GetGameWorld().destroyGameObject(self->gameobject);
 }
 
-Task<> PlayerDetails::watch(std::weak_ptr<PlayerDetails> weak) {
-    auto s = weak.lock();
-    if (!s) co_return;
-    eng::MessageReceiver r = game::receiver();
-    s.reset();
-    co_await eng::waitFor(r, eng::MsgType::GameObjectEvent,
+Task<> PlayerDetails::watch() {
+    co_await eng::waitFor(game::receiver(), eng::MsgType::GameObjectEvent,
                           eng::whereText("eventMessage", "MenuTransitionStart"));
     eng::RunIndyCoroutine(hide());
 }
