@@ -69,6 +69,14 @@ struct FlagGuard {
     FlagGuard& operator=(const FlagGuard&) = delete;
 };
 
+/// Removes an object when the task that made it ends before handing it on.
+struct UnclaimedObject {
+    eng::GameObject object;
+    ~UnclaimedObject() {
+        if (object.alive()) eng::GetGameWorld().destroyGameObject(object);
+    }
+};
+
 bool barShown() {
     const auto& b = state().nav[0].button;
     return b && b->gameobject.alive();
@@ -255,8 +263,12 @@ Task<> showPlayerInfo(bool animate) {
     eng::GameObject holder = eng::GetGameWorld().createGameObject();
     holder.setTag("HUD_hudObj");
     holder.setParent(s.top);
+    // Should this task end while the images load, the panel goes too: left
+    // unrecorded, it would stay unplaced on screen beside the next one.
+    UnclaimedObject unclaimed{holder};
     auto panel = co_await PlayerInfo::New(holder);
     if (!holder.alive() || !panel) co_return;
+    unclaimed.object = {};
     s.panel = panel;
     s.panelHolder = holder;
     holder.setPos(sys::screenWidth() / 2, 0);

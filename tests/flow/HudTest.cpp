@@ -183,4 +183,20 @@ TEST_F(HudTest, APanelShownTwiceIsBuiltOnceAndRefreshedWithoutASlide) {
     EXPECT_FALSE(Hud::playerInfo());
 }
 
+TEST_F(HudTest, APanelWhoseShowIsAbandonedWhileItsImagesLoadIsNotLeftBehind) {
+    state().set("image-load-frames", "5");
+    eng::GameObject caller = world().createGameObject();
+    caller.addCoroutine(Hud::showPlayerInfo());
+    frames(1);
+    world().destroyGameObject(caller);  // the task showing the panel ends first
+    settle();
+    EXPECT_EQ(count("HUD_hudObj"), 0) << "no unplaced panel stays on screen";
+    EXPECT_FALSE(Hud::playerInfo());
+
+    run(Hud::showPlayerInfo());
+    settle();
+    EXPECT_EQ(count("PlayerInfo"), 1);
+    EXPECT_TRUE(Hud::playerInfo());
+}
+
 }  // namespace
