@@ -69,10 +69,11 @@ struct FlagGuard {
     FlagGuard& operator=(const FlagGuard&) = delete;
 };
 
-/// Removes an object when the task that made it ends before handing it on.
-struct UnclaimedObject {
+/// Destroys the object when its scope ends, also when the task holding it is
+/// destroyed while it waits; clear `object` to keep it.
+struct RemoveOnExit {
     eng::GameObject object;
-    ~UnclaimedObject() {
+    ~RemoveOnExit() {
         if (object.alive()) eng::GetGameWorld().destroyGameObject(object);
     }
 };
@@ -265,7 +266,7 @@ Task<> showPlayerInfo(bool animate) {
     holder.setParent(s.top);
     // Should this task end while the images load, the panel goes too: left
     // unrecorded, it would stay unplaced on screen beside the next one.
-    UnclaimedObject unclaimed{holder};
+    RemoveOnExit unclaimed{holder};
     auto panel = co_await PlayerInfo::New(holder);
     if (!holder.alive() || !panel) co_return;
     unclaimed.object = {};
@@ -287,6 +288,9 @@ Task<> hidePlayerInfo(bool animate) {
     auto panel = std::exchange(s.panel, nullptr);
     eng::GameObject holder = std::exchange(s.panelHolder, {});
     if (!panel) co_return;
+    // The panel goes after its slide, or at once when this task ends during it:
+    // it is no longer recorded, so nothing else would take it down.
+    RemoveOnExit remove{holder};
     if (animate && panel->gameobject.alive()) {
         eng::Action slide = panel->gameobject.movePosition(
             0, -panel->getHeight(), 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN);
@@ -294,9 +298,6 @@ Task<> hidePlayerInfo(bool animate) {
         game::playSfx("audio/sfx/menu_slide_out.wav");
         co_await ActionHelper::waitForAction(slide);
     }
-    eng::World w = eng::GetGameWorld();
-    w.destroyGameObject(panel->gameobject);
-    w.destroyGameObject(holder);
 }
 
 std::shared_ptr<PlayerInfo> playerInfo() {

@@ -199,4 +199,16 @@ TEST_F(HudTest, APanelWhoseShowIsAbandonedWhileItsImagesLoadIsNotLeftBehind) {
     EXPECT_TRUE(Hud::playerInfo());
 }
 
+TEST_F(HudTest, APanelHideAbandonedDuringItsSlideStillRemovesThePanel) {
+    run(Hud::showPlayerInfo());
+    settle();
+    eng::GameObject caller = world().createGameObject();
+    caller.addCoroutine(Hud::hidePlayerInfo());
+    frames(2);
+    world().destroyGameObject(caller);  // the task hiding the panel ends mid-slide
+    settle();
+    EXPECT_EQ(count("PlayerInfo"), 0) << "no half-slid panel stays on screen";
+    EXPECT_EQ(count("HUD_hudObj"), 0);
+}
+
 }  // namespace
