@@ -83,6 +83,23 @@ bool barShown() {
     return b && b->gameobject.alive();
 }
 
+/// Takes the bar's buttons down; the ticker goes with `killTicker`, else it stops.
+void removeBar(bool killTicker) {
+    State& s = state();
+    eng::World w = eng::GetGameWorld();
+    for (auto& n : s.nav) {
+        if (n.button) w.destroyGameObject(n.button->gameobject);
+        n.button.reset();
+        n.badge.reset();
+    }
+    if (killTicker) {
+        if (s.ticker) w.destroyGameObject(s.ticker->gameobject);
+        s.ticker.reset();
+    } else if (s.ticker) {
+        s.ticker->disable();
+    }
+}
+
 void navigate(std::size_t index) {
     switch (index) {
         case 0:
@@ -207,23 +224,17 @@ Task<bool> hideMenuBot(bool killTicker) {
     }
     if (!barShown()) co_return false;
     FlagGuard hiding(s.hiding);
+    // The buttons go after the slide, or at once when this task ends during
+    // it: a bar left with its buttons off would still count as shown.
+    struct RemoveButtons {
+        bool killTicker;
+        ~RemoveButtons() { removeBar(killTicker); }
+    } remove{killTicker};
     for (auto& n : s.nav) n.button->disable(false);
     s.hideSlide = s.bottom.movePosition(0, game::getBottomHudHeight(), 0.4 * gTransitionSpeed,
                                         sys::Quadratic_EASEIN);
     s.hideSlide.start();
     co_await ActionHelper::waitForAction(s.hideSlide);
-    eng::World w = eng::GetGameWorld();
-    for (auto& n : s.nav) {
-        if (n.button) w.destroyGameObject(n.button->gameobject);
-        n.button.reset();
-        n.badge.reset();
-    }
-    if (killTicker) {
-        if (s.ticker) w.destroyGameObject(s.ticker->gameobject);
-        s.ticker.reset();
-    } else if (s.ticker) {
-        s.ticker->disable();
-    }
     co_return true;
 }
 

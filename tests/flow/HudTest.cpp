@@ -211,4 +211,18 @@ TEST_F(HudTest, APanelHideAbandonedDuringItsSlideStillRemovesThePanel) {
     EXPECT_EQ(count("HUD_hudObj"), 0);
 }
 
+TEST_F(HudTest, ABarHideAbandonedDuringItsSlideLeavesTheBarHiddenNotStuck) {
+    showBar();
+    eng::GameObject caller = world().createGameObject();
+    caller.addCoroutine([]() -> eng::Task<> { (void)co_await Hud::hideMenuBot(); }());
+    frames(2);
+    world().destroyGameObject(caller);  // the task hiding the bar ends mid-slide
+    settle();
+    EXPECT_FALSE(Hud::menuBotShown());
+    EXPECT_EQ(count("HUD_TAVERN_BUTTON"), 0);
+    showBar();
+    ASSERT_TRUE(Hud::menuBotShown()) << "the next show brings the bar back";
+    EXPECT_DOUBLE_EQ(Hud::bottomRoot().y(), sys::screenHeight());
+}
+
 }  // namespace
