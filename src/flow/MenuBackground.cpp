@@ -85,11 +85,12 @@ void moveOn() {
     game::requestInit();
 }
 
+// Started only when there is a story to play.
 Task<> idleWatcher() {
     while (true) {
         const eng::Message m = co_await eng::waitFor(game::engineReceiver(), MsgType::Update);
         auto& s = state();
-        if (s.movingOn || !storyAvailable()) continue;
+        if (s.movingOn) continue;
         const double delay = s.storySeen ? kLaterIdleDelay : kFirstIdleDelay;
         if (s.idle >= delay && !s.storyRunning) {
             eng::RunIndyCoroutine(showIntroStory(false));
@@ -207,7 +208,7 @@ void showLogo() {
     };
 
     s.idle = 0;
-    s.title.addCoroutine(idleWatcher());
+    if (storyAvailable()) s.title.addCoroutine(idleWatcher());
     game::tutorialSignal("INTRO_START");
     if (game::wasReset()) moveOn();
 }
