@@ -41,7 +41,6 @@ struct State {
     bool storySeen = false;
     std::optional<bool> storyAvailable;
     double idle = 0;
-    std::shared_ptr<Cutscene> story;
 };
 
 State& state() {
@@ -77,6 +76,16 @@ Task<> fadeOutAndDestroy(GameObject obj) {
     eng::GetGameWorld().destroyGameObject(obj);
 }
 
+/// The root with its black underlay, made on first use.
+void ensureRoot() {
+    auto& s = state();
+    if (s.root) return;
+    s.root = eng::GetGameWorld().createGameObject();
+    s.root.setTag("MainMenuBG");
+    s.root.setPos(sys::screenWidth() / 2, sys::screenHeight() / 2);
+    addScreenBlack(s.root, kLayer, 100);
+}
+
 void moveOn() {
     auto& s = state();
     if (s.movingOn || s.storyRunning) return;
@@ -103,7 +112,6 @@ Task<> idleWatcher() {
 Task<> storyEnded(bool showAvatarSelect) {
     auto& s = state();
     s.storySeen = true;
-    s.story.reset();
     s.storyRunning = false;
     if (showAvatarSelect) {
         game::playMusic(kMainTheme);
@@ -125,13 +133,7 @@ eng::NineSlice addScreenBlack(GameObject obj, const std::string& layer, double p
 }
 
 void showBG() {
-    auto& s = state();
-    if (!s.root) {
-        s.root = eng::GetGameWorld().createGameObject();
-        s.root.setTag("MainMenuBG");
-        s.root.setPos(sys::screenWidth() / 2, sys::screenHeight() / 2);
-        addScreenBlack(s.root, kLayer, 100);
-    }
+    ensureRoot();
     showCustomBG();
 }
 
@@ -139,11 +141,7 @@ void showCustomBG(std::optional<std::string> name, const Options& options) {
     auto& s = state();
     if (name == s.name) return;
     s.name = name;
-    if (!s.root) {
-        s.root = eng::GetGameWorld().createGameObject();
-        s.root.setTag("MainMenuBG");
-        s.root.setPos(sys::screenWidth() / 2, sys::screenHeight() / 2);
-    }
+    ensureRoot();
 
     eng::World world = eng::GetGameWorld();
     world.destroyGameObject(std::exchange(s.logoBg, GameObject()));
@@ -232,7 +230,6 @@ Task<> showIntroStory(bool showAvatarSelect) {
     Task<std::shared_ptr<Cutscene>> opening =
         Cutscene::New(kStoryFile, "Comp 1", "Popups", 25, params);
     std::shared_ptr<Cutscene> story = co_await std::move(opening);
-    state().story = story;
     story->onClose = [showAvatarSelect]() -> Task<> { co_await storyEnded(showAvatarSelect); };
 }
 
