@@ -132,6 +132,14 @@ eng::NineSlice addScreenBlack(GameObject obj, const std::string& layer, double p
     return black;
 }
 
+Task<> spin(GameObject obj) {
+    while (true) {
+        eng::Action turn = obj.moveRotation(obj.rotation() - 360, 1, sys::Linear_EASENONE);
+        turn.start();
+        co_await ActionHelper::waitForAction(turn);
+    }
+}
+
 void showBG() {
     ensureRoot();
     showCustomBG();
