@@ -144,7 +144,9 @@ std::shared_ptr<DlcPopup> DlcPopup::New(std::string layer, double priority, Para
 }
 
 void DlcPopup::showProgress(double fraction) {
-    percentText.changeText(percentMarkup(fraction));
+    // Redrawn only when the whole percent changes, not on every report.
+    const std::string shown = percentMarkup(fraction);
+    if (percentText.text() != shown) percentText.changeText(shown);
     bar->setPercent(fraction);
 }
 
