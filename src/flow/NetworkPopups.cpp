@@ -17,15 +17,6 @@ namespace NetworkWait {
 namespace {
 constexpr const char* kLayer = "Network";
 
-// One turn after the other, for as long as the spinner exists.
-Task<> spin(GameObject spinner) {
-    while (true) {
-        eng::Action turn = spinner.moveRotation(spinner.rotation() - 360, 1, sys::Linear_EASENONE);
-        turn.start();
-        co_await ActionHelper::waitForAction(turn);
-    }
-}
-
 Task<> closeOnAnswer(GameObject obj, eng::Action fadeIn) {
     eng::WaitRequest answer;
     answer.add(game::receiver(), MsgType::RequestSuccess)
@@ -58,7 +49,7 @@ Task<> run(std::vector<std::string> /*args*/) {
     eng::Sprite wheel = spinner.addSpriteFrame("xml_resources/sprite_main_menu@2x.xml", "spinner");
     wheel.SetLayerByName(kLayer);
     wheel.SetPriority(49);
-    spinner.addCoroutine(spin(spinner));
+    spinner.addCoroutine(MenuBackground::spin(spinner));
 
     // Swallows every touch, so nothing behind the spinner can be touched.
     Button::zone(kLayer, 50, obj, 0, 0, w, h);
