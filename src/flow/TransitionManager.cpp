@@ -16,20 +16,12 @@ namespace TransitionManager {
 namespace detail {
 
 namespace {
-State* gState = nullptr;
 // Enough to follow a whole flow; older entries go first.
 constexpr std::size_t kTraceLimit = 4096;
 }  // namespace
 
 State& state() {
-    if (!gState) {
-        gState = new State();
-        eng::onWorldReset([] {
-            delete gState;
-            gState = new State();
-        });
-    }
-    return *gState;
+    return eng::worldState<State>();
 }
 
 bool oneOf(std::string_view s, std::initializer_list<std::string_view> set) {
