@@ -1,5 +1,6 @@
 #include "flow/NetworkPopups.h"
 
+#include "flow/ControllerPopups.h"
 #include "flow/MenuBackground.h"
 #include "native/Game.h"
 #include "native/GameBoot.h"
@@ -65,14 +66,12 @@ Task<> run(std::vector<std::string> /*args*/) {
 }  // namespace NetworkWait
 
 namespace {
-/// The error and time-out popups share one id of their own: one retry offer
-/// at a time, and never refused because some other notice holds the shared
-/// default id (the request would then never be retried).
-constexpr const char* kRetryPopupId = "NETWORK_RETRY";
-
 Task<> openRetryPopup(const char* textKey, double disableTime, const char* event) {
     GenericPopup::Params params;
-    params.id = kRetryPopupId;
+    // The error and time-out popups share one id of their own: one retry offer
+    // at a time, and never refused because some other notice holds the shared
+    // default id (the request would then never be retried).
+    params.id = ControllerPopups::kNetworkRetryNotice;
     params.confirm = "MENU_RETRY";
     params.quickDismiss = false;
     params.disable_time = disableTime;
