@@ -56,8 +56,7 @@ Outcome runStep(Context&, const Step& s) {
     if (!m) {
         std::string known;
         for (const Module& k : modules()) known.append(" ").append(k.name);
-        return malformed("unknown module " + s.words[1] +
-                         "; modules:" + (known.empty() ? " none yet" : known));
+        return malformed("unknown module " + s.words[1] + "; modules:" + known);
     }
     std::vector<std::string> args(s.words.begin() + 2, s.words.end());
     eng::RunIndyCoroutine(m->entry(std::move(args)));
