@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "native/Game.h"
 #include "native/Pvp.h"
@@ -40,9 +39,8 @@ struct Directive {
     char conversion = 0;
 };
 
-constexpr int kMaxField = 64;
-constexpr std::string_view kRemaining =
-    "%remaining%";  // widths and precisions beyond this are not ours
+constexpr int kMaxField = 64;  // widths and precisions beyond this are not ours
+constexpr std::string_view kRemaining = "%remaining%";
 
 bool readCount(std::string_view s, std::size_t& i, int& out) {
     if (i >= s.size() || !isDigit(s[i])) return false;
@@ -270,19 +268,11 @@ std::string FormatTime(double seconds, bool HH) {
     return buf;
 }
 
-double Round(double value, int decimals) {
-    const double m = std::pow(10.0, decimals);
-    return std::floor(value * m + 0.5) / m;
-}
-
-std::string FirstToUpper(std::string_view text) {
-    std::string out(text);
-    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = char(out[0] - 'a' + 'A');
-    return out;
-}
-
 // ---------------------------------------------------------------- field lists
 
+namespace {
+
+/// The fields of a "|"-closed field list (a last field without "|" is dropped).
 std::vector<std::string> SplitFields(std::string_view text) {
     std::vector<std::string> fields;
     std::size_t i = 0;
@@ -294,8 +284,6 @@ std::vector<std::string> SplitFields(std::string_view text) {
     }
     return fields;
 }
-
-namespace {
 
 std::string_view fieldAt(const std::vector<std::string>& params, std::size_t n) {
     return n >= 1 && n <= params.size() ? std::string_view(params[n - 1]) : std::string_view();

@@ -246,17 +246,6 @@ TEST_F(UtilsTest, TierStandingNeedsTheRunningEvent) {
     EXPECT_TRUE(top->max);
 }
 
-TEST_F(UtilsTest, RoundsHalfUpAndUpperCasesTheFirstLetter) {
-    EXPECT_EQ(Utils::Round(2.5), 3);
-    EXPECT_EQ(Utils::Round(-2.5), -2);
-    EXPECT_DOUBLE_EQ(Utils::Round(1.234, 2), 1.23);
-    EXPECT_DOUBLE_EQ(Utils::Round(1.235, 1), 1.2);
-    EXPECT_EQ(Utils::FirstToUpper("sword"), "Sword");
-    EXPECT_EQ(Utils::FirstToUpper("Sword"), "Sword");
-    EXPECT_EQ(Utils::FirstToUpper("1st"), "1st");
-    EXPECT_EQ(Utils::FirstToUpper(""), "");
-}
-
 TEST_F(UtilsTest, ColoursDamageTypesAndWrapsSpans) {
     EXPECT_EQ(Color::forDamageType(0), Color::SLASHING);
     EXPECT_EQ(Color::forDamageType(4), Color::RADIANT);
