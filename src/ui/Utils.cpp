@@ -127,9 +127,17 @@ std::string render(const Directive& d, const TextValue& v) {
         n = ToNumber(v.str());
     }
     if (c == 'c') {
-        const std::string t =
-            v.isNumber() ? std::string(1, char(clampToLong(v.number()) & 0x7f)) : v.str();
-        return t.empty() ? t : t.substr(0, 1);
+        if (v.isNumber()) {
+            // Only a printable ASCII code: a control character (NUL among
+            // them) would cut or garble the text it lands in.
+            const long long code = clampToLong(v.number());
+            return code >= 0x20 && code < 0x7f ? std::string(1, char(code)) : std::string();
+        }
+        // The first character, with all its UTF-8 bytes: half a letter is none.
+        const std::string t = v.str();
+        std::size_t n = t.empty() ? 0 : 1;
+        while (n < t.size() && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) ++n;
+        return t.substr(0, n);
     }
     if (!n) return v.str();  // a text where a number belongs: shown plainly
     switch (c) {

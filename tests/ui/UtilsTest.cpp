@@ -108,6 +108,11 @@ TEST_F(UtilsTest, FillsPrintfStyleDirectivesInOrderWithoutUsingTheTextAsAFormat)
         {"no directives", {1, 2}, "no directives"},
         {"%5s|%-5s|", {"ab", "cd"}, "   ab|cd   |"},
         {"%#s %0s", {"a", "b"}, "a b"},
+        // One whole character: a letter of several bytes stays whole, a code
+        // that is no printable character gives nothing.
+        {"%c.", {"\xC3\x89mile"}, "\xC3\x89."},
+        {"%c%c", {65, "b"}, "Ab"},
+        {"[%c][%c]", {0, 10}, "[][]"},
     };
     for (const auto& c : cases) EXPECT_EQ(Utils::FillText(c.text, c.values), c.want) << c.text;
 }
