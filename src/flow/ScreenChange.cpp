@@ -83,13 +83,12 @@ void reequipTowerLoadout() {
     game::setPlayerAvatar(l.getAvatarId(), false);
 }
 
-bool ensureHudObjects() {
+void ensureHudObjects() {
     // Leaving "Start" happens again after the continue question's Continue;
     // the HUD's roots are made once.
-    if (eng::GetGameWorld().getObjectByTag("HUD_HudBottom").alive()) return false;
+    if (eng::GetGameWorld().getObjectByTag("HUD_HudBottom").alive()) return;
     note("Hud.initObjects");
     Hud::initObjects();
-    return true;
 }
 
 namespace {
