@@ -14,6 +14,7 @@
 #include "combat/ChallengeDeathPopup.h"
 #include "combat/DeathPopup.h"
 #include "combat/PVPVerifiedPopup.h"
+#include "flow/ControllerPopups.h"
 #include "flow/Hud.h"
 #include "market/AvatarSelectPopup.h"
 #include "market/AvatarSelectPopup2.h"
@@ -110,15 +111,15 @@ eng::Callback<> refuseRematchOnClose(std::shared_ptr<const bool> accepted) {
 }  // namespace
 
 Task<> showCorruptDataPopup() {
-    co_await openNotice(LOC("CORRUPT_DATA"), "Network", 60, notice("CORRUPT_DATA", "OK", true),
-                        []() -> Task<> {
+    co_await openNotice(LOC("CORRUPT_DATA"), "Network", 60,
+                        notice(ControllerPopups::kCorruptDataNotice, "OK", true), []() -> Task<> {
                             game::sendMenuCommand("TRANSITION", "from_start_to_intro");
                             co_return;
                         });
 }
 
 Task<> showUpdateClientPopup() {
-    GenericPopup::Params p = notice("CLIENT_VERSION_ERROR", "OK", false);
+    GenericPopup::Params p = notice(ControllerPopups::kClientVersionNotice, "OK", false);
     p.noDismiss = true;
     const std::string text =
         Utils::FillText(LOC("CLIENT_VERSION_ERROR"), "XXX", game::latestVersionNumber());
@@ -126,18 +127,21 @@ Task<> showUpdateClientPopup() {
 }
 
 Task<> showUpdateDBDataPopup() {
-    co_await openNotice(LOC("DB_DATA_UPDATE"), "Network", 60, notice("DB_DATA_UPDATE", "OK", false),
+    co_await openNotice(LOC("DB_DATA_UPDATE"), "Network", 60,
+                        notice(ControllerPopups::kDataUpdateNotice, "OK", false),
                         act(game::updateDBData));
 }
 
 Task<> showNewDayPopup() {
-    co_await openNotice(LOC("NEW_DAY"), "Network", 60, notice("NEW_DAY_POPUP", "OK", false),
+    co_await openNotice(LOC("NEW_DAY"), "Network", 60,
+                        notice(ControllerPopups::kNewDayNotice, "OK", false),
                         act(game::requestInit));
 }
 
 Task<> showDLCErrorPopup() {
-    auto p = co_await openNotice(LOC("DLC_ERROR"), "Network", 60,
-                                 notice("DLC_ERROR_POPUP", "MENU_RETRY", false));
+    auto p =
+        co_await openNotice(LOC("DLC_ERROR"), "Network", 60,
+                            notice(ControllerPopups::kDownloadErrorNotice, "MENU_RETRY", false));
     if (!p) co_return;
     GenericPopup* raw = p.get();  // the confirm runs in the popup's own button task
     p->onConfirm = [raw]() -> Task<> {
@@ -148,15 +152,17 @@ Task<> showDLCErrorPopup() {
 
 Task<> showDLCWarningPopup() {
     co_await openNotice(LOC("DLC_WARNING"), "Network", 60,
-                        notice("DLC_WARNING_POPUP", "MENU_PROCEED", false), act(game::continueDLC));
+                        notice(ControllerPopups::kDownloadWarningNotice, "MENU_PROCEED", false),
+                        act(game::continueDLC));
 }
 
 Task<> showDiskSpacePopup(std::string text) {
     std::shared_ptr<GenericPopup> p;
     if (game::getHighestMissionId() >= 5) {
         // Shares its id with the content-download error: one of the two at a time.
-        p = co_await openNotice(text, "Network", 60,
-                                notice("DLC_ERROR_POPUP", "MENU_RETRY", false));
+        p = co_await openNotice(
+            text, "Network", 60,
+            notice(ControllerPopups::kDownloadErrorNotice, "MENU_RETRY", false));
     } else {
         GenericPopup::Params params = notice("DATA_DOWNLOAD", "MENU_RETRY", true);
         params.cancel = "MENU_CANCEL";

@@ -97,7 +97,10 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
         tutorialStep = std::string(value);
         return true;
     }
-    if (key == "level") return number(level);
+    // Whole numbers read as such: a huge or fractional value cast to int is
+    // undefined, not just wrong.
+    if (key == "level")
+        return parseWhole(value, level) || fail("not a whole number: " + std::string(value));
     if (key == "gold") return number(gold);
     if (key == "diamonds") return number(diamonds);
     if (key == "name") {
@@ -162,9 +165,10 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
     if (bool ok = false; flow.set(key, value, ok, error)) return ok;
     if (bool ok = false; hud.set(key, value, ok, error)) return ok;
     if (key == "image-load-frames") {
-        if (!parseNumber(value, n) || n < 0)
+        int frames = 0;
+        if (!parseWhole(value, frames) || frames < 0)
             return fail("not a frame count: " + std::string(value));
-        Engine::get().imageLoadFrames = int(n);
+        Engine::get().imageLoadFrames = frames;
         return true;
     }
     if (const int boot = setBootState(*this, key, value, error); boot >= 0) return boot == 1;
