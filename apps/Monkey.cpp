@@ -7,7 +7,6 @@
 #include "Modules.h"
 #include "flow/BackKey.h"
 #include "flow/TransitionManager.h"
-#include "native/GameFlow.h"
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
 
@@ -17,9 +16,11 @@ namespace {
 
 using standin::Engine;
 
-// Far more than any screen builds; a leak grows past these in a long run.
-constexpr std::size_t kMaxObjects = 4000;
-constexpr std::size_t kMaxTasks = 400;
+// Several times what any run ends with now (under a hundred of each), yet
+// below what one leaked object or task per command or per tap adds over the
+// 3000 steps CTest plays. A screen that rightly builds more raises them.
+constexpr std::size_t kMaxObjects = 600;
+constexpr std::size_t kMaxTasks = 300;
 constexpr double kSettleSeconds = 30;
 
 const std::vector<std::string> kMenus = {
@@ -116,7 +117,7 @@ class Monkey {
         if (roll < 30) {
             tap();
         } else if (roll < 40) {
-            backKey();
+            runner::backKey();
         } else if (roll < 65) {
             command();
         } else if (roll < 72) {
@@ -244,8 +245,6 @@ class Monkey {
             (key == "back-button" || key == "network-ready") ? pick(4) != 0 : pick(2) != 0;
         standin::gameState().set(key, on ? "on" : "off");
     }
-
-    void backKey() { runner::backKey(); }
 
     std::mt19937 rng_;
 };

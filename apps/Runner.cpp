@@ -110,9 +110,7 @@ std::string helpText() {
     o << "\nState keys (set KEY VALUE, and the state file):\n";
     for (const auto& [key, what] : standin::stateKeys())
         o << "  " << key << "\n      " << what << '\n';
-    o << "\nModules (run):";
-    if (modules().empty()) o << " none yet";
-    o << '\n';
+    o << "\nModules (run):\n";
     for (const Module& m : modules())
         o << "  " << m.name << (m.usage.empty() ? "" : " ") << m.usage << '\n';
     return o.str();

@@ -1,8 +1,6 @@
 #include "Steps.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +8,6 @@
 
 #include "Modules.h"
 #include "flow/TransitionManager.h"
-#include "native/Game.h"
 #include "native/Scene.h"
 #include "native/standin/Dump.h"
 #include "native/standin/Engine.h"
@@ -46,14 +43,10 @@ std::string listed(const std::vector<T>& items, std::size_t max = 12) {
 
 // ------------------------------------------------------------- the native layer
 
+// `menu` and `menu-now`: the same command, queueable or not.
+template <bool Queueable>
 Outcome menuStep(Context&, const Step& s) {
-    sendNativeMenuCommand(s.words[1], s.rest(2));
-    Engine::get().drain();
-    return ok();
-}
-
-Outcome menuNowStep(Context&, const Step& s) {
-    sendNativeMenuCommand(s.words[1], s.rest(2), false);
+    sendNativeMenuCommand(s.words[1], s.rest(2), Queueable);
     Engine::get().drain();
     return ok();
 }
@@ -63,8 +56,7 @@ Outcome runStep(Context&, const Step& s) {
     if (!m) {
         std::string known;
         for (const Module& k : modules()) known.append(" ").append(k.name);
-        return malformed("unknown module " + s.words[1] +
-                         "; modules:" + (known.empty() ? " none yet" : known));
+        return malformed("unknown module " + s.words[1] + "; modules:" + known);
     }
     std::vector<std::string> args(s.words.begin() + 2, s.words.end());
     eng::RunIndyCoroutine(m->entry(std::move(args)));
@@ -199,14 +191,13 @@ std::vector<std::string> livingTexts() {
     return out;
 }
 
-Outcome expectStep(Context&, const Step& s) {
-    if (eng::GetGameWorld().getObjectByTag(s.words[1]).alive()) return ok();
-    return failed("expect " + s.words[1] + ": no living object has this tag");
-}
-
-Outcome expectNotStep(Context&, const Step& s) {
-    if (!eng::GetGameWorld().getObjectByTag(s.words[1]).alive()) return ok();
-    return failed("expect-not " + s.words[1] + ": an object with this tag is alive");
+// `expect` and `expect-not`.
+template <bool Alive>
+Outcome expectTagStep(Context&, const Step& s) {
+    if (eng::GetGameWorld().getObjectByTag(s.words[1]).alive() == Alive) return ok();
+    return failed(
+        s.name() + " " + s.words[1] +
+        (Alive ? ": no living object has this tag" : ": an object with this tag is alive"));
 }
 
 Outcome expectMenuStep(Context&, const Step& s) {
@@ -216,18 +207,15 @@ Outcome expectMenuStep(Context&, const Step& s) {
                   (now.empty() ? "none" : now));
 }
 
+// `expect-text` and `expect-no-text`.
+template <bool Shown>
 Outcome expectTextStep(Context&, const Step& s) {
     const std::string want = s.rest(1);
     const auto texts = livingTexts();
-    if (std::find(texts.begin(), texts.end(), want) != texts.end()) return ok();
-    return failed("expect-text \"" + want + "\": no living text shows it; texts:" + listed(texts));
-}
-
-Outcome expectNoTextStep(Context&, const Step& s) {
-    const std::string want = s.rest(1);
-    const auto texts = livingTexts();
-    if (std::find(texts.begin(), texts.end(), want) == texts.end()) return ok();
-    return failed("expect-no-text \"" + want + "\": a living text shows it");
+    if ((std::find(texts.begin(), texts.end(), want) != texts.end()) == Shown) return ok();
+    return failed(s.name() + " \"" + want + "\"" +
+                  (Shown ? ": no living text shows it; texts:" + listed(texts)
+                         : std::string(": a living text shows it")));
 }
 
 Outcome expectCallStep(Context& c, const Step& s) {
@@ -280,11 +268,12 @@ Outcome callsStep(Context& c, const Step&) {
 const std::vector<StepDef>& steps() {
     static const std::vector<StepDef> table = {
         {"menu", "menu WORD [PARAM]",
-         "the native layer sends a menu command; PARAM is the rest of the line", 1, kAny, menuStep},
+         "the native layer sends a menu command; PARAM is the rest of the line", 1, kAny,
+         menuStep<true>},
         {"menu-now", "menu-now WORD [PARAM]",
          "the native layer sends a menu command marked not queueable; PARAM is the rest of the "
          "line",
-         1, kAny, menuNowStep},
+         1, kAny, menuStep<false>},
         {"run", "run MODULE [ARG...]", "the native layer starts a stand-alone module by name", 1,
          kAny, runStep},
         {"post", "post MESSAGE [FIELD=VALUE...]",
@@ -304,15 +293,16 @@ const std::vector<StepDef>& steps() {
         {"settle", "settle",
          "advances until nothing is pending (at most 120 s) and says how long it took", 0, 0,
          settleStep},
-        {"expect", "expect TAG", "a living object has the tag", 1, 1, expectStep},
-        {"expect-not", "expect-not TAG", "no living object has the tag", 1, 1, expectNotStep},
+        {"expect", "expect TAG", "a living object has the tag", 1, 1, expectTagStep<true>},
+        {"expect-not", "expect-not TAG", "no living object has the tag", 1, 1,
+         expectTagStep<false>},
         {"expect-menu", "expect-menu NAME", "the controller's current menu is NAME", 1, 1,
          expectMenuStep},
         {"expect-text", "expect-text TEXT",
          "a living text shows TEXT (markup removed); TEXT is the rest of the line", 1, kAny,
-         expectTextStep},
+         expectTextStep<true>},
         {"expect-no-text", "expect-no-text TEXT", "no living text shows TEXT", 1, kAny,
-         expectNoTextStep},
+         expectTextStep<false>},
         {"expect-call", "expect-call NAME [ARG...]",
          "an action reached game with these leading arguments, after the previous expect-call's "
          "match",

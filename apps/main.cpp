@@ -1,7 +1,6 @@
 // frontend [--svg DIR] [--state FILE] SCRIPT: the scenario runner.
 // frontend --monkey STEPS [--seed N]: random input, then the invariants.
 
-#include <charconv>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -10,13 +9,6 @@
 #include "Runner.h"
 #include "Steps.h"
 #include "native/standin/Parse.h"
-
-namespace {
-template <class T>
-bool readCount(std::string_view text, T& out) {
-    return standin::parseWhole(text, out);
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     runner::Options options;
@@ -32,8 +24,9 @@ int main(int argc, char** argv) {
         if (a == "--monkey" || a == "--seed") {
             bool good = i + 1 < argc;
             if (good && a == "--monkey")
-                good = readCount(argv[i + 1], monkeyOptions.steps) && monkeyOptions.steps >= 0;
-            if (good && a == "--seed") good = readCount(argv[i + 1], monkeyOptions.seed);
+                good = standin::parseWhole(argv[i + 1], monkeyOptions.steps) &&
+                       monkeyOptions.steps >= 0;
+            if (good && a == "--seed") good = standin::parseWhole(argv[i + 1], monkeyOptions.seed);
             if (!good) {
                 std::cerr << "frontend: " << a << " needs a whole number\n";
                 return runner::kMalformed;

@@ -6,16 +6,5 @@
 #include "flow/ScreenStub.h"
 
 namespace ArmoryMenu {
-
-namespace {
-const ScreenStub kScreen("ArmoryMenu");
-}
-
-eng::Task<> show() {
-    co_await kScreen.show();
-}
-eng::Task<> hide() {
-    co_await kScreen.hide();
-}
-
+SCREEN_STUB_MODULE("ArmoryMenu")
 }  // namespace ArmoryMenu

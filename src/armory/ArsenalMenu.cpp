@@ -6,16 +6,5 @@
 #include "flow/ScreenStub.h"
 
 namespace ArsenalMenu {
-
-namespace {
-const ScreenStub kScreen("ArsenalMenu");
-}
-
-eng::Task<> show() {
-    co_await kScreen.show();
-}
-eng::Task<> hide() {
-    co_await kScreen.hide();
-}
-
+SCREEN_STUB_MODULE("ArsenalMenu")
 }  // namespace ArsenalMenu

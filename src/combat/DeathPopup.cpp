@@ -13,5 +13,5 @@ eng::Task<std::shared_ptr<DeathPopup>> DeathPopup::New(std::string layer, double
 }
 
 eng::Task<> DeathPopup::hide() {
-    if (auto p = g_FindPopupStub("DeathPopup")) co_await p->close();
+    return g_ClosePopupStub("DeathPopup");
 }

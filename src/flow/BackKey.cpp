@@ -102,14 +102,6 @@ eng::GameObject topmostPopup() {
     return {};
 }
 
-bool isTransitionName(std::string_view name) {
-    for (const auto& c : kChanges) {
-        if (c.name == name) return true;
-    }
-    return oneOf(name, {"from_start_to_intro", "from_combat_to_combat", "sleep_success",
-                        "sleep_ambush", "previous_menu"});
-}
-
 std::vector<std::string_view> transitionNames() {
     std::vector<std::string_view> out;
     for (const auto& c : kChanges) out.push_back(c.name);

@@ -18,8 +18,7 @@ namespace BackKey {
 /// when there is no such entry.
 eng::GameObject topmostPopup();
 
-/// One of the fixed set of transition names; any other does nothing.
-bool isTransitionName(std::string_view name);
+/// The fixed set of transition names; any other does nothing.
 std::vector<std::string_view> transitionNames();
 
 }  // namespace BackKey

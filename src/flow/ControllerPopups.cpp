@@ -36,7 +36,7 @@ eng::Task<> reopenNameKeyboard() {
 eng::Task<> newContent() {
     note("GenericPopup.new DLC_POPUP");
     auto popup = co_await GenericPopup::New(LOC("NEW_DLC"), "Network", 60, {},
-                                            notice("DLC_POPUP", LOC("OK")));
+                                            notice(kNewContentNotice, LOC("OK")));
     popup->onConfirm = []() -> eng::Task<> {
         game::resetGame();
         co_return;
@@ -46,8 +46,9 @@ eng::Task<> newContent() {
 eng::Task<> banned(std::string reason, int n) {
     note("GenericPopup.new _REQ_ERR_");
     // The reason is the server's text: shown as it stands.
-    auto popup = co_await GenericPopup::New(std::move(reason), "Network", 60, {},
-                                            notice("_REQ_ERR_" + std::to_string(n), LOC("OK")));
+    auto popup =
+        co_await GenericPopup::New(std::move(reason), "Network", 60, {},
+                                   notice(kBannedNoticePrefix + std::to_string(n), LOC("OK")));
     popup->onConfirm = []() -> eng::Task<> {
         game::retryConnection();
         co_return;
@@ -149,17 +150,15 @@ void dlcTooltip(eng::GameObject icon) {
 }
 
 bool isStopPlayNotice(eng::GameObject popup) {
-    // The ids the controller, the HUD and the network popups give them.
     static constexpr std::string_view kIds[] = {
-        "DLC_POPUP",         "NEW_DAY_POPUP",        "CORRUPT_DATA",
-        "DB_DATA_UPDATE",    "CLIENT_VERSION_ERROR", "DLC_ERROR_POPUP",
-        "DLC_WARNING_POPUP", "NETWORK_RETRY",
+        kNewContentNotice,    kNewDayNotice,        kCorruptDataNotice,     kDataUpdateNotice,
+        kClientVersionNotice, kDownloadErrorNotice, kDownloadWarningNotice, kNetworkRetryNotice,
     };
     const std::string tag = popup.tag();
     const std::string_view prefix = "GenericPopup";
     if (!tag.starts_with(prefix)) return false;
     const std::string_view id = std::string_view(tag).substr(prefix.size());
-    if (id.starts_with("_REQ_ERR_")) return true;
+    if (id.starts_with(kBannedNoticePrefix)) return true;
     for (auto k : kIds) {
         if (id == k) return true;
     }

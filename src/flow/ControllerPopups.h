@@ -29,6 +29,18 @@ void requestName();
 /// The tooltip of the download status icon.
 void dlcTooltip(eng::GameObject icon);
 
+/// The ids of the notices that stop play, given by the modules that open
+/// them: the controller, the HUD and the network popups.
+inline constexpr char kNewContentNotice[] = "DLC_POPUP";
+inline constexpr char kBannedNoticePrefix[] = "_REQ_ERR_";  // followed by the count
+inline constexpr char kNewDayNotice[] = "NEW_DAY_POPUP";
+inline constexpr char kCorruptDataNotice[] = "CORRUPT_DATA";
+inline constexpr char kDataUpdateNotice[] = "DB_DATA_UPDATE";
+inline constexpr char kClientVersionNotice[] = "CLIENT_VERSION_ERROR";
+inline constexpr char kDownloadErrorNotice[] = "DLC_ERROR_POPUP";
+inline constexpr char kDownloadWarningNotice[] = "DLC_WARNING_POPUP";
+inline constexpr char kNetworkRetryNotice[] = "NETWORK_RETRY";
+
 /// Notices that stop play until their own button is pressed: the back key
 /// leaves them alone.
 bool isStopPlayNotice(eng::GameObject popup);

@@ -35,14 +35,6 @@ eng::TextRaster addText(GameObject obj, const std::string& font, const std::stri
     return t;
 }
 
-Task<> spin(GameObject wheel) {
-    while (true) {
-        eng::Action turn = wheel.moveRotation(wheel.rotation() - 360, 1, sys::Linear_EASENONE);
-        turn.start();
-        co_await ActionHelper::waitForAction(turn);
-    }
-}
-
 std::string percentMarkup(double fraction) {
     return "<c=#3ec9ffff>" + std::to_string(int(std::floor(fraction * 100))) + "%</c>";
 }
@@ -82,7 +74,7 @@ std::shared_ptr<DlcPopup> DlcPopup::New(std::string layer, double priority, Para
     spinner.setScale(0.25);
     spinner.SetLayerByName(layer);
     spinner.SetPriority(p - 2);
-    wheel.addCoroutine(spin(wheel));
+    wheel.addCoroutine(MenuBackground::spin(wheel));
     // The download has not reported yet: nothing of it is shown as done.
     pp.percentText = pp.panel.addTextRaster(game::getWhiteTextFont(), percentMarkup(0), 1,
                                             eng::TextFormat::Center);
@@ -152,7 +144,9 @@ std::shared_ptr<DlcPopup> DlcPopup::New(std::string layer, double priority, Para
 }
 
 void DlcPopup::showProgress(double fraction) {
-    percentText.changeText(percentMarkup(fraction));
+    // Redrawn only when the whole percent changes, not on every report.
+    const std::string shown = percentMarkup(fraction);
+    if (percentText.text() != shown) percentText.changeText(shown);
     bar->setPercent(fraction);
 }
 

@@ -69,9 +69,35 @@ struct FlagGuard {
     FlagGuard& operator=(const FlagGuard&) = delete;
 };
 
+/// Destroys the object when its scope ends, also when the task holding it is
+/// destroyed while it waits; clear `object` to keep it.
+struct RemoveOnExit {
+    eng::GameObject object;
+    ~RemoveOnExit() {
+        if (object.alive()) eng::GetGameWorld().destroyGameObject(object);
+    }
+};
+
 bool barShown() {
     const auto& b = state().nav[0].button;
     return b && b->gameobject.alive();
+}
+
+/// Takes the bar's buttons down; the ticker goes with `killTicker`, else it stops.
+void removeBar(bool killTicker) {
+    State& s = state();
+    eng::World w = eng::GetGameWorld();
+    for (auto& n : s.nav) {
+        if (n.button) w.destroyGameObject(n.button->gameobject);
+        n.button.reset();
+        n.badge.reset();
+    }
+    if (killTicker) {
+        if (s.ticker) w.destroyGameObject(s.ticker->gameobject);
+        s.ticker.reset();
+    } else if (s.ticker) {
+        s.ticker->disable();
+    }
 }
 
 void navigate(std::size_t index) {
@@ -198,23 +224,17 @@ Task<bool> hideMenuBot(bool killTicker) {
     }
     if (!barShown()) co_return false;
     FlagGuard hiding(s.hiding);
+    // The buttons go after the slide, or at once when this task ends during
+    // it: a bar left with its buttons off would still count as shown.
+    struct RemoveButtons {
+        bool killTicker;
+        ~RemoveButtons() { removeBar(killTicker); }
+    } remove{killTicker};
     for (auto& n : s.nav) n.button->disable(false);
     s.hideSlide = s.bottom.movePosition(0, game::getBottomHudHeight(), 0.4 * gTransitionSpeed,
                                         sys::Quadratic_EASEIN);
     s.hideSlide.start();
     co_await ActionHelper::waitForAction(s.hideSlide);
-    eng::World w = eng::GetGameWorld();
-    for (auto& n : s.nav) {
-        if (n.button) w.destroyGameObject(n.button->gameobject);
-        n.button.reset();
-        n.badge.reset();
-    }
-    if (killTicker) {
-        if (s.ticker) w.destroyGameObject(s.ticker->gameobject);
-        s.ticker.reset();
-    } else if (s.ticker) {
-        s.ticker->disable();
-    }
     co_return true;
 }
 
@@ -255,8 +275,12 @@ Task<> showPlayerInfo(bool animate) {
     eng::GameObject holder = eng::GetGameWorld().createGameObject();
     holder.setTag("HUD_hudObj");
     holder.setParent(s.top);
+    // Should this task end while the images load, the panel goes too: left
+    // unrecorded, it would stay unplaced on screen beside the next one.
+    RemoveOnExit unclaimed{holder};
     auto panel = co_await PlayerInfo::New(holder);
     if (!holder.alive() || !panel) co_return;
+    unclaimed.object = {};
     s.panel = panel;
     s.panelHolder = holder;
     holder.setPos(sys::screenWidth() / 2, 0);
@@ -275,6 +299,9 @@ Task<> hidePlayerInfo(bool animate) {
     auto panel = std::exchange(s.panel, nullptr);
     eng::GameObject holder = std::exchange(s.panelHolder, {});
     if (!panel) co_return;
+    // The panel goes after its slide, or at once when this task ends during it:
+    // it is no longer recorded, so nothing else would take it down.
+    RemoveOnExit remove{holder};
     if (animate && panel->gameobject.alive()) {
         eng::Action slide = panel->gameobject.movePosition(
             0, -panel->getHeight(), 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN);
@@ -282,9 +309,6 @@ Task<> hidePlayerInfo(bool animate) {
         game::playSfx("audio/sfx/menu_slide_out.wav");
         co_await ActionHelper::waitForAction(slide);
     }
-    eng::World w = eng::GetGameWorld();
-    w.destroyGameObject(panel->gameobject);
-    w.destroyGameObject(holder);
 }
 
 std::shared_ptr<PlayerInfo> playerInfo() {

@@ -14,6 +14,7 @@
 #include "combat/ChallengeDeathPopup.h"
 #include "combat/DeathPopup.h"
 #include "combat/PVPVerifiedPopup.h"
+#include "flow/ControllerPopups.h"
 #include "flow/Hud.h"
 #include "market/AvatarSelectPopup.h"
 #include "market/AvatarSelectPopup2.h"
@@ -23,6 +24,7 @@
 #include "tower/MissionCompletePopup.h"
 #include "tower/MissionVerifiedPopup.h"
 #include "ui/ActionHelper.h"
+#include "ui/Color.h"
 #include "ui/GenericPopup.h"
 #include "ui/ToolTip.h"
 #include "ui/Utils.h"
@@ -71,13 +73,24 @@ GenericPopup::Params notice(std::string id, std::string confirm, bool quickDismi
     return p;
 }
 
-Task<> openNotice(std::string text, std::string layer, double priority, GenericPopup::Params params,
-                  eng::Callback<> onConfirm = {}, eng::Callback<> onClose = {}) {
+/// A YES / NO question of the table; a tap beside it counts as no.
+GenericPopup::Params question(std::string id) {
+    GenericPopup::Params p = notice(std::move(id), "YES", true);
+    p.cancel = "NO";
+    return p;
+}
+
+/// The notice once on screen, or none when one with its id already was.
+Task<std::shared_ptr<GenericPopup>> openNotice(std::string text, std::string layer, double priority,
+                                               GenericPopup::Params params,
+                                               eng::Callback<> onConfirm = {},
+                                               eng::Callback<> onClose = {}) {
     auto p = co_await GenericPopup::New(std::move(text), std::move(layer), priority, {},
                                         std::move(params));
-    if (!p || !p->live()) co_return;
+    if (!p || !p->live()) co_return nullptr;
     p->onConfirm = std::move(onConfirm);
     p->onClose = std::move(onClose);
+    co_return p;
 }
 
 eng::Callback<> act(void (*action)()) {
@@ -88,10 +101,9 @@ eng::Callback<> act(void (*action)()) {
 }
 
 /// The close of a rematch question: only a refused rematch hands the fight in.
-eng::Callback<> refuseRematchOnClose(std::weak_ptr<bool> accepted) {
+eng::Callback<> refuseRematchOnClose(std::shared_ptr<const bool> accepted) {
     return [accepted]() -> Task<> {
-        auto a = accepted.lock();
-        if (a && *a) co_return;
+        if (*accepted) co_return;
         game::verifyMissionData("from_combat_to_friends");
     };
 }
@@ -99,15 +111,15 @@ eng::Callback<> refuseRematchOnClose(std::weak_ptr<bool> accepted) {
 }  // namespace
 
 Task<> showCorruptDataPopup() {
-    co_await openNotice(LOC("CORRUPT_DATA"), "Network", 60, notice("CORRUPT_DATA", "OK", true),
-                        []() -> Task<> {
+    co_await openNotice(LOC("CORRUPT_DATA"), "Network", 60,
+                        notice(ControllerPopups::kCorruptDataNotice, "OK", true), []() -> Task<> {
                             game::sendMenuCommand("TRANSITION", "from_start_to_intro");
                             co_return;
                         });
 }
 
 Task<> showUpdateClientPopup() {
-    GenericPopup::Params p = notice("CLIENT_VERSION_ERROR", "OK", false);
+    GenericPopup::Params p = notice(ControllerPopups::kClientVersionNotice, "OK", false);
     p.noDismiss = true;
     const std::string text =
         Utils::FillText(LOC("CLIENT_VERSION_ERROR"), "XXX", game::latestVersionNumber());
@@ -115,19 +127,22 @@ Task<> showUpdateClientPopup() {
 }
 
 Task<> showUpdateDBDataPopup() {
-    co_await openNotice(LOC("DB_DATA_UPDATE"), "Network", 60, notice("DB_DATA_UPDATE", "OK", false),
+    co_await openNotice(LOC("DB_DATA_UPDATE"), "Network", 60,
+                        notice(ControllerPopups::kDataUpdateNotice, "OK", false),
                         act(game::updateDBData));
 }
 
 Task<> showNewDayPopup() {
-    co_await openNotice(LOC("NEW_DAY"), "Network", 60, notice("NEW_DAY_POPUP", "OK", false),
+    co_await openNotice(LOC("NEW_DAY"), "Network", 60,
+                        notice(ControllerPopups::kNewDayNotice, "OK", false),
                         act(game::requestInit));
 }
 
 Task<> showDLCErrorPopup() {
-    auto p = co_await GenericPopup::New(LOC("DLC_ERROR"), "Network", 60, {},
-                                        notice("DLC_ERROR_POPUP", "MENU_RETRY", false));
-    if (!p || !p->live()) co_return;
+    auto p =
+        co_await openNotice(LOC("DLC_ERROR"), "Network", 60,
+                            notice(ControllerPopups::kDownloadErrorNotice, "MENU_RETRY", false));
+    if (!p) co_return;
     GenericPopup* raw = p.get();  // the confirm runs in the popup's own button task
     p->onConfirm = [raw]() -> Task<> {
         co_await raw->hide();
@@ -137,22 +152,24 @@ Task<> showDLCErrorPopup() {
 
 Task<> showDLCWarningPopup() {
     co_await openNotice(LOC("DLC_WARNING"), "Network", 60,
-                        notice("DLC_WARNING_POPUP", "MENU_PROCEED", false), act(game::continueDLC));
+                        notice(ControllerPopups::kDownloadWarningNotice, "MENU_PROCEED", false),
+                        act(game::continueDLC));
 }
 
 Task<> showDiskSpacePopup(std::string text) {
     std::shared_ptr<GenericPopup> p;
     if (game::getHighestMissionId() >= 5) {
         // Shares its id with the content-download error: one of the two at a time.
-        p = co_await GenericPopup::New(text, "Network", 60, {},
-                                       notice("DLC_ERROR_POPUP", "MENU_RETRY", false));
+        p = co_await openNotice(
+            text, "Network", 60,
+            notice(ControllerPopups::kDownloadErrorNotice, "MENU_RETRY", false));
     } else {
         GenericPopup::Params params = notice("DATA_DOWNLOAD", "MENU_RETRY", true);
         params.cancel = "MENU_CANCEL";
-        params.extra.emplace_back("<c=#ff0000ff>" + text + "</c>", "", 0.8);
-        p = co_await GenericPopup::New(LOC("DATA_DOWNLOAD"), "Network", 50, {}, std::move(params));
+        params.extra.emplace_back(Color::span("ff0000ff", text), "", 0.8);
+        p = co_await openNotice(LOC("DATA_DOWNLOAD"), "Network", 50, std::move(params));
     }
-    if (!p || !p->live()) co_return;
+    if (!p) co_return;
     GenericPopup* raw = p.get();
     p->onClose = [raw]() -> Task<> {
         if (raw->confirming) game::requestDLC();
@@ -161,20 +178,17 @@ Task<> showDiskSpacePopup(std::string text) {
 }
 
 Task<> showMissionCompleteConfirmation() {
-    GenericPopup::Params p = notice("MissionCompleteConfirm", "YES", true);
-    p.cancel = "NO";
-    co_await openNotice(LOC("CONFIRM_LEAVE_TOWER_2"), "Popups", 20, std::move(p),
-                        act(game::completeMission));
+    co_await openNotice(LOC("CONFIRM_LEAVE_TOWER_2"), "Popups", 20,
+                        question("MissionCompleteConfirm"), act(game::completeMission));
 }
 
 Task<> showPremiumPopUp() {
-    GenericPopup::Params p = notice("PREMIUM_POP_UP", "YES", true);
-    p.cancel = "NO";
-    co_await openNotice(LOC("PREMIUM_POP_UP"), "Popups", 20, std::move(p), []() -> Task<> {
-        CurrencyPopup::Options o;
-        o.diamonds = true;
-        co_await CurrencyPopup::New(o);
-    });
+    co_await openNotice(LOC("PREMIUM_POP_UP"), "Popups", 20, question("PREMIUM_POP_UP"),
+                        []() -> Task<> {
+                            CurrencyPopup::Options o;
+                            o.diamonds = true;
+                            co_await CurrencyPopup::New(o);
+                        });
 }
 
 Task<> popup(std::string text) {
@@ -274,18 +288,12 @@ Task<> showFriendCombatResult(bool isWin) {
     };
     if (isWin) {
         co_await eng::waitFor(animReceiver, eng::MsgType::AnimationFinished);
-        GenericPopup::Params p = notice("PVPRematchConfirmation", "YES", true);
-        p.cancel = "NO";
         const std::string text =
             Utils::FillText(LOC("PVP_REMATCH"), {game::getChallengeFriendName()});
-        auto popup = co_await GenericPopup::New(text, "Popups", 30, {}, std::move(p));
-        if (!popup || !popup->live()) co_return;
-        g_KeepWithObject(popup->gameobject, accepted);
-        popup->onConfirm = accept;
-        popup->onClose = refuseRematchOnClose(accepted);
+        co_await openNotice(text, "Popups", 30, question("PVPRematchConfirmation"), accept,
+                            refuseRematchOnClose(accepted));
     } else {
         auto popup = co_await ChallengeDeathPopup::New("DeathPopup", 40, {});
-        g_KeepWithObject(popup->gameobject, accepted);
         popup->onConfirm = accept;
         popup->onClose = refuseRematchOnClose(accepted);
     }

@@ -18,7 +18,27 @@ using TransitionManager::detail::state;
 
 namespace {
 
-eng::Task<> showProgressText() {
+/// Bound to the progress text: a data update that never reports its end
+/// leaves no task behind once the text is gone.
+eng::Task<> followProgress(eng::GameObject o, eng::TextRaster text, std::string updating) {
+    // The step count is outside data: shown as numbers, never as a format.
+    auto progress = [text, updating](const eng::Message& m) {
+        const int status = int(m.number("status", -1));
+        if (status == game::MsgUpdateStatus_Update_Processing) {
+            text.changeText(updating + " " + std::to_string(long(m.number("current"))) + "/" +
+                            std::to_string(long(m.number("total"))));
+            return false;
+        }
+        return status == game::MsgUpdateStatus_Update_Done;
+    };
+    co_await eng::waitFor(game::receiver(), game::M_MsgUpdateStatus_GetMsgTypeId(), progress);
+    eng::Action out = o.moveAlpha(-1, 0.2, sys::Quadratic_EASEOUT);
+    out.start();
+    co_await ActionHelper::waitForAction(out);
+    eng::GetGameWorld().destroyGameObject(o);
+}
+
+void showProgressText() {
     eng::World world = eng::GetGameWorld();
     eng::GameObject o = world.createGameObject();
     o.setTag("updateObject");
@@ -36,28 +56,14 @@ eng::Task<> showProgressText() {
     o.setPos(sys::screenWidth() / 2, sys::screenHeight() - 5);
     o.setAlpha(0);
     o.moveAlpha(1, 0.2, sys::Quadratic_EASEOUT).start();
-    // The step count is outside data: shown as numbers, never as a format.
-    auto progress = [text, updating](const eng::Message& m) {
-        const int status = int(m.number("status", -1));
-        if (status == game::MsgUpdateStatus_Update_Processing) {
-            text.changeText(updating + " " + std::to_string(long(m.number("current"))) + "/" +
-                            std::to_string(long(m.number("total"))));
-            return false;
-        }
-        return status == game::MsgUpdateStatus_Update_Done;
-    };
-    co_await eng::waitFor(game::receiver(), game::M_MsgUpdateStatus_GetMsgTypeId(), progress);
-    eng::Action out = o.moveAlpha(-1, 0.2, sys::Quadratic_EASEOUT);
-    out.start();
-    co_await ActionHelper::waitForAction(out);
-    world.destroyGameObject(o);
+    o.addCoroutine(followProgress(o, text, updating));
 }
 
 eng::Task<> listenForUpdates() {
     auto onStatus = [](const eng::Message& m) {
         if (int(m.number("status", -1)) == game::MsgUpdateStatus_Update_Start &&
             m.number("total") > 3) {
-            eng::RunIndyCoroutine(showProgressText());
+            showProgressText();
         }
         return false;
     };
@@ -148,7 +154,7 @@ eng::Task<> fadeStatusIconAtTheEnd(eng::GameObject icon) {
     eng::GetGameWorld().destroyGameObject(icon);
 }
 
-eng::Task<> showStatusIcon(eng::GameObject root) {
+void showStatusIcon(eng::GameObject root) {
     eng::World world = eng::GetGameWorld();
     eng::GameObject icon = world.createGameObject();
     icon.setTag("dlcStatusIconObj");
@@ -164,13 +170,6 @@ eng::Task<> showStatusIcon(eng::GameObject root) {
     icon.moveAlpha(1, 1, sys::Quadratic_EASEOUT).start();
     ControllerPopups::dlcTooltip(icon);
     icon.addCoroutine(fadeStatusIconAtTheEnd(icon));
-    co_return;
-}
-
-eng::Task<> openDlcPopup() {
-    note("DlcPopup.new");
-    DlcPopup::New("MidPopUps", 20);
-    co_return;
 }
 
 eng::Task<> listenForDLCUpdates(eng::GameObject root) {
@@ -178,9 +177,10 @@ eng::Task<> listenForDLCUpdates(eng::GameObject root) {
         if (m.number("progress", -1) != 0) return false;
         eng::World world = eng::GetGameWorld();
         if (!world.getObjectByTag("DLCPopup").alive() && game::getHighestMissionId() >= 5) {
-            eng::RunIndyCoroutine(openDlcPopup());
+            note("DlcPopup.new");
+            DlcPopup::New("MidPopUps", 20);
         } else if (!world.getObjectByTag("dlcStatusIconObj").alive()) {
-            eng::RunIndyCoroutine(showStatusIcon(root));
+            showStatusIcon(root);
         }
         return false;
     };

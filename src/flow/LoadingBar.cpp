@@ -32,7 +32,10 @@ Bar& current() {
 void setFraction(const Bar& bar, double fraction) {
     if (!std::isfinite(fraction)) fraction = 0;
     fraction = std::clamp(fraction, 0.0, 1.0);
-    bar.percent.changeText(std::to_string(int(std::floor(fraction * 100))) + "%");
+    // A load reports far more often than its whole percent changes: the text
+    // is redrawn only when what it reads changes.
+    const std::string shown = std::to_string(int(std::floor(fraction * 100))) + "%";
+    if (bar.percent.text() != shown) bar.percent.changeText(shown);
     bar.fill.SetMaskCorrect(0, 0, fraction * bar.fill.width(), bar.fill.height());
 }
 

@@ -41,7 +41,6 @@ struct State {
     bool storySeen = false;
     std::optional<bool> storyAvailable;
     double idle = 0;
-    std::shared_ptr<Cutscene> story;
 };
 
 State& state() {
@@ -77,6 +76,16 @@ Task<> fadeOutAndDestroy(GameObject obj) {
     eng::GetGameWorld().destroyGameObject(obj);
 }
 
+/// The root with its black underlay, made on first use.
+void ensureRoot() {
+    auto& s = state();
+    if (s.root) return;
+    s.root = eng::GetGameWorld().createGameObject();
+    s.root.setTag("MainMenuBG");
+    s.root.setPos(sys::screenWidth() / 2, sys::screenHeight() / 2);
+    addScreenBlack(s.root, kLayer, 100);
+}
+
 void moveOn() {
     auto& s = state();
     if (s.movingOn || s.storyRunning) return;
@@ -85,11 +94,12 @@ void moveOn() {
     game::requestInit();
 }
 
+// Started only when there is a story to play.
 Task<> idleWatcher() {
     while (true) {
         const eng::Message m = co_await eng::waitFor(game::engineReceiver(), MsgType::Update);
         auto& s = state();
-        if (s.movingOn || !storyAvailable()) continue;
+        if (s.movingOn) continue;
         const double delay = s.storySeen ? kLaterIdleDelay : kFirstIdleDelay;
         if (s.idle >= delay && !s.storyRunning) {
             eng::RunIndyCoroutine(showIntroStory(false));
@@ -102,7 +112,6 @@ Task<> idleWatcher() {
 Task<> storyEnded(bool showAvatarSelect) {
     auto& s = state();
     s.storySeen = true;
-    s.story.reset();
     s.storyRunning = false;
     if (showAvatarSelect) {
         game::playMusic(kMainTheme);
@@ -123,14 +132,16 @@ eng::NineSlice addScreenBlack(GameObject obj, const std::string& layer, double p
     return black;
 }
 
-void showBG() {
-    auto& s = state();
-    if (!s.root) {
-        s.root = eng::GetGameWorld().createGameObject();
-        s.root.setTag("MainMenuBG");
-        s.root.setPos(sys::screenWidth() / 2, sys::screenHeight() / 2);
-        addScreenBlack(s.root, kLayer, 100);
+Task<> spin(GameObject obj) {
+    while (true) {
+        eng::Action turn = obj.moveRotation(obj.rotation() - 360, 1, sys::Linear_EASENONE);
+        turn.start();
+        co_await ActionHelper::waitForAction(turn);
     }
+}
+
+void showBG() {
+    ensureRoot();
     showCustomBG();
 }
 
@@ -138,11 +149,7 @@ void showCustomBG(std::optional<std::string> name, const Options& options) {
     auto& s = state();
     if (name == s.name) return;
     s.name = name;
-    if (!s.root) {
-        s.root = eng::GetGameWorld().createGameObject();
-        s.root.setTag("MainMenuBG");
-        s.root.setPos(sys::screenWidth() / 2, sys::screenHeight() / 2);
-    }
+    ensureRoot();
 
     eng::World world = eng::GetGameWorld();
     world.destroyGameObject(std::exchange(s.logoBg, GameObject()));
@@ -207,7 +214,7 @@ void showLogo() {
     };
 
     s.idle = 0;
-    s.title.addCoroutine(idleWatcher());
+    if (storyAvailable()) s.title.addCoroutine(idleWatcher());
     game::tutorialSignal("INTRO_START");
     if (game::wasReset()) moveOn();
 }
@@ -231,7 +238,6 @@ Task<> showIntroStory(bool showAvatarSelect) {
     Task<std::shared_ptr<Cutscene>> opening =
         Cutscene::New(kStoryFile, "Comp 1", "Popups", 25, params);
     std::shared_ptr<Cutscene> story = co_await std::move(opening);
-    state().story = story;
     story->onClose = [showAvatarSelect]() -> Task<> { co_await storyEnded(showAvatarSelect); };
 }
 

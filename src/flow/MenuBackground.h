@@ -49,6 +49,9 @@ eng::NineSlice addScreenBlack(eng::GameObject obj, const std::string& layer, dou
                               double alpha = 1);
 /// The dimmers' alpha.
 inline constexpr double kDimAlpha = 150.0 / 255;
+/// Turns `obj` by a full turn a second, without end: the boot popups'
+/// spinners. Bind it to `obj`, so it ends with it.
+[[nodiscard]] eng::Task<> spin(eng::GameObject obj);
 
 /// Seconds the title waits untouched before the first story, and later ones.
 inline constexpr double kFirstIdleDelay = 10;

@@ -1,5 +1,6 @@
 #include "flow/NetworkPopups.h"
 
+#include "flow/ControllerPopups.h"
 #include "flow/MenuBackground.h"
 #include "native/Game.h"
 #include "native/GameBoot.h"
@@ -16,15 +17,6 @@ namespace NetworkWait {
 
 namespace {
 constexpr const char* kLayer = "Network";
-
-// One turn after the other, for as long as the spinner exists.
-Task<> spin(GameObject spinner) {
-    while (true) {
-        eng::Action turn = spinner.moveRotation(spinner.rotation() - 360, 1, sys::Linear_EASENONE);
-        turn.start();
-        co_await ActionHelper::waitForAction(turn);
-    }
-}
 
 Task<> closeOnAnswer(GameObject obj, eng::Action fadeIn) {
     eng::WaitRequest answer;
@@ -58,7 +50,7 @@ Task<> run(std::vector<std::string> /*args*/) {
     eng::Sprite wheel = spinner.addSpriteFrame("xml_resources/sprite_main_menu@2x.xml", "spinner");
     wheel.SetLayerByName(kLayer);
     wheel.SetPriority(49);
-    spinner.addCoroutine(spin(spinner));
+    spinner.addCoroutine(MenuBackground::spin(spinner));
 
     // Swallows every touch, so nothing behind the spinner can be touched.
     Button::zone(kLayer, 50, obj, 0, 0, w, h);
@@ -74,14 +66,12 @@ Task<> run(std::vector<std::string> /*args*/) {
 }  // namespace NetworkWait
 
 namespace {
-/// The error and time-out popups share one id of their own: one retry offer
-/// at a time, and never refused because some other notice holds the shared
-/// default id (the request would then never be retried).
-constexpr const char* kRetryPopupId = "NETWORK_RETRY";
-
 Task<> openRetryPopup(const char* textKey, double disableTime, const char* event) {
     GenericPopup::Params params;
-    params.id = kRetryPopupId;
+    // The error and time-out popups share one id of their own: one retry offer
+    // at a time, and never refused because some other notice holds the shared
+    // default id (the request would then never be retried).
+    params.id = ControllerPopups::kNetworkRetryNotice;
     params.confirm = "MENU_RETRY";
     params.quickDismiss = false;
     params.disable_time = disableTime;

@@ -47,6 +47,19 @@ eng::TextRaster addText(eng::GameObject on, const std::string& font, std::string
     return t;
 }
 
+/// Takes a half-built sheet down when the task building it ends while the
+/// images load (the panel whose portrait was tapped went): the sheet, still
+/// invisible, would lie over the screen and take the next tap. A sheet already
+/// closing is left to its close.
+struct AbandonGuard {
+    PlayerDetails& sheet;
+    bool armed = true;
+    ~AbandonGuard() {
+        if (armed && !sheet.closing && sheet.gameobject.alive())
+            eng::GetGameWorld().destroyGameObject(sheet.gameobject);
+    }
+};
+
 double drawnHeight(const eng::TextRaster& t) {
     return t.height() * t.drawnScale();
 }
@@ -67,8 +80,9 @@ Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double prio
     d.gameobject.setTag("PlayerDetails");
     d.gameobject.setPos(sw / 2, sh / 2);
     g_KeepWithObject(d.gameobject, self);
+    AbandonGuard guard{d};
     last() = self;
-    d.gameobject.addCoroutine(watch(self));
+    d.gameobject.addCoroutine(watch());
 
     d.card = w.createGameObject();
     d.card.setParent(d.gameobject);
@@ -150,6 +164,7 @@ Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double prio
             images.push_back(g);
     }
     co_await g_WaitForResources(images);
+    guard.armed = false;
     // A close that came while the images loaded has the sheet on its way out.
     if (!d.gameobject.alive() || d.closing) co_return self;
     d.gameobject.moveAlpha(1, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
@@ -287,12 +302,8 @@ Task<> PlayerDetails::hide() {
     eng::GetGameWorld().destroyGameObject(self->gameobject);
 }
 
-Task<> PlayerDetails::watch(std::weak_ptr<PlayerDetails> weak) {
-    auto s = weak.lock();
-    if (!s) co_return;
-    eng::MessageReceiver r = game::receiver();
-    s.reset();
-    co_await eng::waitFor(r, eng::MsgType::GameObjectEvent,
+Task<> PlayerDetails::watch() {
+    co_await eng::waitFor(game::receiver(), eng::MsgType::GameObjectEvent,
                           eng::whereText("eventMessage", "MenuTransitionStart"));
     eng::RunIndyCoroutine(hide());
 }

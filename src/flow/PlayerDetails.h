@@ -60,6 +60,7 @@ class PlayerDetails : public std::enable_shared_from_this<PlayerDetails> {
     bool closing = false;
 
   private:
-    static eng::Task<> watch(std::weak_ptr<PlayerDetails> self);
+    /// On the root: the start of a screen change closes the sheet.
+    [[nodiscard]] static eng::Task<> watch();
     double buildContent(const Params& params);
 };

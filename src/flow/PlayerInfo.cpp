@@ -90,9 +90,8 @@ Task<std::shared_ptr<PlayerInfo>> PlayerInfo::New(eng::GameObject parent, Params
     pi.base = eng::GetGameWorld().createGameObject();
     pi.base.setParent(pi.gameobject);
     pi.band = addFrame(pi.base, kSheet, "hud_top", pi.layer, p, 0, 0);
-    pi.bandHeight_ = pi.band.height();
-    game::setTopHudHeight(pi.bandHeight_);
-    pi.base.setPos(0, pi.bandHeight_ / 2);
+    game::setTopHudHeight(pi.band.height());
+    pi.base.setPos(0, pi.band.height() / 2);
 
     Avatar::Options portrait;
     portrait.noFrame = true;
@@ -301,7 +300,7 @@ Task<> PlayerInfo::playerHeal(std::string) {
 }
 
 double PlayerInfo::getHeight() const {
-    return bandHeight_ + 65;
+    return band.height() + 65;
 }
 
 void PlayerInfo::update() {
@@ -378,8 +377,6 @@ void PlayerInfo::update() {
 
 void PlayerInfo::onTick() {
     if (!gameobject.alive()) return;
-    apPair.setPos(kBarX + (apCountText.width() * apCountText.drawnScale() - timeTextWidth_) / 2, 0);
-
     const double ap = game::getActionPoints(), max = game::getMaxActionPoints();
     const double f = fraction(ap, max);
     const bool below = ap < max;
@@ -391,6 +388,9 @@ void PlayerInfo::onTick() {
     if (lastApCount != count || lastApBelow != below) {
         (below ? apCountText : apFullText).changeText(count);
         lastApCount = count;
+        // The count's width changes only with its text: the pair stays centred on the bar.
+        apPair.setPos(kBarX + (apCountText.width() * apCountText.drawnScale() - timeTextWidth_) / 2,
+                      0);
     }
     if (below) {
         const std::string time = Utils::FormatTime(game::getTimeUntilNextAp());

@@ -47,7 +47,6 @@ class PlayerInfo : public std::enable_shared_from_this<PlayerInfo> {
         eng::AEAnim anim;
         eng::TextRaster text;
         std::shared_ptr<ToolTip> toolTip;
-        std::shared_ptr<Button> zone;
     };
     /// The avatar-skill button as far as the panel dresses it.
     struct SkillButton {
@@ -128,5 +127,4 @@ class PlayerInfo : public std::enable_shared_from_this<PlayerInfo> {
     [[nodiscard]] eng::Task<> apTapped();
     static eng::Task<> perFrame(std::weak_ptr<PlayerInfo> self);
     double timeTextWidth_ = 0;
-    double bandHeight_ = 0;
 };

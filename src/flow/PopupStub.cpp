@@ -26,6 +26,10 @@ std::shared_ptr<PopupStub> g_FindPopupStub(const std::string& tag) {
     return p && p->gameobject.alive() ? p : nullptr;
 }
 
+Task<> g_ClosePopupStub(std::string tag) {
+    if (auto p = g_FindPopupStub(tag)) co_await p->close();
+}
+
 Task<> PopupStub::open(std::shared_ptr<PopupStub> self, std::string tag, std::string layer,
                        double priority, eng::GameObject parent) {
     eng::GameObject o = eng::GetGameWorld().createGameObject();

@@ -31,6 +31,15 @@ class PopupStub : public std::enable_shared_from_this<PopupStub> {
     [[nodiscard]] static eng::Task<> open(std::shared_ptr<PopupStub> self, std::string tag,
                                           std::string layer, double priority,
                                           eng::GameObject parent);
+    /// A new `P`, opened as `open` does.
+    template <class P>
+    [[nodiscard]] static eng::Task<std::shared_ptr<P>> openNew(std::string tag, std::string layer,
+                                                               double priority,
+                                                               eng::GameObject parent) {
+        auto p = std::make_shared<P>();
+        co_await open(p, std::move(tag), std::move(layer), priority, parent);
+        co_return p;
+    }
 
   private:
     static eng::Task<> taps(std::weak_ptr<PopupStub> self, eng::GameObject root);
@@ -41,3 +50,5 @@ class PopupStub : public std::enable_shared_from_this<PopupStub> {
 
 /// The living stub popup tagged `tag`, if any.
 std::shared_ptr<PopupStub> g_FindPopupStub(const std::string& tag);
+/// Closes the living stub popup tagged `tag`; nothing when there is none.
+[[nodiscard]] eng::Task<> g_ClosePopupStub(std::string tag);

@@ -13,16 +13,13 @@ struct Queue {
     unsigned long nextTicket = 0;
     unsigned long serving = 0;
 };
-Queue gQueue;
-
 Queue& queue() {
-    static const bool hooked = (eng::onWorldReset([] { gQueue = Queue{}; }), true);
-    (void)hooked;
-    if (!gQueue.signals.alive()) {
-        gQueue.signals = eng::GetGameWorld().createGameObject();
-        gQueue.signals.setTag("RequestQueue");
+    Queue& q = eng::worldState<Queue>();
+    if (!q.signals.alive()) {
+        q.signals = eng::GetGameWorld().createGameObject();
+        q.signals.setTag("RequestQueue");
     }
-    return gQueue;
+    return q;
 }
 
 eng::Message notice(const char* name, unsigned long ticket) {
@@ -54,7 +51,7 @@ eng::Task<Result> answer() {
 // Free-standing, so the answer is taken even when the caller is gone; only
 // the engine's world reset ends it early, and that resets the queue too.
 eng::Task<> run(std::shared_ptr<Slot> slot, std::function<void()> action, unsigned long ticket) {
-    while (gQueue.serving != ticket) {
+    while (queue().serving != ticket) {
         auto myTurn = [ticket](const eng::Message& m) {
             return m.text("eventMessage") == "REQUEST_TURN" && m.number("ticket") == double(ticket);
         };
@@ -66,9 +63,10 @@ eng::Task<> run(std::shared_ptr<Slot> slot, std::function<void()> action, unsign
     slot->done = true;
     // The next request's turn first: a caller resumed by its answer may ask
     // for another one at once, which then queues behind those waiting.
-    ++gQueue.serving;
-    const eng::MessageReceiver signals = queue().signals.receiver();
-    signals.Send(notice("REQUEST_TURN", gQueue.serving));
+    Queue& q = queue();
+    ++q.serving;
+    const eng::MessageReceiver signals = q.signals.receiver();
+    signals.Send(notice("REQUEST_TURN", q.serving));
     signals.Send(notice("REQUEST_DONE", ticket));
 }
 
@@ -96,7 +94,8 @@ eng::Task<Result> request(void (*action)(std::string_view), std::string arg) {
 }
 
 int pending() {
-    return int(gQueue.nextTicket - gQueue.serving);
+    const Queue& q = eng::worldState<Queue>();
+    return int(q.nextTicket - q.serving);
 }
 
 }  // namespace Requests

@@ -83,13 +83,12 @@ void reequipTowerLoadout() {
     game::setPlayerAvatar(l.getAvatarId(), false);
 }
 
-bool ensureHudObjects() {
+void ensureHudObjects() {
     // Leaving "Start" happens again after the continue question's Continue;
     // the HUD's roots are made once.
-    if (eng::GetGameWorld().getObjectByTag("HUD_HudBottom").alive()) return false;
+    if (eng::GetGameWorld().getObjectByTag("HUD_HudBottom").alive()) return;
     note("Hud.initObjects");
     Hud::initObjects();
-    return true;
 }
 
 namespace {
@@ -178,6 +177,32 @@ eng::Task<> leaveCharacterTower(const std::string& target) {
     }
 }
 
+struct PlainLeave {
+    std::string_view menu;
+    std::string_view op;
+    eng::Task<> (*hide)();
+};
+
+// The screens whose leave action is their own exit alone.
+constexpr PlainLeave kPlainLeaves[] = {
+    {"Menu", "MainMenu.hide", MainMenu::hide},
+    {"News", "News.hide", News::hide},
+    {"Mail", "MailMenu.hide", MailMenu::hide},
+    {"Friends", "FriendsMenu.hide", FriendsMenu::hide},
+    {"Options", "OptionsMenu.hide", OptionsMenu::hide},
+    {"TowerSelect", "TowerMenu.hide", TowerMenu::hide},
+    {"Armory", "ArmoryMenu.hide", ArmoryMenu::hide},
+    {"Arsenal", "ArsenalMenu.hide", ArsenalMenu::hide},
+    {"Fuse", "FuseMenu.hide", FuseMenu::hide},
+};
+
+const PlainLeave* plainLeave(std::string_view menu) {
+    for (const auto& l : kPlainLeaves) {
+        if (l.menu == menu) return &l;
+    }
+    return nullptr;
+}
+
 /// False when the change ended inside them (the way back to the map).
 eng::Task<bool> leave(std::string& target) {
     const std::string from = state().currentMenu;
@@ -194,24 +219,8 @@ eng::Task<bool> leave(std::string& target) {
     } else if (from == "Intro") {
         note("MenuBackground.hideLogo");
         MenuBackground::hideLogo();
-    } else if (from == "Menu") {
-        co_await noted("MainMenu.hide", MainMenu::hide);
-    } else if (from == "News") {
-        co_await noted("News.hide", News::hide);
-    } else if (from == "Mail") {
-        co_await noted("MailMenu.hide", MailMenu::hide);
-    } else if (from == "Friends") {
-        co_await noted("FriendsMenu.hide", FriendsMenu::hide);
-    } else if (from == "Options") {
-        co_await noted("OptionsMenu.hide", OptionsMenu::hide);
-    } else if (from == "TowerSelect") {
-        co_await noted("TowerMenu.hide", TowerMenu::hide);
-    } else if (from == "Armory") {
-        co_await noted("ArmoryMenu.hide", ArmoryMenu::hide);
-    } else if (from == "Arsenal") {
-        co_await noted("ArsenalMenu.hide", ArsenalMenu::hide);
-    } else if (from == "Fuse") {
-        co_await noted("FuseMenu.hide", FuseMenu::hide);
+    } else if (const PlainLeave* plain = plainLeave(from)) {
+        co_await noted(std::string(plain->op), plain->hide);
     } else if (from == "Character") {
         note("CharacterMenu.equipLoadout");
         CharacterMenu::equipLoadout();
@@ -256,6 +265,15 @@ eng::Task<> enterMenuOrEmpty(const std::string& target) {
     if (target == "Menu") co_await noted("MainMenu.show", MainMenu::show);
 }
 
+/// The news and the mail: the stone hall and the panel, the page, the bar.
+eng::Task<> enterPage(std::string op, eng::Task<> (*show)()) {
+    background("bg_stone", false);
+    co_await panelIn();
+    co_await noted(std::move(op), show);
+    co_await barIn();
+    mainTheme();
+}
+
 eng::Task<> enterCharacterTower() {
     const bool pvp = game::getCurrentLoadout().pvp;
     if (pvp) {
@@ -286,17 +304,9 @@ eng::Task<std::string> enter(std::string target, std::string initialTarget) {
         note("MenuBackground.showIntroStory true");
         co_await MenuBackground::showIntroStory(true);
     } else if (target == "News") {
-        background("bg_stone", false);
-        co_await panelIn();
-        co_await noted("News.show", News::show);
-        co_await barIn();
-        mainTheme();
+        co_await enterPage("News.show", News::show);
     } else if (target == "Mail") {
-        background("bg_stone", false);
-        co_await panelIn();
-        co_await noted("MailMenu.show", MailMenu::show);
-        co_await barIn();
-        mainTheme();
+        co_await enterPage("MailMenu.show", MailMenu::show);
     } else if (target == "Friends") {
         co_await panelIn();
         co_await barIn();

@@ -23,7 +23,7 @@ void mainTheme();
 [[nodiscard]] eng::Task<> context(int which);
 /// The active tower loadout and its hero equipped again.
 void reequipTowerLoadout();
-/// Creates the HUD's roots unless they exist; true when it did.
-bool ensureHudObjects();
+/// Creates the HUD's roots unless they exist.
+void ensureHudObjects();
 
 }  // namespace ScreenChange

@@ -1,5 +1,6 @@
 #include "flow/ScreenStub.h"
 
+#include "native/Game.h"
 #include "native/Sys.h"
 #include "ui/ActionHelper.h"
 
@@ -41,4 +42,12 @@ eng::Task<> stubFrame() {
     } timer;
     timer.o.setTag("ScreenStubTimer");
     co_await ActionHelper::wait(timer.o, 0);
+}
+
+eng::Task<> stubDailyPopup(std::string tag, void (*done)()) {
+    const ScreenStub popup(std::move(tag));
+    co_await popup.show();
+    co_await popup.hide();
+    done();
+    game::sendMenuCommand("TRANSITION", "to_updates");
 }

@@ -29,3 +29,22 @@ class ScreenStub {
 
 /// One frame's wait, as a placeholder's stand-in for an animation.
 [[nodiscard]] eng::Task<> stubFrame();
+
+/// A daily-chain popup's placeholder: stands a frame under `tag` and goes,
+/// then runs `done` (the native layer's note that it was shown) and hands
+/// the chain on with "TRANSITION" "to_updates", as the real popups do.
+[[nodiscard]] eng::Task<> stubDailyPopup(std::string tag, void (*done)());
+
+/// Defines, in a placeholder screen module's namespace, the `show()` and
+/// `hide()` its header declares, over a ScreenStub `kScreen` tagged `tag`
+/// (for the module's other functions to use).
+#define SCREEN_STUB_MODULE(tag)    \
+    namespace {                    \
+    const ScreenStub kScreen(tag); \
+    }                              \
+    eng::Task<> show() {           \
+        return kScreen.show();     \
+    }                              \
+    eng::Task<> hide() {           \
+        return kScreen.hide();     \
+    }

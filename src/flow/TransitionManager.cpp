@@ -16,20 +16,12 @@ namespace TransitionManager {
 namespace detail {
 
 namespace {
-State* gState = nullptr;
 // Enough to follow a whole flow; older entries go first.
 constexpr std::size_t kTraceLimit = 4096;
 }  // namespace
 
 State& state() {
-    if (!gState) {
-        gState = new State();
-        eng::onWorldReset([] {
-            delete gState;
-            gState = new State();
-        });
-    }
-    return *gState;
+    return eng::worldState<State>();
 }
 
 bool oneOf(std::string_view s, std::initializer_list<std::string_view> set) {
@@ -43,16 +35,6 @@ void note(std::string_view operation) {
     auto& t = state().trace;
     if (t.size() >= kTraceLimit) t.pop_front();
     t.emplace_back(operation);
-}
-
-void setZone(bool on) {
-    auto& z = state().zone;
-    if (!z) return;
-    if (on) {
-        z->enable();
-    } else {
-        z->disable();
-    }
 }
 
 void sendGameEvent(std::string_view name, eng::GameObject object) {
@@ -71,6 +53,16 @@ namespace {
 // Longer parameters than any command carries are not acted on; the
 // command still takes its turn so nothing behind it is held up.
 constexpr std::size_t kMaxParamLength = 4096;
+
+void setZone(bool on) {
+    auto& z = state().zone;
+    if (!z) return;
+    if (on) {
+        z->enable();
+    } else {
+        z->disable();
+    }
+}
 
 bool blocksTouches(std::string_view word, std::string_view param) {
     return detail::oneOf(word, {"TRANSITION", "GOTOMENU", "LOAD", "POPULATE", "INPUT",
@@ -94,7 +86,7 @@ eng::Task<> waitForMenuMessage(std::string word, std::string param) {
     while (true) {
         st.processing = true;
         st.handling = word + " " + param.substr(0, 40);
-        if (blocksTouches(word, param)) detail::setZone(true);
+        if (blocksTouches(word, param)) setZone(true);
         if (param.size() <= kMaxParamLength) {
             co_await MenuCommands::handle(word, param);
         } else {
@@ -102,7 +94,7 @@ eng::Task<> waitForMenuMessage(std::string word, std::string param) {
         }
         st.processing = false;
         st.handling.clear();
-        detail::setZone(false);
+        setZone(false);
         if (word == "PLAYER" && param == "UPDATE_PLAYER") {
             while (!st.msgQueue.empty() && st.msgQueue.front().first == "UPDATE_PLAYER" &&
                    st.msgQueue.front().second == "PLAYER") {
@@ -179,9 +171,6 @@ std::size_t queuedCommands() {
 }
 const std::string& handling() {
     return state().handling;
-}
-bool reEnterMissionPromptShown() {
-    return state().reEnterMissionPromptShown;
 }
 const std::map<std::string, std::string, std::less<>>& params() {
     return state().params;

@@ -39,7 +39,6 @@ bool processing();
 std::size_t queuedCommands();
 /// The word and parameter (cut short) of the command being handled; empty when idle.
 const std::string& handling();
-bool reEnterMissionPromptShown();
 /// The controller parameters set by "PARAM".
 const std::map<std::string, std::string, std::less<>>& params();
 eng::GameObject root();
@@ -90,7 +89,6 @@ State& state();
 bool oneOf(std::string_view s, std::initializer_list<std::string_view> set);
 /// Records a call into another module (see `takeTrace`).
 void note(std::string_view operation);
-void setZone(bool on);
 /// Posts a game-object event on the game-wide receiver, delivered at once.
 void sendGameEvent(std::string_view name, eng::GameObject object = {});
 

@@ -154,7 +154,8 @@ Task<> Show(std::optional<std::string> popupMessage, double popupPositionX, doub
         std::string key = *popupMessage;
         std::string panelLayer = layer;
         if (const auto bar = key.find('|'); bar != std::string::npos) {
-            panelLayer = key.substr(bar + 1);
+            // A "|" with no name after it keeps the popup's layer.
+            if (bar + 1 < key.size()) panelLayer = key.substr(bar + 1);
             key.resize(bar);
         }
         const double scale = game::menuScale();

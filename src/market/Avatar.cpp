@@ -1,6 +1,7 @@
 #include "market/Avatar.h"
 
 #include <array>
+#include <vector>
 
 #include "native/Game.h"
 #include "ui/ActionHelper.h"
@@ -110,21 +111,24 @@ void Avatar::changeAvatar(int heroId) {
         // never seen empty. Changes may overlap and their images may load in
         // any order: only the latest change may take the frame.
         picture.setVisible(false);
-        std::weak_ptr<Avatar> weak = self_;
-        eng::Callback<> swap = [weak, picture, seq]() -> Task<> {
-            auto a = weak.lock();
-            if (!a || !a->gameobject.alive()) co_return;
-            if (seq != a->changeSeq_) {
-                picture.destroy();
-                co_return;
-            }
-            a->avatarSprite.destroy();
-            picture.setVisible(true);
-            a->avatarSprite = picture;
-        };
-        g_onResourcesReady({picture}, swap);
+        // Bound to the root: a load that never ends goes with the portrait.
+        gameobject.addCoroutine(showWhenLoaded(self_, picture, seq));
     }
     dressSkillButton();
+}
+
+Task<> Avatar::showWhenLoaded(std::weak_ptr<Avatar> weak, eng::Sprite picture, int seq) {
+    std::vector<eng::Drawable> images{picture};
+    co_await g_WaitForResources(std::move(images));
+    auto a = weak.lock();
+    if (!a || !a->gameobject.alive()) co_return;
+    if (seq != a->changeSeq_) {
+        picture.destroy();
+        co_return;
+    }
+    a->avatarSprite.destroy();
+    picture.setVisible(true);
+    a->avatarSprite = picture;
 }
 
 void Avatar::dressSkillButton() {

@@ -77,6 +77,9 @@ class Avatar {
 
   private:
     void dressSkillButton();
+    /// Swaps in the picture of change `seq` once its image has loaded, unless a later change came.
+    [[nodiscard]] static eng::Task<> showWhenLoaded(std::weak_ptr<Avatar> self, eng::Sprite picture,
+                                                    int seq);
     [[nodiscard]] eng::Task<> closeToolTip();
     [[nodiscard]] eng::Task<> holdTimer();
 

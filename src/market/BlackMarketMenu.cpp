@@ -7,16 +7,8 @@
 
 namespace BlackMarketMenu {
 
-namespace {
-const ScreenStub kScreen("BlackMarketMenu");
-}
+SCREEN_STUB_MODULE("BlackMarketMenu")
 
-eng::Task<> show() {
-    co_await kScreen.show();
-}
-eng::Task<> hide() {
-    co_await kScreen.hide();
-}
 bool hasUpdate() {
     return kScreen.shown();
 }

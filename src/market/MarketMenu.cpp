@@ -7,24 +7,16 @@
 
 namespace MarketMenu {
 
-namespace {
-const ScreenStub kScreen("MarketMenu");
-}
+SCREEN_STUB_MODULE("MarketMenu")
 
-eng::Task<> show() {
-    co_await kScreen.show();
-}
-eng::Task<> hide() {
-    co_await kScreen.hide();
-}
 namespace {
 const ScreenStub kBackground("MarketMenuBG");
 }
 eng::Task<> showbg() {
-    co_await kBackground.show();
+    return kBackground.show();
 }
 eng::Task<> hidebg() {
-    co_await kBackground.hide();
+    return kBackground.hide();
 }
 bool hasUpdate() {
     return kBackground.shown();

@@ -6,16 +6,5 @@
 #include "flow/ScreenStub.h"
 
 namespace FriendsMenu {
-
-namespace {
-const ScreenStub kScreen("FriendsMenu");
-}
-
-eng::Task<> show() {
-    co_await kScreen.show();
-}
-eng::Task<> hide() {
-    co_await kScreen.hide();
-}
-
+SCREEN_STUB_MODULE("FriendsMenu")
 }  // namespace FriendsMenu

@@ -9,11 +9,7 @@
 namespace LoginBonus {
 
 eng::Task<> show() {
-    const ScreenStub popup("LoginBonus");
-    co_await popup.show();
-    co_await popup.hide();
-    game::doneShowingLoginBonus();
-    game::sendMenuCommand("TRANSITION", "to_updates");
+    return stubDailyPopup("LoginBonus", game::doneShowingLoginBonus);
 }
 
 }  // namespace LoginBonus

@@ -6,16 +6,5 @@
 #include "flow/ScreenStub.h"
 
 namespace MailMenu {
-
-namespace {
-const ScreenStub kScreen("MailMenu");
-}
-
-eng::Task<> show() {
-    co_await kScreen.show();
-}
-eng::Task<> hide() {
-    co_await kScreen.hide();
-}
-
+SCREEN_STUB_MODULE("MailMenu")
 }  // namespace MailMenu

@@ -6,16 +6,5 @@
 #include "flow/ScreenStub.h"
 
 namespace News {
-
-namespace {
-const ScreenStub kScreen("News");
-}
-
-eng::Task<> show() {
-    co_await kScreen.show();
-}
-eng::Task<> hide() {
-    co_await kScreen.hide();
-}
-
+SCREEN_STUB_MODULE("News")
 }  // namespace News

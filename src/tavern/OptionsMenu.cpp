@@ -6,16 +6,5 @@
 #include "flow/ScreenStub.h"
 
 namespace OptionsMenu {
-
-namespace {
-const ScreenStub kScreen("OptionsMenu");
-}
-
-eng::Task<> show() {
-    co_await kScreen.show();
-}
-eng::Task<> hide() {
-    co_await kScreen.hide();
-}
-
+SCREEN_STUB_MODULE("OptionsMenu")
 }  // namespace OptionsMenu

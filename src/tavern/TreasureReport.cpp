@@ -9,11 +9,7 @@
 namespace TreasureReport {
 
 eng::Task<> show() {
-    const ScreenStub popup("TreasureReport");
-    co_await popup.show();
-    co_await popup.hide();
-    game::doneShowingTreasureReport();
-    game::sendMenuCommand("TRANSITION", "to_updates");
+    return stubDailyPopup("TreasureReport", game::doneShowingTreasureReport);
 }
 
 }  // namespace TreasureReport

@@ -5,7 +5,6 @@
 eng::Task<std::shared_ptr<MissionVerifiedPopup>> MissionVerifiedPopup::New(std::string layer,
                                                                            double priority,
                                                                            eng::GameObject parent) {
-    auto p = std::make_shared<MissionVerifiedPopup>();
-    co_await open(p, "MissionVerifiedPopup", std::move(layer), priority, parent);
-    co_return p;
+    return openNew<MissionVerifiedPopup>("MissionVerifiedPopup", std::move(layer), priority,
+                                         parent);
 }

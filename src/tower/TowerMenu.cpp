@@ -6,16 +6,5 @@
 #include "flow/ScreenStub.h"
 
 namespace TowerMenu {
-
-namespace {
-const ScreenStub kScreen("TowerMenu");
-}
-
-eng::Task<> show() {
-    co_await kScreen.show();
-}
-eng::Task<> hide() {
-    co_await kScreen.hide();
-}
-
+SCREEN_STUB_MODULE("TowerMenu")
 }  // namespace TowerMenu

@@ -6,16 +6,5 @@
 #include "flow/ScreenStub.h"
 
 namespace TreasureRoom {
-
-namespace {
-const ScreenStub kScreen("TreasureRoom");
-}
-
-eng::Task<> show() {
-    co_await kScreen.show();
-}
-eng::Task<> hide() {
-    co_await kScreen.hide();
-}
-
+SCREEN_STUB_MODULE("TreasureRoom")
 }  // namespace TreasureRoom

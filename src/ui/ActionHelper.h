@@ -21,10 +21,15 @@ namespace ActionHelper {
 [[nodiscard]] eng::Task<> waitForMarker(eng::AEAnim anim, std::string marker);
 
 /// Return at once; a free-standing task waits and then calls `callback`.
+/// An action that never ends (stopped, or its object destroyed) keeps that
+/// task waiting for good: when the object may go first, bind the wait to it
+/// with `onObjActionComplete`.
 void onActionComplete(eng::Action action, eng::Callback<> callback);
 /// As `onActionComplete`, but the task is bound to `object` and ends unrun
 /// when the object is destroyed first.
 void onObjActionComplete(eng::GameObject object, eng::Action action, eng::Callback<> callback);
+/// As `onActionComplete`, for a marker; an animation destroyed before it
+/// reaches the marker keeps the task waiting for good.
 void onMarkerReached(eng::AEAnim anim, std::string marker, eng::Callback<> callback);
 
 }  // namespace ActionHelper

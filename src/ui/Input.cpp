@@ -35,9 +35,11 @@ void Input::close() {
 
 void Input::closeThis() {
     if (openRequest().get() == this) openRequest().reset();
-    // The reason popup is not ours to destroy outright: let it slide out.
+    // The reason popup is not ours to destroy outright: let it slide out, in a
+    // task bound to the popup, which would wait for ever were the popup
+    // destroyed under a free-standing one.
     if (reasonPopup && reasonPopup->live() && reasonPopup->gameobject.alive()) {
-        eng::RunIndyCoroutine(reasonPopup->close());
+        reasonPopup->gameobject.addCoroutine(reasonPopup->close());
     }
     reasonPopup.reset();
     eng::GetGameWorld().destroyGameObject(gameobject);

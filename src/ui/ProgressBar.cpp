@@ -162,7 +162,6 @@ eng::TextRaster ProgressBar::setText(std::string_view font, std::string_view tex
     eng::TextRaster t = gameobject.addTextRaster(font, text, scale, eng::TextFormat::Center);
     t.SetLayerByName(layer);
     t.SetPriority(priority - 0.04);
-    if (t.alive()) labels.push_back(t);
     return t;
 }
 

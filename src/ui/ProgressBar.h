@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "native/Scene.h"
 #include "native/Task.h"
@@ -50,7 +49,6 @@ class ProgressBar : public std::enable_shared_from_this<ProgressBar> {
 
     eng::Sprite base;
     eng::Drawable fill;
-    std::vector<eng::TextRaster> labels;
 
     using OnUpdate = std::function<void(double shown)>;
 

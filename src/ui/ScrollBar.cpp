@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "native/Game.h"
-
 namespace {
 constexpr double kBorder = 5;
 

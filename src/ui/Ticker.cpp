@@ -1,5 +1,7 @@
 #include "ui/Ticker.h"
 
+#include <algorithm>
+
 #include "native/Game.h"
 #include "native/GameUi.h"
 #include "native/Sys.h"
@@ -57,9 +59,12 @@ void Ticker::rebuild() {
     textObj.killCoroutines();
     textObj.stopActions();
     textObj.setAlpha(1);
+    textObj.setPos(sys::screenWidth() / 2, 0);
+    // Every lap restarts the row; the texts are rastered anew only when the
+    // list has changed since they were.
+    if (rowWidth && showsList()) return;
     for (auto& text : texts_) text.destroy();
     texts_.clear();
-    textObj.setPos(sys::screenWidth() / 2, 0);
     double x = 0;
     for (const auto& m : messages) {
         eng::TextRaster r =
@@ -72,6 +77,11 @@ void Ticker::rebuild() {
         texts_.push_back(r);
     }
     rowWidth = x;
+}
+
+bool Ticker::showsList() const {
+    return std::equal(texts_.begin(), texts_.end(), messages.begin(), messages.end(),
+                      [](const eng::TextRaster& r, const std::string& m) { return r.text() == m; });
 }
 
 void Ticker::reset() {

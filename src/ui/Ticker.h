@@ -60,6 +60,8 @@ class Ticker : public std::enable_shared_from_this<Ticker> {
 
   private:
     void rebuild();
+    /// Whether the row's texts are the list's, in order.
+    bool showsList() const;
     void reset();
     static eng::Task<> scroll(std::shared_ptr<Ticker> self);
     static eng::Task<> fadeThenRebuild(std::weak_ptr<Ticker> self);

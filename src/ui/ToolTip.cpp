@@ -148,7 +148,11 @@ Task<> ToolTipPopup::setVisible(bool visible) {
 Task<> ToolTipPopup::hide() {
     hidden = true;
     auto keep = shared_from_this();  // `onClose` may drop the last holder
-    if (gameobject.alive() && gameobject.alpha() != 0) co_await setVisible(false);
+    if (gameobject.alive() && gameobject.alpha() != 0) {
+        fadingOut_ = true;
+        co_await setVisible(false);
+        fadingOut_ = false;
+    }
     co_await eng::call(onClose);
 }
 
@@ -158,7 +162,12 @@ Task<> ToolTipPopup::close() {
     if (closing_ || !gameobject.alive()) co_return;
     closing_ = true;
     auto keep = shared_from_this();
-    if (!hidden) co_await hide();
+    if (!hidden) {
+        co_await hide();
+    } else if (fadingOut_) {
+        // Likewise after a `hide` of its own: its fade ends first.
+        co_await ActionHelper::waitForAction(fade_);
+    }
     eng::GetGameWorld().destroyGameObject(gameobject);
 }
 

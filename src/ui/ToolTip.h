@@ -58,12 +58,13 @@ class ToolTipPopup : public std::enable_shared_from_this<ToolTipPopup> {
     [[nodiscard]] eng::Task<> setVisible(bool visible);
     /// Marks it hidden, fades it out when it shows, then calls `onClose`.
     [[nodiscard]] eng::Task<> hide();
-    /// Hides it (unless hidden already) and destroys it. A call while one is
-    /// under way, or after, does nothing.
+    /// Hides it (unless hidden already; a `hide` still fading ends first) and
+    /// destroys it. A call while one is under way, or after, does nothing.
     [[nodiscard]] eng::Task<> close();
 
   private:
     bool closing_ = false;
+    bool fadingOut_ = false;  // `hide` waits for its fade-out
     eng::Action fade_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "native/Game.h"
 #include "native/GameUi.h"
 #include "native/Sys.h"
 #include "ui/Button.h"

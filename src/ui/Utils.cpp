@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "native/Game.h"
 #include "native/Pvp.h"
@@ -40,9 +39,8 @@ struct Directive {
     char conversion = 0;
 };
 
-constexpr int kMaxField = 64;
-constexpr std::string_view kRemaining =
-    "%remaining%";  // widths and precisions beyond this are not ours
+constexpr int kMaxField = 64;  // widths and precisions beyond this are not ours
+constexpr std::string_view kRemaining = "%remaining%";
 
 bool readCount(std::string_view s, std::size_t& i, int& out) {
     if (i >= s.size() || !isDigit(s[i])) return false;
@@ -129,9 +127,17 @@ std::string render(const Directive& d, const TextValue& v) {
         n = ToNumber(v.str());
     }
     if (c == 'c') {
-        const std::string t =
-            v.isNumber() ? std::string(1, char(clampToLong(v.number()) & 0x7f)) : v.str();
-        return t.empty() ? t : t.substr(0, 1);
+        if (v.isNumber()) {
+            // Only a printable ASCII code: a control character (NUL among
+            // them) would cut or garble the text it lands in.
+            const long long code = clampToLong(v.number());
+            return code >= 0x20 && code < 0x7f ? std::string(1, char(code)) : std::string();
+        }
+        // The first character, with all its UTF-8 bytes: half a letter is none.
+        const std::string t = v.str();
+        std::size_t n = t.empty() ? 0 : 1;
+        while (n < t.size() && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) ++n;
+        return t.substr(0, n);
     }
     if (!n) return v.str();  // a text where a number belongs: shown plainly
     switch (c) {
@@ -270,19 +276,11 @@ std::string FormatTime(double seconds, bool HH) {
     return buf;
 }
 
-double Round(double value, int decimals) {
-    const double m = std::pow(10.0, decimals);
-    return std::floor(value * m + 0.5) / m;
-}
-
-std::string FirstToUpper(std::string_view text) {
-    std::string out(text);
-    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = char(out[0] - 'a' + 'A');
-    return out;
-}
-
 // ---------------------------------------------------------------- field lists
 
+namespace {
+
+/// The fields of a "|"-closed field list (a last field without "|" is dropped).
 std::vector<std::string> SplitFields(std::string_view text) {
     std::vector<std::string> fields;
     std::size_t i = 0;
@@ -294,8 +292,6 @@ std::vector<std::string> SplitFields(std::string_view text) {
     }
     return fields;
 }
-
-namespace {
 
 std::string_view fieldAt(const std::vector<std::string>& params, std::size_t n) {
     return n >= 1 && n <= params.size() ? std::string_view(params[n - 1]) : std::string_view();

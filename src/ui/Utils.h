@@ -70,11 +70,6 @@ std::string FormatNumber(double num);
 /// without `HH` the hours are dropped. A negative time reads as 0.
 std::string FormatTime(double seconds, bool HH = false);
 
-/// Rounds half up to `decimals` places.
-double Round(double value, int decimals = 0);
-/// The text with its first character upper-cased when it is a lower-case letter.
-std::string FirstToUpper(std::string_view text);
-
 // ---------------------------------------------------------------- hit and heal texts
 
 /// A hit as the native hit commands describe it (`AttackInfoText`: fields
@@ -109,8 +104,6 @@ struct HealInfo {
     std::string_view param(std::size_t n) const;
 };
 
-/// The fields of a "|"-closed field list (a last field without "|" is dropped).
-std::vector<std::string> SplitFields(std::string_view text);
 AttackInfo ToAttackInfo(std::string_view text);
 HealInfo ToHealInfo(std::string_view text);
 

@@ -139,6 +139,8 @@ TEST_F(RunnerTest, ErrorsStopAtTheirLineWithTheirExitCode) {
         {"wait 0\nwait 1e9\n", kMalformed, "line 2: wait takes at most 3600 seconds"},
         {"wait 0\nset colour blue\n", kMalformed, "line 2: unknown state key: colour"},
         {"wait 0\nset gold lots\n", kMalformed, "line 2: not a number"},
+        {"wait 0\nset level 1e300\n", kMalformed, "line 2: not a whole number"},
+        {"wait 0\nset image-load-frames 1e300\n", kMalformed, "line 2: not a frame count"},
         {"wait 0\npost MsgNothing\n", kMalformed, "line 2: unknown message type MsgNothing"},
         {"wait 0\npost MsgMenu command_\n", kMalformed, "line 2: a field is written name=value"},
         {"wait 0\ntouch press 1 2\n", kMalformed, "line 2: touch takes down"},

@@ -3,6 +3,7 @@
 
 #include "ControllerFixture.h"
 #include "flow/BackKey.h"
+#include "flow/NetworkPopups.h"
 #include "ui/GenericPopup.h"
 #include "ui/PopupHelper.h"
 
@@ -145,6 +146,35 @@ TEST_F(ControllerTest, NoticesThatStopPlayOutlastTheBackKey) {
         settle();
         EXPECT_TRUE(exists(c.tag)) << c.tag;
         EXPECT_EQ(currentMenu(), "Menu") << c.tag;
+        TearDown();
+    }
+}
+
+TEST_F(ControllerTest, NewDayAndRetryNoticesOutlastTheBackKey) {
+    struct Case {
+        bool newDay;  // else the network time-out
+        const char* tag;
+        const char* confirmCall;
+    };
+    const Case cases[] = {
+        {true, "GenericPopupNEW_DAY_POPUP", "requestInit"},
+        {false, "GenericPopupNETWORK_RETRY", "retryConnection"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        at("Menu");
+        if (c.newDay) {
+            post(eng::Message(eng::MsgType::RequestError)
+                     .set("type", game::MsgRequestError_NEW_DAY));
+        } else {
+            eng::RunIndyCoroutine(NetworkTimeout::run());
+        }
+        settle();
+        ASSERT_TRUE(exists(c.tag)) << c.tag;
+        back();
+        settle();
+        EXPECT_TRUE(exists(c.tag)) << c.tag;
+        EXPECT_FALSE(called(c.confirmCall)) << c.tag;
         TearDown();
     }
 }

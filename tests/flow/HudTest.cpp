@@ -183,4 +183,46 @@ TEST_F(HudTest, APanelShownTwiceIsBuiltOnceAndRefreshedWithoutASlide) {
     EXPECT_FALSE(Hud::playerInfo());
 }
 
+TEST_F(HudTest, APanelWhoseShowIsAbandonedWhileItsImagesLoadIsNotLeftBehind) {
+    state().set("image-load-frames", "5");
+    eng::GameObject caller = world().createGameObject();
+    caller.addCoroutine(Hud::showPlayerInfo());
+    frames(1);
+    world().destroyGameObject(caller);  // the task showing the panel ends first
+    settle();
+    EXPECT_EQ(count("HUD_hudObj"), 0) << "no unplaced panel stays on screen";
+    EXPECT_FALSE(Hud::playerInfo());
+
+    run(Hud::showPlayerInfo());
+    settle();
+    EXPECT_EQ(count("PlayerInfo"), 1);
+    EXPECT_TRUE(Hud::playerInfo());
+}
+
+TEST_F(HudTest, APanelHideAbandonedDuringItsSlideStillRemovesThePanel) {
+    run(Hud::showPlayerInfo());
+    settle();
+    eng::GameObject caller = world().createGameObject();
+    caller.addCoroutine(Hud::hidePlayerInfo());
+    frames(2);
+    world().destroyGameObject(caller);  // the task hiding the panel ends mid-slide
+    settle();
+    EXPECT_EQ(count("PlayerInfo"), 0) << "no half-slid panel stays on screen";
+    EXPECT_EQ(count("HUD_hudObj"), 0);
+}
+
+TEST_F(HudTest, ABarHideAbandonedDuringItsSlideLeavesTheBarHiddenNotStuck) {
+    showBar();
+    eng::GameObject caller = world().createGameObject();
+    caller.addCoroutine([]() -> eng::Task<> { (void)co_await Hud::hideMenuBot(); }());
+    frames(2);
+    world().destroyGameObject(caller);  // the task hiding the bar ends mid-slide
+    settle();
+    EXPECT_FALSE(Hud::menuBotShown());
+    EXPECT_EQ(count("HUD_TAVERN_BUTTON"), 0);
+    showBar();
+    ASSERT_TRUE(Hud::menuBotShown()) << "the next show brings the bar back";
+    EXPECT_DOUBLE_EQ(Hud::bottomRoot().y(), sys::screenHeight());
+}
+
 }  // namespace

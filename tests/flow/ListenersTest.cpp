@@ -168,3 +168,19 @@ TEST_F(ControllerTest, DownloadIconTaskGoesWithItsIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, ProgressTextTaskGoesWithItsText) {
+    const std::size_t before = engine().taskCount();
+    post(updateStatus(game::MsgUpdateStatus_Update_Start, 0, 4));
+    frames();
+    eng::GameObject text = world().getObjectByTag("updateObject");
+    ASSERT_TRUE(text.alive());
+    // An update that never reports its end: the text goes, and its task with it.
+    world().destroyGameObject(text);
+    frames();
+    EXPECT_EQ(engine().taskCount(), before);
+}
+
+}  // namespace

@@ -224,6 +224,13 @@ TEST_F(TitleTest, WithoutTheStoryFileTheTitleWaitsForever) {
     advance(60);
     EXPECT_FALSE(storyShown());
     EXPECT_TRUE(world().getObjectByTag("MainMenuLogo"));
+
+    // Nothing to play: no idle watcher wakes every frame for nothing.
+    const std::size_t tasks = engine().taskCount();
+    standin::Engine::reset();
+    state().missingFiles.clear();
+    MenuBackground::showLogo();
+    EXPECT_EQ(engine().taskCount(), tasks + 1);
 }
 
 TEST_F(TitleTest, TheRequestedStoryEndsInTheFirstHeroChoice) {

@@ -128,6 +128,18 @@ TEST_F(PlayerDetailsTest, AScreenChangeWhileTheImagesLoadClosesItWithoutASlideIn
     EXPECT_TRUE(gPopups.empty());
 }
 
+TEST_F(PlayerDetailsTest, AnOpenerGoneWhileTheImagesLoadTakesTheHalfBuiltSheetWithIt) {
+    state().set("image-load-frames", "5");
+    eng::GameObject opener = world().createGameObject();
+    opener.addCoroutine(
+        []() -> eng::Task<> { (void)co_await PlayerDetails::New("MidPopUps", 10, {}); }());
+    frames(1);
+    world().destroyGameObject(opener);  // the panel whose portrait was tapped goes
+    settle();
+    EXPECT_FALSE(shown()) << "no invisible sheet is left over the screen";
+    EXPECT_TRUE(gPopups.empty());
+}
+
 TEST_F(PlayerDetailsTest, AScreenChangeClosesItAlsoAfterOtherEvents) {
     open();
     game::receiver().Send(

@@ -125,6 +125,23 @@ TEST_F(PlayerInfoTest, TheActionPointLineShowsTheCountAloneWhenFullAndTheTimerBe
     EXPECT_EQ(p->apTimeText.text(), "01:00") << "the timer runs every frame";
 }
 
+TEST_F(PlayerInfoTest, TheCountAndTimeStayCentredOnTheBarAsTheCountGrows) {
+    state().set("ap", "9");
+    state().set("ap-max", "10");
+    auto p = build();
+    auto drawn = [](const eng::TextRaster& t) { return t.width() * t.drawnScale(); };
+    const double timeWidth = drawn(p->apTimeText);
+    auto centred = [&] { return 35 + (drawn(p->apCountText) - timeWidth) / 2; };
+    EXPECT_DOUBLE_EQ(p->apPair.x(), centred());
+
+    const double before = p->apPair.x();
+    state().set("ap-max", "100");
+    frames(1);
+    EXPECT_EQ(p->apCountText.text(), "9/100");
+    EXPECT_GT(p->apPair.x(), before) << "a wider count moves the pair";
+    EXPECT_DOUBLE_EQ(p->apPair.x(), centred());
+}
+
 TEST_F(PlayerInfoTest, AHeroIdOfZeroShowsHeroOne) {
     state().set("avatar", "0");
     auto p = build();

@@ -104,6 +104,20 @@ TEST_F(TutorialPopupTest, ABareTextOnItsOwnLayerOnlyTheEngineCloses) {
     EXPECT_TRUE(ended);
 }
 
+TEST_F(TutorialPopupTest, ABarWithNoLayerAfterItKeepsThePopupsLayer) {
+    state().texts["TUT_LOOK"] = "Look there";
+    start({"TUT_LOOK|", "0", "0", "2", "0", "", "0", "0", "Tutorial"});
+    advance(1);
+    eng::GameObject textObj = world().getObjectByTag("textObj");
+    ASSERT_EQ(textObj.drawables().size(), 1u);
+    eng::TextRaster text(textObj.drawables().front().id());
+    EXPECT_EQ(text.text(), "Look there");
+    EXPECT_EQ(text.layer(), "Tutorial");
+    hideOrder();
+    advance(1);
+    EXPECT_TRUE(ended);
+}
+
 TEST_F(TutorialPopupTest, ArrowPlacementByDirection) {
     struct Case {
         std::string direction;

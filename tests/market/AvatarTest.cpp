@@ -210,4 +210,18 @@ TEST_F(AvatarTest, ALoadThatEndsAfterTheWidgetIsGoneDoesNothing) {
     EXPECT_FALSE(weak.lock()) << "the record went with its root";
 }
 
+TEST_F(AvatarTest, AChangeWhoseImageNeverArrivesLeavesNoWaitBehindThePortrait) {
+    eng::GameObject parent = world().createGameObject();
+    settle();
+    const std::size_t tasksBefore = engine().taskCount();
+    auto a = Avatar::New(1, "Popups", 50, parent, 0, 0);
+    settle();
+    state().set("image-load-frames", "1000000");
+    a->changeAvatar(4);
+    a.reset();
+    world().destroyGameObject(parent);
+    frames(2);
+    EXPECT_EQ(engine().taskCount(), tasksBefore) << "the wait for the image went with the portrait";
+}
+
 }  // namespace

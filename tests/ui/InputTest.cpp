@@ -151,6 +151,20 @@ TEST_F(InputTest, ANewRequestClosesTheOpenOneSoOnlyItTakesTheAnswer) {
     EXPECT_EQ(engine().taskCount(), 0u);
 }
 
+TEST_F(InputTest, AReasonPopupDestroyedWhileItSlidesOutLeavesNoTaskBehind) {
+    state().invalidNames = {"Bad"};
+    auto first = ask();
+    type("Bad");
+    ASSERT_TRUE(reasonShown());
+    auto second = ask();  // the reason popup starts to slide out
+    frames(1);
+    world().destroyGameObject(world().getObjectByTag("GenericPopupInputReason"));
+    settle();
+    type("Kai");
+    EXPECT_EQ(log, (std::vector<std::string>{"success Kai"}));
+    EXPECT_EQ(engine().taskCount(), 0u);
+}
+
 TEST_F(InputTest, AnAnsweredRequestFinishesItsCallbackDespiteANewRequest) {
     auto first = Input::request("Name", 12);
     eng::GameObject clock = world().createGameObject();

@@ -73,6 +73,11 @@ TEST_F(TickerTest, RowScrollsAt80PxASecondAndRestartsOncePastTheLeftEdge) {
     advance(0.2);
     EXPECT_GT(t->textObj.x(), rightEdge() - 80 * 0.2);
     EXPECT_EQ(row(*t), (std::vector<std::string>{"Hello", "World"}));
+    // The list has not changed: the restart keeps the texts it had.
+    auto again = t->textObj.drawables();
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].id(), texts[0].id());
+    EXPECT_EQ(again[1].id(), texts[1].id());
 }
 
 TEST_F(TickerTest, AnEmptyRowDrawsNothingAndKeepsRestarting) {

@@ -162,6 +162,29 @@ TEST_F(ToolTipTest, CloseTwiceOrAfterTheTimerIsSafe) {
     EXPECT_EQ(engine().taskCount(), 0u);
 }
 
+TEST_F(ToolTipTest, CloseDuringAHideLetsItsFadeEndFirst) {
+    auto b = ToolTipPopup::New("Hi", "Popups", 10, parentAt(0, 0), {});
+    eng::RunIndyCoroutine(b->setVisible(true));
+    advance(0.5);
+    bool hideDone = false, closeDone = false;
+    auto hideInto = [b](bool* done) -> eng::Task<> {
+        co_await b->hide();
+        *done = true;
+    };
+    auto closeInto = [b](bool* done) -> eng::Task<> {
+        co_await b->close();
+        *done = true;
+    };
+    eng::RunIndyCoroutine(hideInto, &hideDone);
+    eng::RunIndyCoroutine(closeInto, &closeDone);
+    EXPECT_TRUE(b->gameobject.alive()) << "still fading out";
+    advance(0.5);
+    EXPECT_TRUE(hideDone);
+    EXPECT_TRUE(closeDone);
+    EXPECT_FALSE(b->gameobject.alive());
+    EXPECT_EQ(engine().taskCount(), 0u);
+}
+
 TEST_F(ToolTipTest, BubblesSitBesideThePointOrInsideTheBand) {
     // 1024 x 768 screen; the bubble's size from its rows.
     struct Case {

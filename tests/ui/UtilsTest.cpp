@@ -108,6 +108,11 @@ TEST_F(UtilsTest, FillsPrintfStyleDirectivesInOrderWithoutUsingTheTextAsAFormat)
         {"no directives", {1, 2}, "no directives"},
         {"%5s|%-5s|", {"ab", "cd"}, "   ab|cd   |"},
         {"%#s %0s", {"a", "b"}, "a b"},
+        // One whole character: a letter of several bytes stays whole, a code
+        // that is no printable character gives nothing.
+        {"%c.", {"\xC3\x89mile"}, "\xC3\x89."},
+        {"%c%c", {65, "b"}, "Ab"},
+        {"[%c][%c]", {0, 10}, "[][]"},
     };
     for (const auto& c : cases) EXPECT_EQ(Utils::FillText(c.text, c.values), c.want) << c.text;
 }
@@ -244,17 +249,6 @@ TEST_F(UtilsTest, TierStandingNeedsTheRunningEvent) {
     EXPECT_EQ(top->tier, 3);
     EXPECT_EQ(top->nextProgress, 0);
     EXPECT_TRUE(top->max);
-}
-
-TEST_F(UtilsTest, RoundsHalfUpAndUpperCasesTheFirstLetter) {
-    EXPECT_EQ(Utils::Round(2.5), 3);
-    EXPECT_EQ(Utils::Round(-2.5), -2);
-    EXPECT_DOUBLE_EQ(Utils::Round(1.234, 2), 1.23);
-    EXPECT_DOUBLE_EQ(Utils::Round(1.235, 1), 1.2);
-    EXPECT_EQ(Utils::FirstToUpper("sword"), "Sword");
-    EXPECT_EQ(Utils::FirstToUpper("Sword"), "Sword");
-    EXPECT_EQ(Utils::FirstToUpper("1st"), "1st");
-    EXPECT_EQ(Utils::FirstToUpper(""), "");
 }
 
 TEST_F(UtilsTest, ColoursDamageTypesAndWrapsSpans) {

@@ -86,7 +86,9 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
         tutorialStep = std::string(value);
         return true;
     }
-    if (key == "level") return read.number(level);
+    // Whole numbers read as such: a huge or fractional value cast to int is
+    // undefined, not just wrong.
+    if (key == "level") return read.whole(level);
     if (key == "gold") return read.number(gold);
     if (key == "diamonds") return read.number(diamonds);
     if (key == "name") return read.text(playerName);
@@ -145,10 +147,10 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
     if (const KeyResult r = flow.set(key, read)) return *r;
     if (const KeyResult r = hud.set(key, read)) return *r;
     if (key == "image-load-frames") {
-        double n = 0;
-        if (!parseNumber(value, n) || n < 0)
+        int frames = 0;
+        if (!parseWhole(value, frames) || frames < 0)
             return read.fail("not a frame count: " + std::string(value));
-        Engine::get().imageLoadFrames = int(n);
+        Engine::get().imageLoadFrames = frames;
         return true;
     }
     if (const KeyResult r = setBootState(*this, key, read)) return *r;

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 namespace standin {
 
@@ -54,20 +53,15 @@ struct ValueReader {
     bool flag(bool& field) const {
         return parseFlag(value, field) || fail("not on or off: " + std::string(value));
     }
-    /// A number, cut to the field's type.
-    template <class T>
-    bool number(T& field) const {
-        double n = 0;
-        if (!parseNumber(value, n)) return fail("not a number: " + std::string(value));
-        field = static_cast<T>(n);
-        return true;
+    bool number(double& field) const {
+        return parseNumber(value, field) || fail("not a number: " + std::string(value));
     }
-    /// A number of at least 0, cut to the field's type.
-    template <class T>
-    bool count(T& field) const {
-        double n = 0;
-        if (!parseNumber(value, n) || n < 0) return fail("not a count: " + std::string(value));
-        field = static_cast<T>(n);
+    /// A whole number of at least 0 (never a double cast to int: a huge one
+    /// would be undefined).
+    bool count(int& field) const {
+        int n = 0;
+        if (!parseWhole(value, n) || n < 0) return fail("not a count: " + std::string(value));
+        field = n;
         return true;
     }
     bool whole(int& field) const {
