@@ -23,7 +23,7 @@ namespace {
 eng::Task<> followProgress(eng::GameObject o, eng::TextRaster text, std::string updating) {
     // The step count is outside data: shown as numbers, never as a format.
     auto progress = [text, updating](const eng::Message& m) {
-        const int status = int(m.number("status", -1));
+        const int status = m.integer("status", -1);
         if (status == game::MsgUpdateStatus_Update_Processing) {
             text.changeText(updating + " " + std::to_string(long(m.number("current"))) + "/" +
                             std::to_string(long(m.number("total"))));
@@ -61,7 +61,7 @@ void showProgressText() {
 
 eng::Task<> listenForUpdates() {
     auto onStatus = [](const eng::Message& m) {
-        if (int(m.number("status", -1)) == game::MsgUpdateStatus_Update_Start &&
+        if (m.integer("status", -1) == game::MsgUpdateStatus_Update_Start &&
             m.number("total") > 3) {
             showProgressText();
         }
@@ -74,7 +74,7 @@ eng::Task<> listenForNewDay() {
     while (true) {
         eng::Message m =
             co_await eng::waitFor(game::receiver(), game::M_MsgRequestError_GetMsgTypeId());
-        const int type = int(m.number("type", -1));
+        const int type = m.integer("type", -1);
         if (type == game::MsgRequestError_NEW_DAY) {
             note("Hud.showNewDayPopup");
             co_await Hud::showNewDayPopup();

@@ -40,7 +40,7 @@ eng::Task<Result> answer() {
     while (true) {
         eng::Message m = co_await eng::waitFor(req);
         if (m.type == eng::MsgType::RequestSuccess) co_return Result{Outcome::Success, -1, {}};
-        const int type = int(m.number("type", -1));
+        const int type = m.integer("type", -1);
         if (type == game::MsgRequestError_TIMEOUT_ERROR) continue;
         const Outcome o =
             type == game::MsgRequestError_API_ERROR ? Outcome::ApiError : Outcome::OtherError;

@@ -1,6 +1,8 @@
 #include "native/Message.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace eng {
 
@@ -98,6 +100,20 @@ double Message::number(std::string_view key, double def) const {
         if (auto* b = std::get_if<bool>(v)) return *b ? 1 : 0;
     }
     return def;
+}
+
+int Message::integer(std::string_view key, int def) const {
+    const double v = number(key, std::nan(""));
+    if (!std::isfinite(v) || v != std::trunc(v)) return def;
+    if (v < double(std::numeric_limits<int>::min()) || v > double(std::numeric_limits<int>::max()))
+        return def;
+    return int(v);
+}
+
+std::uint64_t Message::id(std::string_view key, std::uint64_t def) const {
+    const double v = number(key, -1);
+    if (!std::isfinite(v) || v < 0 || v > 9007199254740992.0 || v != std::trunc(v)) return def;
+    return std::uint64_t(v);
 }
 
 bool Message::flag(std::string_view key, bool def) const {

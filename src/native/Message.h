@@ -98,6 +98,11 @@ struct Message {
     /// Typed reads; a missing field or one of another type gives the default.
     std::string text(std::string_view key, std::string_view def = {}) const;
     double number(std::string_view key, double def = 0) const;
+    /// A whole number; `def` also for a fraction, a non-finite value or one
+    /// outside int's range, so an outside value never makes a bad cast.
+    int integer(std::string_view key, int def = 0) const;
+    /// An id (images, objects): `def` unless a whole number from 0 to 2^53.
+    std::uint64_t id(std::string_view key, std::uint64_t def = 0) const;
     bool flag(std::string_view key, bool def = false) const;
     ObjectRef object(std::string_view key) const;
 };

@@ -140,7 +140,7 @@ Task<> Button::run(std::shared_ptr<Button> self) {
     // it took before still puts the up look back.
     eng::Predicate accept = [b](const Message& m) {
         if (b->enabled) return true;
-        const auto ev = TouchEvent(int(m.number("event")));
+        const auto ev = TouchEvent(m.integer("event", -1));
         return b->isDown && (ev == TouchEvent::Up || ev == TouchEvent::Cancel);
     };
     while (true) {
@@ -167,7 +167,7 @@ void Button::showDown(bool down) {
 }
 
 Task<> Button::handle(const Message& m) {
-    const auto ev = TouchEvent(int(m.number("event")));
+    const auto ev = TouchEvent(m.integer("event", -1));
     const bool release = ev == TouchEvent::Up || ev == TouchEvent::Cancel;
     const std::string tag = gameobject.tag();
     if (!enabled) {

@@ -34,7 +34,7 @@ Task<bool> g_WaitForResources(std::vector<eng::Drawable> graphics) {
         std::any_of(tracked.begin(), tracked.end(), [](const Tracked& t) { return !t.loaded; })) {
         eng::Message m =
             co_await eng::waitFor(game::engineReceiver(), eng::MsgType::DoneImageLoading);
-        const auto done = std::uint64_t(m.number("resourceImage"));
+        const auto done = m.id("resourceImage");
         for (auto& t : tracked) {
             if (t.id == done) t.loaded = true;
         }
