@@ -1,5 +1,7 @@
 #include "flow/ControllerPopups.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "flow/Hud.h"
@@ -128,10 +130,14 @@ eng::Task<> nameCancelled() {
 
 }  // namespace
 
+int nameMaxLength() {
+    const double n = game::getConstant("MAX_NAME_LENGTH", 16);
+    return std::isfinite(n) ? int(std::clamp(n, 1.0, 256.0)) : 16;
+}
+
 void requestName() {
     const std::string title = LOC("CHANGE_NAME");
-    const int maxLength = int(game::getConstant("MAX_NAME_LENGTH", 16));
-    auto request = Input::request(title, maxLength);
+    auto request = Input::request(title, nameMaxLength());
     Input* raw = request.get();
     request->onSuccess = [raw]() -> eng::Task<> {
         std::string name = raw->text.value_or("");

@@ -24,6 +24,9 @@ namespace ControllerPopups {
 [[nodiscard]] eng::Task<> changeNameError(std::string reason);
 /// Opens the name keyboard; returns at once.
 void requestName();
+/// The longest name the keyboard takes: the tuning number "MAX_NAME_LENGTH",
+/// kept within 1..256 (16 when it is missing or not a number).
+int nameMaxLength();
 /// The content-download error notice with its retry.
 [[nodiscard]] eng::Task<> dlcError();
 /// The tooltip of the download status icon.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "flow/ControllerPopups.h"
 #include "flow/Requests.h"
 #include "market/Avatar.h"
 #include "native/GameHud.h"
@@ -269,7 +270,7 @@ void PlayerDetails::updateName() {
 }
 
 Task<> PlayerDetails::changeName() {
-    auto input = Input::request(LOC("CHANGE_NAME"), int(game::getConstant("MAX_NAME_LENGTH")));
+    auto input = Input::request(LOC("CHANGE_NAME"), ControllerPopups::nameMaxLength());
     Input* in = input.get();
     std::weak_ptr<PlayerDetails> sheet = weak_from_this();
     input->onSuccess = [in, sheet]() -> Task<> {

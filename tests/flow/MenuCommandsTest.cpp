@@ -2,6 +2,7 @@
 // popups and reveals they open.
 
 #include "ControllerFixture.h"
+#include "flow/ControllerPopups.h"
 #include "tower/FloorMap.h"
 
 namespace {
@@ -180,6 +181,20 @@ TEST_F(ControllerTest, ACancelledNameKeyboardStoresAnEmptyNameAndGoesOn) {
     EXPECT_TRUE(callsNamed("updateName").empty());
     go("INPUT", "other");
     EXPECT_TRUE(callsNamed("showTextKeyboard").size() == 1);
+}
+
+TEST_F(ControllerTest, TheNameKeyboardsLimitStaysInRangeWhateverTheTuningSays) {
+    struct Case {
+        const char* constant;  // nullptr: not set
+        const char* limit;
+    };
+    const Case cases[] = {{nullptr, "16"}, {"12", "12"}, {"0", "1"}, {"1e300", "256"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.constant ? c.constant : "unset");
+        state().constants.clear();
+        if (c.constant) state().set("constant.MAX_NAME_LENGTH", c.constant);
+        EXPECT_EQ(ControllerPopups::nameMaxLength(), std::stoi(c.limit));
+    }
 }
 
 TEST_F(ControllerTest, ANoticeShowsAnyOtherTextWithOK) {
