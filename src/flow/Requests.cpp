@@ -33,13 +33,15 @@ struct Slot {
     Result result;
 };
 
-eng::Task<Result> answer() {
+eng::Task<Result> answer(std::vector<eng::WaitClause> cancelledBy) {
     eng::WaitRequest req;
     req.add(game::receiver(), eng::MsgType::RequestSuccess);
     req.add(game::receiver(), eng::MsgType::RequestError);
+    for (auto& c : cancelledBy) req.clauses.push_back(std::move(c));
     while (true) {
         eng::Message m = co_await eng::waitFor(req);
         if (m.type == eng::MsgType::RequestSuccess) co_return Result{Outcome::Success, -1, {}};
+        if (m.type != eng::MsgType::RequestError) co_return Result{Outcome::Cancelled, -1, {}};
         const int type = m.integer("type", -1);
         if (type == game::MsgRequestError_TIMEOUT_ERROR) continue;
         const Outcome o =
@@ -50,14 +52,15 @@ eng::Task<Result> answer() {
 
 // Free-standing, so the answer is taken even when the caller is gone; only
 // the engine's world reset ends it early, and that resets the queue too.
-eng::Task<> run(std::shared_ptr<Slot> slot, std::function<void()> action, unsigned long ticket) {
+eng::Task<> run(std::shared_ptr<Slot> slot, std::function<void()> action,
+                std::vector<eng::WaitClause> cancelledBy, unsigned long ticket) {
     while (queue().serving != ticket) {
         auto myTurn = [ticket](const eng::Message& m) {
             return m.text("eventMessage") == "REQUEST_TURN" && m.number("ticket") == double(ticket);
         };
         co_await eng::waitFor(queue().signals.receiver(), eng::MsgType::GameObjectEvent, myTurn);
     }
-    eng::Task<Result> answered = answer();
+    eng::Task<Result> answered = answer(std::move(cancelledBy));
     if (action) action();
     slot->result = co_await std::move(answered);
     slot->done = true;
@@ -73,10 +76,19 @@ eng::Task<> run(std::shared_ptr<Slot> slot, std::function<void()> action, unsign
 }  // namespace
 
 eng::Task<Result> request(std::function<void()> action) {
+    return request(std::move(action), {});
+}
+
+eng::Task<Result> request(std::function<void()> action, std::vector<eng::WaitClause> cancelledBy) {
+    for (const auto& c : cancelledBy) {
+        // A clause of the answers' own types would be read as that answer.
+        game::Assert(c.type != eng::MsgType::RequestSuccess && c.type != eng::MsgType::RequestError,
+                     "Requests::request: a cancelling answer of a request answer's type");
+    }
     Queue& q = queue();
     const unsigned long ticket = q.nextTicket++;
     auto slot = std::make_shared<Slot>();
-    eng::RunIndyCoroutine(run(slot, std::move(action), ticket));
+    eng::RunIndyCoroutine(run(slot, std::move(action), std::move(cancelledBy), ticket));
     if (!slot->done) {
         auto mine = [ticket](const eng::Message& m) {
             return m.text("eventMessage") == "REQUEST_DONE" && m.number("ticket") == double(ticket);
@@ -91,6 +103,11 @@ eng::Task<Result> request(void (*action)(std::string_view), std::string arg) {
         if (action) action(arg);
     };
     co_return co_await request(std::move(call));
+}
+
+eng::WaitClause storePurchaseFailed() {
+    return {game::engineReceiver(), eng::MsgType::BoughtItem,
+            [](const eng::Message& m) { return !m.flag("success_", true); }};
 }
 
 int pending() {

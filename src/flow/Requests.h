@@ -13,7 +13,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "native/Message.h"
 #include "native/Task.h"
 
 namespace Requests {
@@ -22,6 +24,7 @@ enum class Outcome {
     Success,
     ApiError,    // the server refused; `reason` says why
     OtherError,  // new day, banned account, network: handled elsewhere
+    Cancelled,   // an answer of `cancelledBy` came first (a store purchase the player gave up)
 };
 
 struct Result {
@@ -40,6 +43,19 @@ struct Result {
 /// so none sits as a temporary in the caller's co_await (which GCC 12
 /// mishandles when it captures a text).
 [[nodiscard]] eng::Task<Result> request(void (*action)(std::string_view), std::string arg);
+
+/// As the first form, for requests that another answer may end first: a
+/// message matching one of `cancelledBy` ends the wait with `Cancelled`.
+/// Clauses see every message of their type at their receiver, so their
+/// predicates pick the answers that end the request; they name other types
+/// than the request answers themselves.
+[[nodiscard]] eng::Task<Result> request(std::function<void()> action,
+                                        std::vector<eng::WaitClause> cancelledBy);
+
+/// The store's answer to a purchase that failed or was given up there:
+/// `MsgBoughtItem` with `success_` false on the engine receiver. A bought
+/// item (`success_` true) still waits for the server's answer.
+eng::WaitClause storePurchaseFailed();
 
 /// Requests asked for and not answered yet, the running one included.
 int pending();

@@ -25,12 +25,14 @@ struct AvatarRecord {
     int damage_type = 0;
 };
 
-/// A skill: its localized name and description and its icon frame.
+/// A skill: its localized name and description and its icon frame, and
+/// the player level that unlocks it (0: from the start).
 struct SkillRecord {
     int id = 0;
     std::string name;
     std::string desc;
     std::string icon;
+    int unlockLevel = 0;
 };
 
 /// The black-market package the market badge counts. `price` 0: none on sale.
