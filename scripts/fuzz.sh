@@ -39,7 +39,7 @@ for target in "$out"/targets/*; do
         status=1
         break
     fi
-    grep -E '^stat::number_of_executed_units|^#[0-9]+ +DONE' "$out/$name.log" | tail -n 1 || true
+    grep -aE '^stat::number_of_executed_units|^#[0-9]+ +DONE' "$out/$name.log" | tail -n 1 || true
 done
 [ $status -eq 0 ] && echo "fuzz: no findings"
 exit $status
