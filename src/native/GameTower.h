@@ -21,6 +21,8 @@
 #include "native/Game.h"
 #include "native/GameFlow.h"
 #include "native/GameHud.h"
+#include "native/GameMissionRoad.h"
+#include "native/Pvp.h"
 #include "native/Scene.h"
 
 namespace game {
@@ -85,8 +87,6 @@ MapPosition getPlayerPosition();
 /// Whether the player walks on screen; the front end says when a walk starts
 /// and when it has ended.
 void setPlayerMoving(bool moving);
-bool playerMoving();
-bool floorMapEnabled();
 /// A tile was tapped: the native layer moves the player when it can and
 /// answers with "FLOORMAP" "update"; any other tap is ignored.
 void tilePressed(int column, int row);
@@ -107,11 +107,11 @@ bool isDebugBuild();
 int getCurrentFloorNumber();
 bool isFloorComplete();
 bool canClimbFloor();
-bool isMissionFullyComplete();
 /// Builds the next floor; answered by "FLOORMAP" "climb".
 void climbFloor();
-// `completeMission` (GameHud.h) is answered by "POPUP" "mission_complete".
-std::string getCurrentMissionName();
+// `completeMission` (GameHud.h) is answered by "POPUP" "mission_complete";
+// `isMissionFullyComplete`, `floorMapEnabled`, `playerMoving` and
+// `getCurrentMissionName` are declared in GameMissionRoad.h.
 std::string getCurrentMissionLevelInfo();
 /// A fight has been found on the player's tile.
 bool monsterFound();
@@ -121,17 +121,8 @@ int getNumWarnings();
 int getMaxWarnings();
 
 // PVP floors.
-inline constexpr int PVP_INCOMPLETE = 0;
-inline constexpr int PVP_WIN = 1;
-inline constexpr int PVP_LOSS = 2;
-/// One battle of a PVP mission, one per floor.
-struct BattleStateRecord {
-    int state = PVP_INCOMPLETE;
-    double points = 0;
-    std::string opponentId;
-};
+// (`BattleStateRecord`, its states and `getCurrentFloorBattleState`: Pvp.h.)
 std::vector<BattleStateRecord> getMissionBattleStates();
-BattleStateRecord getCurrentFloorBattleState();
 /// The opponent of this PVP floor, as the floor title names them.
 std::string getCurrentFloorPlayerName();
 bool inTraining();

@@ -81,6 +81,8 @@ struct MapState {
     GameObject killStreakAnimObj;
 };
 
+void completionCheck();
+
 MapState& st() {
     return eng::worldState<MapState>();
 }
@@ -295,7 +297,7 @@ Task<> showKeyAnim(std::shared_ptr<FloorMapTile> tile) {
     game::playSfx("audio/sfx/backpack.wav", 0.35);
     switchBackOn(wasOn);
     game::tutorialSignal("CHEST_KEY_COLLECT");
-    checkComplete();
+    completionCheck();
 }
 
 Task<> showItemAnim(std::shared_ptr<FloorMapTile> tile) {
@@ -316,7 +318,7 @@ Task<> showItemAnim(std::shared_ptr<FloorMapTile> tile) {
     game::playSfx("audio/sfx/item_collect.wav", 0.35);
     switchBackOn(wasOn);
     game::tutorialSignal("CHEST_ITEM_COLLECT_" + name);
-    checkComplete();
+    completionCheck();
 }
 
 // ---------------------------------------------------------------- torch
@@ -335,7 +337,7 @@ void updateTorchScale() {
 Task<> walkEnded(int showing) {
     if (!same(showing)) co_return;
     game::setPlayerMoving(false);
-    checkComplete();
+    completionCheck();
 }
 
 // ---------------------------------------------------------------- questions
@@ -923,7 +925,7 @@ Task<> update(bool animateMovement) {
     if (!same(showing)) co_return;
     m.lastPos = pos;
     if (game::inPVP()) refreshMarks();
-    checkComplete();
+    completionCheck();
     game::playerMovementOver();
 }
 
@@ -1048,7 +1050,8 @@ Task<> collectLoot() {
     co_return;
 }
 
-void checkComplete() {
+namespace {
+void completionCheck() {
     auto& m = st();
     if (!mapShown()) return;
     if (!game::floorMapEnabled() || game::playerMoving() || game::monsterFound() ||
@@ -1071,6 +1074,12 @@ void checkComplete() {
         m.popupShowing = true;
         eng::RunIndyCoroutine(askClimb(showing));
     }
+}
+}  // namespace
+
+Task<> checkComplete() {
+    completionCheck();
+    co_return;
 }
 
 // ---------------------------------------------------------------- warnings

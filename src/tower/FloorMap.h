@@ -49,8 +49,9 @@ void enable(bool showMap = true);
 void showFloorNumber();
 /// Picks up what lies on the player's tile (after a fight, a found hero).
 [[nodiscard]] eng::Task<> collectLoot();
-/// Asks to complete the mission or to climb the floor when either is due.
-void checkComplete();
+/// Asks to complete the mission or to climb the floor when either is due;
+/// returns at once (the question runs in a task of its own).
+[[nodiscard]] eng::Task<> checkComplete();
 /// True while no floor change plays.
 bool canClimb();
 /// The tile widget of a cell; none outside the floor or without a map.

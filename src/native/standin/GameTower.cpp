@@ -142,6 +142,10 @@ const std::vector<std::pair<std::string, std::string>>& towerStateKeys() {
          "H shards, M monster, L lore page, + healing shrine, A altar, V hero, O obstacle; all "
          "floors of a mission have one size (without any, two floors of 7 x 7 hold one of each)"},
         {"mission-name TEXT", "the running mission's name (the floor title)"},
+        {"floor-map on|off", "the floor map takes taps (also set by enableFloorMap)"},
+        {"player-moving on|off", "the player walks between tiles"},
+        {"mission-fully-complete on|off", "nothing is left to find on the mission"},
+        {"battle-state incomplete|win|loss", "the PVP battle of the current floor"},
         {"floor-hero N", "the hero a V cell holds"},
         {"floor-warnings N", "the wizard warnings given on this floor"},
         {"floor-max-warnings N", "the wizard warnings allowed"},
@@ -177,13 +181,20 @@ KeyResult TowerState::set(std::string_view key, const ValueReader& read) {
         grids[n] = std::move(rows);
         return true;
     }
+    auto battle = [&](int floorNumber) {
+        if (value == "incomplete") return battles[floorNumber] = game::PVP_INCOMPLETE, true;
+        if (value == "win") return battles[floorNumber] = game::PVP_WIN, true;
+        if (value == "loss") return battles[floorNumber] = game::PVP_LOSS, true;
+        return read.fail(std::string(key) + " takes incomplete, win or loss");
+    };
     if (key.starts_with("floor-battle.")) {
         if (!numbered("floor-battle.", n)) return read.fail("floor-battle.N takes a floor number");
-        if (value == "incomplete") return battles[n] = game::PVP_INCOMPLETE, true;
-        if (value == "win") return battles[n] = game::PVP_WIN, true;
-        if (value == "loss") return battles[n] = game::PVP_LOSS, true;
-        return read.fail("floor-battle.N takes incomplete, win or loss");
+        return battle(n);
     }
+    if (key == "battle-state") return battle(std::max(1, floor));
+    if (key == "floor-map") return read.flag(mapEnabled);
+    if (key == "player-moving") return read.flag(walking);
+    if (key == "mission-fully-complete") return read.flag(forcedComplete);
     if (key.starts_with("floor-opponent.")) {
         if (!numbered("floor-opponent.", n))
             return read.fail("floor-opponent.N takes a floor number");
@@ -616,7 +627,7 @@ bool canClimbFloor() {
 }
 bool isMissionFullyComplete() {
     auto& t = tower();
-    return t.completed.count(t.floorCount()) > 0;
+    return t.forcedComplete || t.completed.count(t.floorCount()) > 0;
 }
 void climbFloor() {
     gameState().record("climbFloor");
@@ -655,7 +666,7 @@ std::vector<BattleStateRecord> getMissionBattleStates() {
     for (int i = 1; i <= t.floorCount(); ++i) {
         BattleStateRecord b;
         if (auto it = t.battles.find(i); it != t.battles.end()) b.state = it->second;
-        if (auto it = t.opponents.find(i); it != t.opponents.end()) b.opponentId = it->second;
+        if (auto it = t.opponents.find(i); it != t.opponents.end()) b.player_id = it->second;
         out.push_back(b);
     }
     return out;

@@ -36,6 +36,8 @@ struct TowerState {
     double goldPerPile = 25;
     double shardsPerPile = 5;
     bool debugBuild = false;
+    /// Nothing is left to find, whatever the floors say.
+    bool forcedComplete = false;
     int numWarnings = 0;
     int maxWarnings = 3;
 
