@@ -60,18 +60,13 @@ const std::vector<std::pair<std::string, std::string>>& roadStateKeys() {
          "a lore book of SIZE pages; PAGE (default 1) is the one found"},
         {"altar-item TEXT", "the name of the item the altar asks for"},
         {"altar-name TEXT", "the text of the altar's notice"},
-        {"floor-map on|off", "the floor map takes taps (also set by enableFloorMap)"},
-        {"player-moving on|off", "the player walks between tiles"},
-        {"mission-fully-complete on|off", "nothing is left to find on the mission"},
         {"avatar-cooldown N", "turns left on the hero skill (0: ready)"},
         {"avatar-cooldown-turns N", "the cooldown the hero-skill move starts"},
         {"shrine-heal N", "the hit points a healing shrine restores"},
         {"monster wizard|dragon|none", "the kind of the monster fought"},
         {"monster-sfx ID", "the monster's sound id (\"santa\", \"elf\"; \"\" none)"},
-        {"mission-name TEXT", "the running mission's name"},
         {"pvp-opponent AVATAR:TITLE:NAME", "the PVP opponent met: hero, PVP title, display name"},
         {"pvp-monster-rank N", "the PVP opponent's rank"},
-        {"battle-state incomplete|win|loss", "the battle of the current PVP floor"},
     };
     return keys;
 }
@@ -89,9 +84,6 @@ KeyResult RoadState::set(std::string_view key, const ValueReader& read) {
     }
     if (key == "altar-item") return read.text(altarItemName);
     if (key == "altar-name") return read.text(altarName);
-    if (key == "floor-map") return read.flag(floorMapEnabled);
-    if (key == "player-moving") return read.flag(playerMoving);
-    if (key == "mission-fully-complete") return read.flag(missionFullyComplete);
     if (key == "avatar-cooldown") return read.count(avatarCooldown);
     if (key == "avatar-cooldown-turns") return read.count(avatarCooldownTurns);
     if (key == "shrine-heal") return read.number(shrineHeal);
@@ -103,7 +95,6 @@ KeyResult RoadState::set(std::string_view key, const ValueReader& read) {
         return true;
     }
     if (key == "monster-sfx") return read.text(monsterSfx);
-    if (key == "mission-name") return read.text(missionName);
     if (key == "pvp-opponent") {
         const auto f = fields(value);
         game::PVPPlayerRecord r = pvpOpponent;
@@ -114,18 +105,6 @@ KeyResult RoadState::set(std::string_view key, const ValueReader& read) {
         return true;
     }
     if (key == "pvp-monster-rank") return read.whole(pvpMonsterRank);
-    if (key == "battle-state") {
-        if (value == "incomplete") {
-            battleState.state = game::PVP_INCOMPLETE;
-        } else if (value == "win") {
-            battleState.state = game::PVP_WIN;
-        } else if (value == "loss") {
-            battleState.state = game::PVP_LOSS;
-        } else {
-            return read.fail("battle-state takes incomplete, win or loss");
-        }
-        return true;
-    }
     return std::nullopt;
 }
 
@@ -173,16 +152,6 @@ std::string getAltarName() {
     return road().altarName;
 }
 
-bool floorMapEnabled() {
-    return road().floorMapEnabled;
-}
-bool playerMoving() {
-    return road().playerMoving;
-}
-bool isMissionFullyComplete() {
-    return road().missionFullyComplete;
-}
-
 int getAttackCooldown(int move) {
     return move == Formulas_CombatMove_Avatar ? road().avatarCooldown : 0;
 }
@@ -212,17 +181,11 @@ bool monsterIsDragon() {
 std::string getMonsterSfxId() {
     return road().monsterSfx;
 }
-std::string getCurrentMissionName() {
-    return road().missionName;
-}
 int getPVPMonsterRank() {
     return road().pvpMonsterRank;
 }
 PVPPlayerRecord getCurrentPVPPlayer() {
     return road().pvpOpponent;
-}
-BattleStateRecord getCurrentFloorBattleState() {
-    return road().battleState;
 }
 
 }  // namespace game
