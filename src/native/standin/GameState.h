@@ -17,6 +17,8 @@
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
 #include "native/standin/Parse.h"
+#include "native/standin/TowerState.h"
+#include "native/standin/RoadState.h"
 
 namespace standin {
 
@@ -92,6 +94,10 @@ struct GameState {
 
     // The arsenal, attack skills and the storage purchase (GameArmory.h).
     ArmoryState armory;
+    // The tower: the floors of the mission and the player's walk (GameTower.h).
+    TowerState tower;
+    // The mission road: lore, altars, the hero skill, the monster (GameMissionRoad.h).
+    RoadState road;
 
     // PVP: the running event (`id` -1: none) and the player's standing.
     game::PVPEventRecord pvpEvent;
