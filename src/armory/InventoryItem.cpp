@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "native/Game.h"
+#include "native/GameTower.h"
 #include "native/GameUi.h"
 #include "ui/ActionHelper.h"
 #include "ui/Button.h"

@@ -176,10 +176,9 @@ bool hasItem(int kindId);
 bool firstFuseSeen();
 void setFirstFuseSeen(bool seen);
 
-// Tile effects and builds.
+// Tile effects (whether the build is a debug one: GameTower.h).
 /// Starts the wiggle tween on the object; gives its handle.
 int wiggle(eng::GameObject object);
 void killTweens(int handle);
-bool isDebugBuild();
 
 }  // namespace game

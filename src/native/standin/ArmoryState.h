@@ -59,7 +59,6 @@ struct ArmoryState {
     std::map<int, std::string> kindSprites;
     int lastSelected = -1;
     bool firstFuseSeen = false;
-    bool debugBuild = false;
     std::string itemSort = "ALL";
     std::string skillSort = "ALL";
     int nextTween = 0;

@@ -220,7 +220,6 @@ const std::vector<std::pair<std::string, std::string>>& armoryStateKeys() {
         {"attack-skill ID:SLOT:COOLDOWN", "adds an attack skill the player owns"},
         {"last-item ID", "the item last selected (-1: none)"},
         {"first-fuse-seen on|off", "the first-fuse hint has been shown"},
-        {"debug-build on|off", "a debug build (tiles show item ids)"},
         {"store-answer bought|cancelled", "how the next storage purchase ends in the store"},
         {"dismantle-answer success|fail", "how the next batch dismantles end"},
     };
@@ -297,7 +296,6 @@ KeyResult ArmoryState::set(std::string_view key, const ValueReader& read) {
     }
     if (key == "last-item") return read.whole(lastSelected);
     if (key == "first-fuse-seen") return read.flag(firstFuseSeen);
-    if (key == "debug-build") return read.flag(debugBuild);
     if (key == "store-answer") {
         if (value != "bought" && value != "cancelled")
             return read.fail("store-answer takes bought or cancelled");
@@ -766,9 +764,6 @@ int wiggle(eng::GameObject object) {
 }
 void killTweens(int handle) {
     gameState().armory.tweens.erase(handle);
-}
-bool isDebugBuild() {
-    return gameState().armory.debugBuild;
 }
 
 }  // namespace game
