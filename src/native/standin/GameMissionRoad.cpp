@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "native/GameHud.h"
+#include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
 
 namespace standin {
@@ -23,6 +24,34 @@ std::vector<std::string_view> fields(std::string_view v) {
         start = at + 1;
     }
 }
+
+// The covers into combat: the versus card's in-part reaches its star markers
+// on its way; the stars and the hero-skill button's animations.
+const bool kRoadGraphics = [] {
+    constexpr const char* kTransitions = "xml_bin/anim_transitions.bin";
+    for (const char* n : {"battle_transition_fade_out", "battle_transition_fade_in",
+                          "pvp_transition_fade_out", "pvp_transition_fade_in"}) {
+        AnimDesc d;
+        d.duration = 1;
+        d.w = 1024;
+        d.h = 768;
+        d.images = {std::string("gfx/transitions/") + n};
+        d.layers = {"player",        "player_02",    "enemy",          "enemy_02",
+                    "name_player",   "rank_player",  "name_enemy",     "rank_enemy",
+                    "stars_player",  "stars_enemy",  "name_player_02", "rank_player_02",
+                    "name_enemy_02", "rank_enemy_02"};
+        if (std::string_view(n) == "pvp_transition_fade_out")
+            d.markers = {{"play_stars", 0.4}, {"play_stars_out", 0.8}};
+        setAnimDesc(kTransitions, n, d);
+    }
+    for (int count = 1; count <= 9; ++count) {
+        for (const char* part : {"_in", "_out"})
+            setImageAnim(kTransitions, "star_0" + std::to_string(count) + part, 0.3, false, 120,
+                         40);
+    }
+    return true;
+}();
+
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& roadStateKeys() {
