@@ -236,7 +236,7 @@ TEST_F(MissionRoadTest, SleepTutorialOnlyLowOnHealthWithNothingOpenOutsidePVP) {
         toTower();
         go("TRANSITION", "from_tower_to_combat");
         state().hud.hp = c.hp;
-        state().road.missionFullyComplete = c.complete;
+        state().set("mission-fully-complete", c.complete ? "on" : "off");
         FloorMap::setPopupShowing(c.popup);
         takeCalls();
         go("TRANSITION", "from_combat_to_tower");
