@@ -17,6 +17,7 @@
 #include "native/Game.h"
 #include "native/GameFlow.h"
 #include "native/GameHud.h"
+#include "native/GameMissionRoad.h"
 #include "native/GameUi.h"
 
 namespace game {
@@ -136,7 +137,6 @@ void setItemKindViewed(int itemId);
 std::string getItemSpriteName(int itemId, bool large);
 
 // The end of a mission.
-std::string getCurrentMissionName();
 double getXPGained();
 double getTargetXP(int level);
 std::string getLevelUpText(int level);

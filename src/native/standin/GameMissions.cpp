@@ -238,9 +238,13 @@ const std::vector<std::pair<std::string, std::string>>& missionStateKeys() {
         {"dlc-reset on|off", "the downloaded content needs a restart"},
         {"dlc-processing on|off", "a content download runs"},
         {"disk-full on|off", "no room for the content"},
-        {"mission-name TEXT", "the running mission's name"},
         {"mission-key ITEM:KIND:found|lost", "adds a key of the running mission (none: clears)"},
-        {"result.xp|gold|shards|dust|tp|diamonds N", "what the running mission won"},
+        {"result.xp N", "the experience the running mission won"},
+        {"result.gold N", "the gold it won"},
+        {"result.shards N", "the shards it won"},
+        {"result.dust N", "the dust it won"},
+        {"result.tp N", "the team points it won"},
+        {"result.diamonds N", "the diamonds it won"},
         {"result.tip TEXT", "the tip the verified popup shows"},
         {"target-xp.LEVEL N", "the experience a level needs (default 100 x level)"},
         {"level-up-text.LEVEL TEXT", "the reward text of a level"},
@@ -326,7 +330,6 @@ KeyResult MissionState::set(std::string_view key, const ValueReader& read) {
     if (key == "dlc-reset") return read.flag(needsReset);
     if (key == "dlc-processing") return read.flag(processingDLC);
     if (key == "disk-full") return read.flag(diskFull);
-    if (key == "mission-name") return read.text(currentName);
     if (key == "mission-key") {
         auto& keys = gameState().missionKeys;
         if (value == "none") {
@@ -578,9 +581,6 @@ std::string getItemSpriteName(int itemId, bool large) {
     return "gfx/items/item_" + std::to_string(itemId) + (large ? "_large" : "");
 }
 
-std::string getCurrentMissionName() {
-    return ms().currentName;
-}
 double getXPGained() {
     return ms().result.xp;
 }

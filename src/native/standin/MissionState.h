@@ -67,7 +67,6 @@ struct MissionState {
     int selected = -1;
 
     // The running mission's end.
-    std::string currentName = "The Old Keep";
     MissionResult result;
     std::map<int, double> targetXp;  // per level; absent: 100 x level
     std::map<int, std::string> levelUpTexts;
