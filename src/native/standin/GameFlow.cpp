@@ -232,6 +232,7 @@ void verifyMissionData(std::string_view transition) {
     standin::gameState().missions.settle();
     standin::gameState().inTower = false;
     flow().inCombat = false;
+    standin::gameState().tower.leave();
     post(eng::Message(MsgType::Menu)
              .set("command_", "TRANSITION")
              .set("param_", transition)
@@ -248,13 +249,6 @@ std::string getBGAnim() {
 }
 std::string getFGAnim() {
     return flow().fgAnim;
-}
-void enableFloorMap(bool on) {
-    standin::gameState().record("enableFloorMap", on);
-    standin::gameState().road.floorMapEnabled = on;
-}
-void setFloorMapAutoUnlock(bool on) {
-    standin::gameState().record("setFloorMapAutoUnlock", on);
 }
 void createMonster(std::string_view id) {
     standin::gameState().record("createMonster", id);
