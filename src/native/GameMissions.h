@@ -18,6 +18,7 @@
 #include "native/GameFlow.h"
 #include "native/GameHud.h"
 #include "native/GameMissionRoad.h"
+#include "native/GameTower.h"
 #include "native/GameUi.h"
 
 namespace game {
@@ -149,15 +150,8 @@ double getTPEarned();
 double getGemReward();
 std::string getProTip();
 
-// Adverts by placement.
-bool adEnabled(std::string_view placement);
-std::string adParam(std::string_view placement);
-std::string adName(std::string_view placement);
-bool isAdLoaded(std::string_view placement, std::string_view param);
-/// Shows a loaded advert; `MsgAdDidDismiss` or `MsgAdDidFail` follows.
-void showAd(std::string_view placement, std::string_view param);
-void loadAd(std::string_view placement, std::string_view param);
-/// The full-screen advert network, as `MsgAdDidDismiss` and `MsgAdDidFail` name it (`type`).
+/// The full-screen advert network, as `MsgAdDidDismiss` and `MsgAdDidFail`
+/// name it (`type`); the placements' queries are in GameTower.h.
 inline constexpr int FULLSCREEN = 2;
 
 }  // namespace game

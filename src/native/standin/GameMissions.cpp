@@ -251,8 +251,6 @@ const std::vector<std::pair<std::string, std::string>>& missionStateKeys() {
         {"level-up-skills.LEVEL ID,ID", "the reward skills of a level"},
         {"item-viewed ID", "the kind of item ID has been seen"},
         {"item-sprite.ID PATH", "the picture of item ID"},
-        {"ad off|on|loaded", "the mission advert placement: off, on, or on with one loaded"},
-        {"ad-name NAME", "the placement's advert network (adcolony waits for its answer)"},
     };
     return keys;
 }
@@ -381,14 +379,6 @@ KeyResult MissionState::set(std::string_view key, const ValueReader& read) {
         itemSprites[a] = std::string(value);
         return true;
     }
-    if (key == "ad") {
-        if (value != "off" && value != "on" && value != "loaded")
-            return read.fail("ad takes off, on or loaded");
-        adEnabled = value != "off";
-        adLoaded = value == "loaded";
-        return true;
-    }
-    if (key == "ad-name") return read.text(adName);
     return std::nullopt;
 }
 
@@ -617,30 +607,6 @@ double getGemReward() {
 }
 std::string getProTip() {
     return ms().result.tip;
-}
-
-bool adEnabled(std::string_view) {
-    return ms().adEnabled;
-}
-std::string adParam(std::string_view placement) {
-    return std::string(placement) + "_param";
-}
-std::string adName(std::string_view) {
-    return ms().adName;
-}
-bool isAdLoaded(std::string_view, std::string_view) {
-    return ms().adLoaded;
-}
-void showAd(std::string_view placement, std::string_view param) {
-    gameState().record("showAd", placement, param);
-    ms().adLoaded = false;
-    const int network = ms().adName == "adcolony" ? ADCOLONY : FULLSCREEN;
-    standin::Engine::get().postNextFrame(gameState().engineReceiverId,
-                                         MsgAdDidDismiss(network, "true"));
-}
-void loadAd(std::string_view placement, std::string_view param) {
-    gameState().record("loadAd", placement, param);
-    ms().adLoaded = true;
 }
 
 }  // namespace game

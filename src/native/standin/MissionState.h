@@ -76,11 +76,6 @@ struct MissionState {
     /// Items the settled missions gave the player, in order.
     std::vector<int> wonItems;
 
-    // Adverts of the placement "dungeon_enter_exit".
-    bool adEnabled = false;
-    bool adLoaded = false;
-    std::string adName = "fullscreen";
-
     MissionState();
     /// The missions of a type in index order.
     std::vector<const StandinMission*> ofType(int type) const;
