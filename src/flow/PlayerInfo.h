@@ -37,9 +37,24 @@ struct PlayerInfoParams {
     bool hideSkillButton = false;
 };
 
+/// The stash drawer hanging from the panel on the tower map and in combat:
+/// its button drops the in-mission stash over the map and lifts it again.
+/// (Outside the class, so that `std::optional` sees it complete.)
+struct PlayerInfoDrawer {
+    eng::GameObject gameobject;      // "InventoryDrawer"
+    eng::Sprite background;          // removed while the drawer is hidden
+    std::shared_ptr<Button> button;  // "INVENTORY_BUTTON"
+    double travel = 0;
+    std::shared_ptr<InventoryMenu::Stash> stash;  // the open stash
+    bool inventoryEnabled = true;
+    /// An open or close under way: the back key then does nothing more.
+    bool busy = false;
+};
+
 class PlayerInfo : public std::enable_shared_from_this<PlayerInfo> {
   public:
     using Params = PlayerInfoParams;
+    using Drawer = PlayerInfoDrawer;
 
     /// One bar: the fill, its frame, icon, text and tooltip.
     struct Bar {
@@ -78,18 +93,6 @@ class PlayerInfo : public std::enable_shared_from_this<PlayerInfo> {
         bool locked = false;
         bool frozen = false;
         bool paralyzed = false;
-    };
-    /// The stash drawer hanging from the panel on the tower map and in combat:
-    /// its button drops the in-mission stash over the map and lifts it again.
-    struct Drawer {
-        eng::GameObject gameobject;      // "InventoryDrawer"
-        eng::Sprite background;          // removed while the drawer is hidden
-        std::shared_ptr<Button> button;  // "INVENTORY_BUTTON"
-        double travel = 0;
-        std::shared_ptr<InventoryMenu::Stash> stash;  // the open stash
-        bool inventoryEnabled = true;
-        /// An open or close under way: the back key then does nothing more.
-        bool busy = false;
     };
 
     /// Builds a panel under `parent`; waits until the band image has loaded.
