@@ -29,6 +29,7 @@ class Stash;
 namespace Utils {
 struct HealInfo;
 }
+class TowerSelect;
 
 struct PlayerInfoParams {
     /// A loadout page's header: priority 100, never `ref`, no per-frame task.
@@ -156,6 +157,8 @@ class PlayerInfo : public std::enable_shared_from_this<PlayerInfo> {
     std::optional<Drawer> drawer;   // only on a panel built in a mission
     eng::GameObject hitAnimHolder;  // at the portrait: the hits on the player
     eng::AEAnim hitAnim;
+    /// The mission-type selector while it is built (the mission lists).
+    std::shared_ptr<TowerSelect> towerSelect;
     eng::Sprite band;
 
     // Change memory: -1 until first drawn.
