@@ -229,6 +229,8 @@ void verifyMissionData(std::string_view transition) {
     standin::gameState().record("verifyMissionData", transition);
     if (!flow().answerVerify) return;
     standin::gameState().inTower = false;
+    // A training run ends with its hand-in; the next run is a tournament one.
+    standin::gameState().pvp.inTraining = false;
     flow().inCombat = false;
     post(eng::Message(MsgType::Menu)
              .set("command_", "TRANSITION")
@@ -255,10 +257,11 @@ void setFloorMapAutoUnlock(bool on) {
 }
 void createMonster(std::string_view id) {
     standin::gameState().record("createMonster", id);
+    standin::gameState().pvp.current = std::string(id);
 }
 void setPVPTournamentInfoSeen() {
     standin::gameState().record("setPVPTournamentInfoSeen");
-    auto& t = standin::gameState().pvpTournament;
+    auto& t = standin::gameState().pvp.tournament;
     t.pointsLast = t.points;
 }
 void missionCompleted() {

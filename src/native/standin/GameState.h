@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "native/Message.h"
-#include "native/Pvp.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
 #include "native/standin/Parse.h"
+#include "native/standin/PvpState.h"
 
 namespace standin {
 
@@ -89,9 +89,8 @@ struct GameState {
     // The HUD, the player panel and sheet, hero portraits (GameHud.h).
     HudState hud;
 
-    // PVP: the running event (`id` -1: none) and the player's standing.
-    game::PVPEventRecord pvpEvent;
-    game::PVPTournamentRecord pvpTournament;
+    // PVP: the event, the standing, the opponents and the run (Pvp.h).
+    PvpState pvp;
 
     // UI kit: the menu scale, whether a mission runs, and its keys.
     struct MissionKey {
