@@ -74,6 +74,14 @@ const bool kPvpGraphics = [] {
 
 }  // namespace
 
+PvpState::PvpState() {
+    // The opponent met when a scenario names none.
+    PvpOpponent& o = opponent(current);
+    o.record.avatar = 2;
+    o.record.avatar_ability = 0;
+    o.record.display_name = "Rival";
+}
+
 PvpOpponent& PvpState::opponent(std::string_view id) {
     auto it = opponents.find(id);
     if (it != opponents.end()) return it->second;
@@ -106,7 +114,8 @@ const std::vector<std::pair<std::string, std::string>>& pvpStateKeys() {
         {"pvp-player-passive ID:TITLE_ID:NAME_ID:STACK", "adds a passive of an opponent"},
         {"pvp-player-stats ID:STR:CON:DEX", "an opponent's base stats"},
         {"pvp-player-hp ID:HP:TOTAL", "an opponent's health as the monster"},
-        {"pvp-opponent ID", "the current opponent"},
+        {"pvp-current ID", "the current opponent (createMonster also sets it)"},
+        {"pvp-opponent AVATAR:TITLE:NAME", "dresses the current opponent: hero, PVP title, name"},
         {"pvp-battle win|loss|open:POINTS:PLAYER|none", "adds a battle of the run"},
         {"mission-failed on|off", "the run was lost"},
         {"pvp-skills ID,ID,...|none", "the hero skills PVP offers"},
@@ -169,10 +178,21 @@ KeyResult PvpState::set(std::string_view key, const ValueReader& read) {
     if (key == "pvp-news") return read.text(news);
     if (key == "pvp-training-cost") return read.number(trainingCost);
     if (key == "in-training") return read.flag(inTraining);
-    if (key == "pvp-opponent") {
-        if (value.empty()) return read.fail("pvp-opponent takes an id");
+    if (key == "pvp-current") {
+        if (value.empty()) return read.fail("pvp-current takes an id");
         opponent(value);
         current = std::string(value);
+        return true;
+    }
+    if (key == "pvp-opponent") {
+        auto p = pieces(value, ':');
+        game::PVPPlayerRecord& r = opponent(current).record;
+        int avatar = 0, title = 0;
+        if (p.size() != 3 || !parseWhole(p[0], avatar) || !parseWhole(p[1], title))
+            return read.fail("pvp-opponent takes AVATAR:TITLE:NAME");
+        r.avatar = avatar;
+        r.pvp_title = title;
+        r.display_name = std::string(p[2]);
         return true;
     }
     if (key == "pvp-battle") {

@@ -47,7 +47,7 @@ struct PvpState {
     /// Opponents by id; `current` is the one `getCurrentPVPPlayer` gives
     /// (the last loaded by `createMonster`, or set by a scenario).
     std::map<std::string, PvpOpponent, std::less<>> opponents;
-    std::string current;
+    std::string current = "opponent_1";
 
     bool missionFailed = false;
     std::vector<game::BattleStateRecord> battles;
@@ -57,6 +57,8 @@ struct PvpState {
 
     /// The opponent `id`, made with deterministic defaults when new.
     PvpOpponent& opponent(std::string_view id);
+
+    PvpState();
 
     /// Handles the keys of this section ("pvp-event", "pvp-battle", ...).
     KeyResult set(std::string_view key, const ValueReader& read);
