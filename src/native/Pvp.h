@@ -104,13 +104,14 @@ void checkTournamentResults();
 std::string getPVPNews();
 /// The action points a training run costs.
 double getCostofPVPTraining();
-/// Marks the run that follows as training.
+/// Marks the run that follows as training (`inTraining`: GameTower.h).
 void setInTraining(bool on);
-bool inTraining();
 
 // The opponents.
 /// The opponent being fought, or the one met last on the floor.
 PVPPlayerRecord getCurrentPVPPlayer();
+/// The battle of the current PVP floor.
+BattleStateRecord getCurrentFloorBattleState();
 /// None for an id the native layer does not know.
 std::optional<PVPPlayerRecord> getPVPPlayerByID(std::string_view id);
 /// The current opponent's skill for an attack move.
@@ -125,9 +126,7 @@ double getTotalMonsterHp();
 /// Releases the monster `createMonster` loaded.
 void deleteMonster();
 
-// A PVP run.
-bool didFailMission();
-std::vector<BattleStateRecord> getMissionBattleStates();
+// A PVP run's battles and result: GameTower.h.
 
 // The hero skill for PVP (`getPVPAvatarSkill` in GameHud.h reads it).
 /// The skill ids of the player's hero that PVP offers.

@@ -230,8 +230,9 @@ void verifyMissionData(std::string_view transition) {
     if (!flow().answerVerify) return;
     standin::gameState().inTower = false;
     // A training run ends with its hand-in; the next run is a tournament one.
-    standin::gameState().pvp.inTraining = false;
+    standin::gameState().tower.training = false;
     flow().inCombat = false;
+    standin::gameState().tower.leave();
     post(eng::Message(MsgType::Menu)
              .set("command_", "TRANSITION")
              .set("param_", transition)
@@ -248,13 +249,6 @@ std::string getBGAnim() {
 }
 std::string getFGAnim() {
     return flow().fgAnim;
-}
-void enableFloorMap(bool on) {
-    standin::gameState().record("enableFloorMap", on);
-    standin::gameState().road.floorMapEnabled = on;
-}
-void setFloorMapAutoUnlock(bool on) {
-    standin::gameState().record("setFloorMapAutoUnlock", on);
 }
 void createMonster(std::string_view id) {
     standin::gameState().record("createMonster", id);

@@ -39,13 +39,6 @@ bool idAndRest(std::string_view v, std::string_view& id, std::string_view& rest)
     return true;
 }
 
-bool battleState(std::string_view v, int& out) {
-    if (v == "win") return out = game::PVP_WIN, true;
-    if (v == "loss") return out = game::PVP_LOSS, true;
-    if (v == "open") return out = game::PVP_INCOMPLETE, true;
-    return false;
-}
-
 // The sizes and animations the PVP screens' layouts and pictures read.
 const bool kPvpGraphics = [] {
     setImageSize("pvp_meter_back", 400, 40);
@@ -105,7 +98,6 @@ const std::vector<std::pair<std::string, std::string>>& pvpStateKeys() {
         {"pvp-results RANK:PRIZES", "what `checkTournamentResults` answers"},
         {"pvp-news TEXT", "the arena's news (news markup)"},
         {"pvp-training-cost N", "the action points a training run costs"},
-        {"in-training on|off", "the run is PVP training"},
         {"pvp-player ID:AVATAR:SKILL:NAME:TITLE", "an opponent record"},
         {"pvp-player-loadout ID:ITEMS", "the item list of an opponent's PVP loadout"},
         {"pvp-player-skills ID:S1,S2,S3", "an opponent's three attack skills"},
@@ -116,8 +108,6 @@ const std::vector<std::pair<std::string, std::string>>& pvpStateKeys() {
         {"pvp-player-hp ID:HP:TOTAL", "an opponent's health as the monster"},
         {"pvp-current ID", "the current opponent (createMonster also sets it)"},
         {"pvp-opponent AVATAR:TITLE:NAME", "dresses the current opponent: hero, PVP title, name"},
-        {"pvp-battle win|loss|open:POINTS:PLAYER|none", "adds a battle of the run"},
-        {"mission-failed on|off", "the run was lost"},
         {"pvp-skills ID,ID,...|none", "the hero skills PVP offers"},
     };
     return keys;
@@ -177,7 +167,6 @@ KeyResult PvpState::set(std::string_view key, const ValueReader& read) {
     }
     if (key == "pvp-news") return read.text(news);
     if (key == "pvp-training-cost") return read.number(trainingCost);
-    if (key == "in-training") return read.flag(inTraining);
     if (key == "pvp-current") {
         if (value.empty()) return read.fail("pvp-current takes an id");
         opponent(value);
@@ -195,20 +184,6 @@ KeyResult PvpState::set(std::string_view key, const ValueReader& read) {
         r.display_name = std::string(p[2]);
         return true;
     }
-    if (key == "pvp-battle") {
-        if (value == "none") {
-            battles.clear();
-            return true;
-        }
-        auto p = pieces(value, ':');
-        game::BattleStateRecord b;
-        if (p.size() != 3 || !battleState(p[0], b.state) || !numberAt(p[1], b.points))
-            return read.fail("pvp-battle takes win|loss|open:POINTS:PLAYER");
-        b.player_id = std::string(p[2]);
-        battles.push_back(std::move(b));
-        return true;
-    }
-    if (key == "mission-failed") return read.flag(missionFailed);
     if (key == "pvp-skills") {
         std::vector<int> ids;
         if (value != "none") {
@@ -358,10 +333,7 @@ double getCostofPVPTraining() {
 }
 void setInTraining(bool on) {
     gameState().record("setInTraining", on);
-    pvp().inTraining = on;
-}
-bool inTraining() {
-    return pvp().inTraining;
+    gameState().tower.training = on;
 }
 
 PVPPlayerRecord getCurrentPVPPlayer() {
@@ -410,13 +382,6 @@ double getTotalMonsterHp() {
 }
 void deleteMonster() {
     gameState().record("deleteMonster");
-}
-
-bool didFailMission() {
-    return pvp().missionFailed;
-}
-std::vector<BattleStateRecord> getMissionBattleStates() {
-    return pvp().battles;
 }
 
 std::vector<int> getPlayerAvatarSkills() {

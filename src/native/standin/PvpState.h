@@ -1,8 +1,9 @@
 #pragma once
 // The stand-in game layer's state for PVP (Pvp.h): the running event with
 // its tier table and rewards, the player's standing, the tournament results,
-// the arena's news and training, the opponents, the battles of the run and
-// the hero skills offered for PVP. Part of `GameState` as `pvp`.
+// the arena's news and training cost, the opponents and the hero skills
+// offered for PVP (the battles of a run are the floor's: TowerState.h). Part of `GameState` as
+// `pvp`.
 
 #include <map>
 #include <string>
@@ -42,15 +43,11 @@ struct PvpState {
 
     std::string news;
     double trainingCost = 1;
-    bool inTraining = false;
 
     /// Opponents by id; `current` is the one `getCurrentPVPPlayer` gives
     /// (the last loaded by `createMonster`, or set by a scenario).
     std::map<std::string, PvpOpponent, std::less<>> opponents;
     std::string current = "opponent_1";
-
-    bool missionFailed = false;
-    std::vector<game::BattleStateRecord> battles;
 
     /// The hero skills PVP offers; empty: three of the hero's own.
     std::vector<int> avatarSkills;

@@ -1,7 +1,7 @@
 #pragma once
-// The stand-in game layer's state for the mission road (GameMissionRoad.h
-// and the floor's battle of Pvp.h): lore books, the altar, the floor-map
-// switch, the hero skill's cooldown, the monster and the PVP floor's battle.
+// The stand-in game layer's state for the mission road (GameMissionRoad.h):
+// lore books, the altar, the floor-map switch, the hero skill's cooldown and
+// the monster (the PVP opponent met is in PvpState.h).
 // Part of `GameState` as `road`.
 
 #include <map>
@@ -26,11 +26,6 @@ struct RoadState {
     std::string altarItemName = "Altar Stone";
     std::string altarName = "An empty altar.";
 
-    /// Set by `enableFloorMap`.
-    bool floorMapEnabled = true;
-    bool playerMoving = false;
-    bool missionFullyComplete = false;
-
     /// Turns left on the hero skill; `useCombatMove` with it starts `avatarCooldownTurns`.
     int avatarCooldown = 0;
     int avatarCooldownTurns = 3;
@@ -40,9 +35,7 @@ struct RoadState {
     bool monsterWizard = false;
     bool monsterDragon = false;
     std::string monsterSfx;
-    std::string missionName;
     int pvpMonsterRank = 1;
-    game::BattleStateRecord battleState;
 
     /// Handles the keys of this section ("lore-book", "avatar-cooldown", ...).
     KeyResult set(std::string_view key, const ValueReader& read);
