@@ -321,6 +321,174 @@ TEST_F(FloorMapTest, AMapTakenDownWhileItIsShownLetsItsCallerGo) {
     EXPECT_FALSE(exists("FloorMap"));
 }
 
+// ---------------------------------------------------------------- the tiles
+
+TEST_F(FloorMapTest, TilesRedrawOnlyWhatChanged) {
+    enter();
+    auto t = FloorMap::getTile(3, 3);
+    const std::string smoke = "xml_bin/anim_floor_smoke.bin";
+    const std::string items = "xml_bin/anim_map_items.bin";
+    takeCalls();
+    t->updateGfx("chest_appear_closed", items, "", 0, "", false, "audio/sfx/chest_appear.wav");
+    EXPECT_TRUE(called("playSfx audio/sfx/chest_appear.wav"));
+    const eng::AEAnim chest = t->anim;
+    takeCalls();
+    t->updateGfx("chest_appear_closed", items, "", 0, "", false, "audio/sfx/chest_appear.wav");
+    EXPECT_FALSE(called("playSfx audio/sfx/chest_appear.wav")) << "nothing changed";
+    t->updateGfx("chest_open", items, "", 0, "", false, "");
+    EXPECT_TRUE(t->anim == chest) << "one sheet, one drawable";
+    t->updateGfx("enemy", "xml_bin/anim_footprints.bin", "", 0, "", false, "");
+    EXPECT_FALSE(chest.alive()) << "another sheet replaces it";
+    // Unreachable cells are black; reachable again, a fresh floor frame.
+    t->updateGfx("", "", "", 0, "", true, "");
+    EXPECT_EQ(t->floorFrame, "visible_black");
+    t->updateGfx("", "", "", 0, "", false, "");
+    EXPECT_TRUE(t->floorFrame.starts_with("floor_00"));
+    // The fog coming back fades in; lifting it fades out.
+    t->updateGfx("floor_smoke", smoke, "", 0, "", false, "");
+    EXPECT_EQ(t->animObj.alpha(), 0);
+    advance(1.1);
+    EXPECT_EQ(t->animObj.alpha(), 1);
+    t->updateGfx("", "", "", 0, "", false, "");
+    advance(0.2);
+    EXPECT_GT(t->animObj.alpha(), 0);
+    advance(0.2);
+    EXPECT_EQ(t->animObj.alpha(), 0);
+    // A sprite brings its overlay object, turned against the record.
+    t->updateGfx("", "", "wall_01", 90, "door_exit_fog", false, "");
+    ASSERT_TRUE(t->underFog.alive());
+    EXPECT_DOUBLE_EQ(t->underFog.rotation(), -90);
+    EXPECT_TRUE(t->overlaySprite.alive());
+    t->updateGfx("", "", "", 0, "", false, "");
+    EXPECT_FALSE(t->underFog.alive());
+}
+
+TEST_F(FloorMapTest, ADebugBuildDrawsNoFog) {
+    state().set("debug-build", "on");
+    enter();
+    auto far = FloorMap::getTile(4, 4);
+    EXPECT_NE(far->animName, "floor_smoke");
+    EXPECT_EQ(game::getTile(4, 4).getFrontIcon(), int(FrontTileIcon::DARK));
+}
+
+// ---------------------------------------------------------------- warnings
+
+TEST_F(FloorMapTest, WizardWarningsDimTheTorchAndTheChantLoops) {
+    enter();
+    const auto torch = world().getObjectByTag("torchObj");
+    EXPECT_DOUBLE_EQ(torch.scaleX(), 3.5);
+    const double scales[] = {2.55, 1.6, 1.6};
+    for (double want : scales) {
+        go("FLOORMAP", "wizard_warning");
+        EXPECT_TRUE(exists("WizardWarn"));
+        EXPECT_FALSE(exists("MinigameText")) << "the warning replaces the title";
+        EXPECT_NEAR(torch.scaleX(), want, 1e-9);
+    }
+    EXPECT_TRUE(called("playSfx audio/sfx/peak-a-boo.wav"));
+    EXPECT_TRUE(called("playSfxRef audio/sfx/chant.wav 1 true 1"));
+    // Beyond the allowed warnings the chant starts again, the last one stopped.
+    go("FLOORMAP", "wizard_warning");
+    EXPECT_TRUE(called("stopSfxRef 1"));
+    EXPECT_TRUE(called("playSfxRef audio/sfx/chant.wav 1 true 2"));
+    go("FLOORMAP", "hide_wizard");
+    EXPECT_TRUE(called("stopSfxRef 2"));
+    EXPECT_DOUBLE_EQ(torch.scaleX(), 3.5);
+    EXPECT_TRUE(called("playMusic audio/music/tower_ambient 1"));
+}
+
+// ---------------------------------------------------------------- PVP
+
+TEST_F(FloorMapTest, PVPFloorsShowTheirMarksAndScoreAndAskNothing) {
+    state().set("in-pvp", "on");
+    state().set("floor.1", kRow);
+    state().set("floor.2", kRow2);
+    state().set("floor-opponent.1", "Rival");
+    state().set("text.WAIT_IN_SHADOWS", "%s waits in the shadows");
+    state().set("floor-battle.1", "win");
+    state().set("mission-score", "120");
+    state().set("kill-streak", "2");
+    enter();
+    EXPECT_TRUE(showsText("Rival waits in the shadows"));
+    EXPECT_TRUE(showsText("SCORE: 120"));
+    EXPECT_TRUE(showsText("x2"));
+    const auto marks = world().getObjectByTag("pvp_scores").drawables();
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(eng::Sprite(marks[0].id()).name(), "pvp_check");
+    EXPECT_EQ(eng::Sprite(marks[1].id()).name(), "pvp_dot");
+    for (int x : {2, 3, 4, 5}) step(x, 1);
+    EXPECT_FALSE(exists("GenericPopupCLIMB_FLOOR"));
+    EXPECT_FALSE(FloorMap::popupShowing());
+}
+
+TEST_F(FloorMapTest, ALostBattleOnTheLastFloorCompletesTheMissionAndLeavesTheMapOff) {
+    state().set("in-pvp", "on");
+    state().set("floor.1", kRow);
+    state().set("kill-streak", "3");
+    enter();
+    takeCalls();
+    game::BattleStateRecord lost;
+    lost.state = game::PVP_LOSS;
+    bool done = false;
+    auto play = [&done, lost]() -> eng::Task<> {
+        co_await FloorMap::showPVPAnim(lost);
+        done = true;
+    };
+    eng::RunIndyCoroutine(play);
+    settle();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(called("healPlayerToFull"));
+    EXPECT_TRUE(called("completeMission"));
+    EXPECT_FALSE(game::floorMapEnabled());
+    EXPECT_FALSE(exists("killstreakTextObj"));
+    EXPECT_FALSE(exists("pvpAnim"));
+}
+
+// ---------------------------------------------------------------- resting
+
+TEST_F(FloorMapTest, RestingAsksOnlyWithAnAdvertLoaded) {
+    struct Case {
+        const char* ad;
+        const char* network;
+        const char* answer;  // "yes", "no", "beside" or "" (no question)
+        std::vector<std::string> sleeps;
+    };
+    const Case cases[] = {
+        {"off", "adcolony", "", {"attemptSleep false"}},
+        {"unloaded", "adcolony", "", {"attemptSleep false"}},
+        {"loaded", "adcolony", "no", {"attemptSleep false"}},
+        {"loaded", "adcolony", "beside", {}},
+        {"loaded", "tapjoy", "yes", {"attemptSleep false"}},
+        {"loaded", "adcolony", "yes", {"attemptSleep true"}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        state().set("sleep-ad", c.ad);
+        state().set("ad-network", c.network);
+        enter();
+        state().set("verify", "manual");
+        ASSERT_TRUE(tap("GO_TO_SLEEP"));
+        settle();
+        const std::string answer = c.answer;
+        if (answer == "no") {
+            decline();
+        } else if (answer == "beside") {
+            tapAt(20, 300);
+        } else if (answer == "yes") {
+            confirm();
+            if (std::string(c.network) == "adcolony") {
+                advance(3);
+                engine().post(game::engineReceiver().id(),
+                              game::MsgAdDidDismiss(game::ADCOLONY, "true"));
+            }
+        }
+        settle();
+        EXPECT_EQ(callsNamed("attemptSleep"), c.sleeps)
+            << c.ad << " " << c.network << " " << answer;
+        EXPECT_FALSE(exists("dream"));
+        TearDown();
+    }
+}
+
 // ---------------------------------------------------------------- the stand-in
 
 class FloorModelTest : public StandinTest {};
