@@ -84,7 +84,6 @@ const std::vector<std::pair<std::string, std::string>>& roadStateKeys() {
         {"shrine-heal N", "the hit points a healing shrine restores"},
         {"monster wizard|dragon|none", "the kind of the monster fought"},
         {"monster-sfx ID", "the monster's sound id (\"santa\", \"elf\"; \"\" none)"},
-        {"pvp-opponent AVATAR:TITLE:NAME", "the PVP opponent met: hero, PVP title, display name"},
         {"pvp-monster-rank N", "the PVP opponent's rank"},
     };
     return keys;
@@ -114,15 +113,6 @@ KeyResult RoadState::set(std::string_view key, const ValueReader& read) {
         return true;
     }
     if (key == "monster-sfx") return read.text(monsterSfx);
-    if (key == "pvp-opponent") {
-        const auto f = fields(value);
-        game::PVPPlayerRecord r = pvpOpponent;
-        if (f.size() != 3 || !parseWhole(f[0], r.avatar) || !parseWhole(f[1], r.pvp_title))
-            return read.fail("pvp-opponent takes AVATAR:TITLE:NAME");
-        r.display_name = std::string(f[2]);
-        pvpOpponent = r;
-        return true;
-    }
     if (key == "pvp-monster-rank") return read.whole(pvpMonsterRank);
     return std::nullopt;
 }
@@ -202,9 +192,6 @@ std::string getMonsterSfxId() {
 }
 int getPVPMonsterRank() {
     return road().pvpMonsterRank;
-}
-PVPPlayerRecord getCurrentPVPPlayer() {
-    return road().pvpOpponent;
 }
 
 }  // namespace game
