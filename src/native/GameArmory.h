@@ -122,10 +122,8 @@ class Item {
 using NativeList = std::vector<Item>;
 
 // Selections, echoed as messages on `receiver()`: `MsgItemSelected` (`id`,
-// `id_s`), `MsgSkillSelected` (`id`), `MsgAttackSlotSelected` (`slot`).
+// `id_s`); skills and attack slots: GameHud.h.
 void itemSelected(int itemId);
-void skillSelected(int skillId);
-void attackSlotSelected(int slot);
 /// `MsgCategorySelected` of a dropdown's choice (`id`, `cid`).
 eng::Message MsgCategorySelected(std::string_view id, int cid);
 

@@ -550,14 +550,6 @@ void itemSelected(int itemId) {
     standin::post(eng::MsgType::ItemSelected,
                   eng::Message().set("id", itemId).set("id_s", std::to_string(itemId)));
 }
-void skillSelected(int skillId) {
-    gameState().record("skillSelected", skillId);
-    standin::post(eng::MsgType::SkillSelected, eng::Message().set("id", skillId));
-}
-void attackSlotSelected(int slot) {
-    gameState().record("attackSlotSelected", slot);
-    standin::post(eng::MsgType::AttackSlotSelected, eng::Message().set("slot", slot));
-}
 eng::Message MsgCategorySelected(std::string_view id, int cid) {
     return eng::Message(eng::MsgType::CategorySelected).set("id", id).set("cid", cid);
 }
