@@ -15,6 +15,7 @@
 #include "native/Pvp.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
+#include "native/standin/MarketState.h"
 #include "native/standin/Parse.h"
 
 namespace standin {
@@ -88,6 +89,9 @@ struct GameState {
 
     // The HUD, the player panel and sheet, hero portraits (GameHud.h).
     HudState hud;
+
+    // Heroes, the market, the diamond store and the black market (GameMarket.h).
+    MarketState market;
 
     // PVP: the running event (`id` -1: none) and the player's standing.
     game::PVPEventRecord pvpEvent;
