@@ -17,6 +17,7 @@
 #include "native/standin/HudState.h"
 #include "native/standin/MarketState.h"
 #include "native/standin/Parse.h"
+#include "native/standin/RoadState.h"
 
 namespace standin {
 
@@ -92,6 +93,8 @@ struct GameState {
 
     // Heroes, the market, the diamond store and the black market (GameMarket.h).
     MarketState market;
+    // The mission road: lore, altars, the hero skill, the monster (GameMissionRoad.h).
+    RoadState road;
 
     // PVP: the running event (`id` -1: none) and the player's standing.
     game::PVPEventRecord pvpEvent;
