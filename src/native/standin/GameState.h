@@ -17,6 +17,7 @@
 #include "native/standin/HudState.h"
 #include "native/standin/MarketState.h"
 #include "native/standin/Parse.h"
+#include "native/standin/TowerState.h"
 #include "native/standin/RoadState.h"
 
 namespace standin {
@@ -93,6 +94,8 @@ struct GameState {
 
     // Heroes, the market, the diamond store and the black market (GameMarket.h).
     MarketState market;
+    // The tower: the floors of the mission and the player's walk (GameTower.h).
+    TowerState tower;
     // The mission road: lore, altars, the hero skill, the monster (GameMissionRoad.h).
     RoadState road;
 
