@@ -17,8 +17,8 @@
 #include "native/standin/HudState.h"
 #include "native/standin/MarketState.h"
 #include "native/standin/Parse.h"
-#include "native/standin/TowerState.h"
 #include "native/standin/RoadState.h"
+#include "native/standin/TowerState.h"
 
 namespace standin {
 
