@@ -72,7 +72,7 @@ Task<> watchAdvert() {
     req.add(game::engineReceiver(), eng::MsgType::AdResult, [](const eng::Message& m) {
         return m.text("placement") == kPlacement && !m.flag("success", true);
     });
-    game::showAd(kPlacement, game::adParam(kPlacement), false);
+    game::showAd(kPlacement, game::adParam(kPlacement));
     const eng::Message m = co_await eng::waitFor(req);
     if (m.type == eng::MsgType::AdDidDismiss) game::updateRewards();
 }

@@ -11,6 +11,7 @@
 
 #include "native/GameBoot.h"
 #include "native/GameHud.h"
+#include "native/GameTower.h"
 
 namespace game {
 
@@ -42,7 +43,6 @@ BlackMarketEventRecord getBlackMarketEvent();
 /// Seconds until the event ends (may be negative once it is over).
 double getSecsUntilEventEnd(const BlackMarketEventRecord& event);
 std::string formatTimeSecs(double seconds);
-bool isDebugBuild();
 
 /// The chest on offer for diamonds (the bag is `getBlackMarketPackage`).
 BlackMarketPackageRecord getBlackMarketChest();
@@ -69,13 +69,10 @@ std::vector<StoreItemRecord> storeGetItems(std::string_view productType);
 /// Starts buying the product's `index`th package; the native store finishes it.
 void storeBuyItem(std::string_view productType, int index);
 
-// Adverts by placement ("free_shards_btn").
-bool adEnabled(std::string_view placement);
-/// The network serving the placement ("tapjoy", ...).
-std::string adName(std::string_view placement);
-std::string adParam(std::string_view placement);
-/// Answered by `MsgAdDidDismiss` on `engineReceiver()` (field `type`: the network).
-void showAd(std::string_view placement, std::string_view param, bool incentivized);
+// The free-shards advert (placement "free_shards_btn") goes through the
+// advert calls of GameTower.h; `showAd` is answered by `MsgAdDidDismiss` on
+// `engineReceiver()` (field `type`: the network) or, when it could not be
+// shown, `MsgAdResult` with `success` false.
 /// Collects what adverts earned (shards) from the server.
 void updateRewards();
 

@@ -28,7 +28,7 @@ TEST_F(CurrencyPopupTest, WaitsForTheStoreDataThenListsThePackages) {
     state().set("store-item", "499:100:0");
     state().set("store-item", "250:1:20");
     state().set("store-item", "1000:500:0");
-    state().set("ad-enabled", "off");
+    state().set("shards-ad", "off");
     open();
     settle();
     EXPECT_FALSE(CurrencyPopup::ref());
@@ -92,7 +92,7 @@ TEST_F(CurrencyPopupTest, NeverANegativeExtentAndLongListsScroll) {
         standin::Engine::reset();
         state().set("store-item", "none");
         for (int i = 0; i < c.packages; ++i) state().set("store-item", "100:1:0");
-        state().set("ad-enabled", c.shards ? "on" : "off");
+        state().set("shards-ad", c.shards ? "on" : "off");
         open();
         settle();
         auto p = CurrencyPopup::ref();
@@ -106,7 +106,7 @@ TEST_F(CurrencyPopupTest, NeverANegativeExtentAndLongListsScroll) {
 TEST_F(CurrencyPopupTest, TheAdvertMutesTheMusicAndItComesBackHoweverTheAdvertEnds) {
     for (const char* result : {"watched", "skipped", "failed"}) {
         standin::Engine::reset();
-        state().set("ad-result", result);
+        state().set("shards-ad-result", result);
         state().musicVolume = 0.8;
         open();
         settle();
@@ -115,14 +115,14 @@ TEST_F(CurrencyPopupTest, TheAdvertMutesTheMusicAndItComesBackHoweverTheAdvertEn
         ASSERT_TRUE(tap("FREE_SHARDS")) << result;
         settle();
         EXPECT_TRUE(called("setMusicVolume 0 1")) << result;
-        EXPECT_TRUE(called("showAd free_shards_btn free_shards_btn_param false")) << result;
+        EXPECT_TRUE(called("showAd free_shards_btn free_shards_btn")) << result;
         EXPECT_EQ(called("updateRewards"), std::string(result) != "failed") << result;
         EXPECT_TRUE(called("setMusicVolume 0.8 1")) << result;
     }
 }
 
 TEST_F(CurrencyPopupTest, AnAdvertThatNeverEndsBringsTheMusicBackWhenThePopupGoes) {
-    state().set("ad-result", "none");
+    state().set("shards-ad-result", "none");
     open();
     settle();
     advance(0.5);

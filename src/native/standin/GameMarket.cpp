@@ -83,7 +83,6 @@ const std::vector<std::pair<std::string, std::string>>& marketStateKeys() {
          "a field of the black-market event (`id`, `news_text`, `chest_button_sprite`, ...; "
          "`id` -1: none runs)"},
         {"bm-event-secs N", "seconds until the event ends"},
-        {"debug-build on|off", "the build is a debug build"},
         {"bm-chest ID:PRICE:TYPE:NAME:DESC", "the chest on offer (price in diamonds)"},
         {"bm-bag ID:TYPE:NAME:DESC", "the bag on offer (its price is `bm-price`)"},
         {"bm-chest-title TEXT", "the title of the chest in the info text"},
@@ -99,9 +98,9 @@ const std::vector<std::pair<std::string, std::string>>& marketStateKeys() {
          "adds a diamond package (price in cents); `none` clears them"},
         {"store-data auto|manual",
          "answer store-data requests a frame later, or leave them to `post MsgDownloadedDB`"},
-        {"ad-enabled on|off", "the free-shards advert placement is on"},
-        {"ad-network NAME", "the network serving it (`tapjoy` shows the button)"},
-        {"ad-result watched|skipped|failed|none", "how the next advert ends"},
+        {"shards-ad on|off", "the free-shards advert placement is on"},
+        {"shards-ad-network NAME", "the network serving it (`tapjoy` shows the button)"},
+        {"shards-ad-result watched|skipped|failed|none", "how the next free-shards advert ends"},
         {"unlocked-avatars ID,ID,...", "the heroes the player owns, in roster order"},
         {"avatar-views ID:N", "how many times a hero's dialogue was shown"},
     };
@@ -117,7 +116,6 @@ KeyResult MarketState::set(std::string_view key, const ValueReader& read) {
         return read.text(*f);
     }
     if (key == "bm-event-secs") return read.number(eventSecondsLeft);
-    if (key == "debug-build") return read.flag(debugBuild);
     if (key == "bm-chest")
         return readPackage(read.value, chest, true) ||
                read.fail("bm-chest takes ID:PRICE:TYPE:NAME:DESC");
@@ -161,13 +159,13 @@ KeyResult MarketState::set(std::string_view key, const ValueReader& read) {
         storeDataAuto = read.value == "auto";
         return true;
     }
-    if (key == "ad-enabled") return read.flag(adEnabled);
-    if (key == "ad-network") return read.text(adNetwork);
-    if (key == "ad-result") {
+    if (key == "shards-ad") return read.flag(adEnabled);
+    if (key == "shards-ad-network") return read.text(adNetwork);
+    if (key == "shards-ad-result") {
         for (const char* r : {"watched", "skipped", "failed", "none"}) {
             if (read.value == r) return read.text(adResult);
         }
-        return read.fail("ad-result takes watched, skipped, failed or none");
+        return read.fail("shards-ad-result takes watched, skipped, failed or none");
     }
     if (key == "unlocked-avatars") {
         std::vector<int> ids;
@@ -192,6 +190,19 @@ KeyResult MarketState::set(std::string_view key, const ValueReader& read) {
     return std::nullopt;
 }
 
+void answerShardsAd(std::string_view placement) {
+    if (placement != kShardsPlacement) return;
+    const MarketState& m = market();
+    const std::uint64_t to = gameState().engineReceiverId;
+    const int network = m.adNetwork == "tapjoy" ? game::TAPJOY : game::ADCOLONY;
+    if (m.adResult == "watched") post(to, game::MsgAdDidDismiss(network, "true"));
+    if (m.adResult == "skipped") post(to, game::MsgAdDidDismiss(network, "false"));
+    if (m.adResult == "failed")
+        post(
+            to,
+            eng::Message(eng::MsgType::AdResult).set("placement", placement).set("success", false));
+}
+
 }  // namespace standin
 
 namespace game {
@@ -210,9 +221,6 @@ std::string formatTimeSecs(double seconds) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
     return buf;
-}
-bool isDebugBuild() {
-    return market().debugBuild;
 }
 
 BlackMarketPackageRecord getBlackMarketChest() {
@@ -282,26 +290,6 @@ void storeBuyItem(std::string_view productType, int index) {
     gameState().record("storeBuyItem", productType, index);
 }
 
-bool adEnabled(std::string_view) {
-    return market().adEnabled;
-}
-std::string adName(std::string_view) {
-    return market().adNetwork;
-}
-std::string adParam(std::string_view placement) {
-    return std::string(placement) + "_param";
-}
-void showAd(std::string_view placement, std::string_view param, bool incentivized) {
-    gameState().record("showAd", placement, param, incentivized);
-    const std::string& r = market().adResult;
-    const std::uint64_t to = gameState().engineReceiverId;
-    const int network = market().adNetwork == "tapjoy" ? TAPJOY : ADCOLONY;
-    if (r == "watched") standin::post(to, MsgAdDidDismiss(network, "true"));
-    if (r == "skipped") standin::post(to, MsgAdDidDismiss(network, "false"));
-    if (r == "failed")
-        standin::post(
-            to, eng::Message(MsgType::AdResult).set("placement", placement).set("success", false));
-}
 void updateRewards() {
     gameState().record("updateRewards");
 }

@@ -18,7 +18,6 @@ struct MarketState {
     /// The running event; `id` -1: none.
     game::BlackMarketEventRecord event;
     double eventSecondsLeft = 3600;
-    bool debugBuild = false;
 
     /// The chest for diamonds; the bag's price is the HUD's `bm-price`.
     game::BlackMarketPackageRecord chest{100, 1, 0, "Ornate Chest", "Holds one fine item."};
@@ -63,5 +62,11 @@ struct MarketState {
 
 /// The scenario keys of this section, with a line on each.
 const std::vector<std::pair<std::string, std::string>>& marketStateKeys();
+
+/// The free-shards advert's placement, which the advert calls answer from
+/// `MarketState` (the others from the tower's state).
+inline constexpr std::string_view kShardsPlacement = "free_shards_btn";
+/// Posts how the free-shards advert ended, by `adResult`; nothing for other placements.
+void answerShardsAd(std::string_view placement);
 
 }  // namespace standin
