@@ -236,7 +236,7 @@ TEST_F(MissionRoadTest, SleepTutorialOnlyLowOnHealthWithNothingOpenOutsidePVP) {
         toTower();
         go("TRANSITION", "from_tower_to_combat");
         state().hud.hp = c.hp;
-        state().road.missionFullyComplete = c.complete;
+        state().tower.forcedComplete = c.complete;
         FloorMap::setPopupShowing(c.popup);
         takeCalls();
         go("TRANSITION", "from_combat_to_tower");
