@@ -11,6 +11,7 @@
 
 #include "native/GameBoot.h"
 #include "native/GameHud.h"
+#include "native/GameMissions.h"
 #include "native/GameTower.h"
 
 namespace game {
@@ -42,7 +43,6 @@ struct StoreItemRecord {
 BlackMarketEventRecord getBlackMarketEvent();
 /// Seconds until the event ends (may be negative once it is over).
 double getSecsUntilEventEnd(const BlackMarketEventRecord& event);
-std::string formatTimeSecs(double seconds);
 
 /// The chest on offer for diamonds (the bag is `getBlackMarketPackage`).
 BlackMarketPackageRecord getBlackMarketChest();
@@ -55,11 +55,9 @@ std::vector<int> getActiveBlackMarketPackages();
 /// offer is then revealed through a reveal command ("BLACK_MARKET_..._REVEAL").
 void buyBlackMarketPackage(int packageId, int eventId);
 
-// Downloaded content, checked before a purchase (also `shouldCheckDLC`,
-// `dlcError` and `requestDLC`).
-bool needsToReset();
-bool processingDLC();
-bool insuffiecientDiskSpace();
+// Downloaded content, checked before a purchase: `shouldCheckDLC`,
+// `dlcError`, `requestDLC`, `needsToReset`, `processingDLC` and
+// `insuffiecientDiskSpace` (GameFlow.h, GameBoot.h, GameHud.h, GameMissions.h).
 
 // The diamond store.
 void checkPurchases();

@@ -91,9 +91,6 @@ const std::vector<std::pair<std::string, std::string>>& marketStateKeys() {
         {"bm-bags-offered on|off", "bags can be bought"},
         {"bm-reveal COMMAND PARAM [ANIM_NAME]",
          "what the next successful purchase reveals (queues up; `none` clears)"},
-        {"needs-reset on|off", "downloaded content needs a restart"},
-        {"processing-dlc on|off", "content is downloading"},
-        {"disk-full on|off", "no room for downloaded content"},
         {"store-item PRICE:AMOUNT:SALE|none",
          "adds a diamond package (price in cents); `none` clears them"},
         {"store-data auto|manual",
@@ -137,9 +134,6 @@ KeyResult MarketState::set(std::string_view key, const ValueReader& read) {
             {std::string(p[0]), std::string(p[1]), p.size() == 3 ? std::string(p[2]) : ""});
         return true;
     }
-    if (key == "needs-reset") return read.flag(needsReset);
-    if (key == "processing-dlc") return read.flag(processingDlc);
-    if (key == "disk-full") return read.flag(diskFull);
     if (key == "store-item") {
         if (read.value == "none") {
             storeItems.clear();
@@ -216,13 +210,6 @@ BlackMarketEventRecord getBlackMarketEvent() {
 double getSecsUntilEventEnd(const BlackMarketEventRecord&) {
     return market().eventSecondsLeft;
 }
-std::string formatTimeSecs(double seconds) {
-    const long s = seconds > 0 && seconds < 1e9 ? long(seconds) : 0;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-    return buf;
-}
-
 BlackMarketPackageRecord getBlackMarketChest() {
     return market().chest;
 }
@@ -262,16 +249,6 @@ void buyBlackMarketPackage(int packageId, int eventId) {
     if (!r.animName.empty())
         standin::sendCommand("PARAM", "anim_file=anim_store.bin anim_name=" + r.animName);
     standin::sendCommand(r.command, r.param);
-}
-
-bool needsToReset() {
-    return market().needsReset;
-}
-bool processingDLC() {
-    return market().processingDlc;
-}
-bool insuffiecientDiskSpace() {
-    return market().diskFull;
 }
 
 void checkPurchases() {

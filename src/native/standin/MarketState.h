@@ -38,10 +38,6 @@ struct MarketState {
     /// 1 from its chest and a bag item 1 from its bag.
     std::deque<Reveal> reveals;
 
-    bool needsReset = false;
-    bool processingDlc = false;
-    bool diskFull = false;
-
     std::vector<game::StoreItemRecord> storeItems{{499, 100, 0}, {999, 220, 10}, {1999, 500, 20}};
     /// Answer `requestNewStoreData` a frame later, or leave it to `post MsgDownloadedDB`.
     bool storeDataAuto = true;
