@@ -5,6 +5,7 @@
 
 #include "flow/PlayerDetails.h"
 #include "flow/ScreenStub.h"
+#include "flow/TowerSelect.h"
 #include "market/Avatar.h"
 #include "market/CurrencyPopup.h"
 #include "native/GameHud.h"
@@ -286,8 +287,22 @@ void PlayerInfo::handleAvatarSkillButton(std::string_view word) {
 }
 
 void PlayerInfo::showInventory(bool, bool) {}
-void PlayerInfo::showTowerSelect(bool) {}
-void PlayerInfo::overwriteTowerLabelMenu(int) {}
+void PlayerInfo::showTowerSelect(bool show) {
+    if (towerSelect && !towerSelect->gameobject.alive()) towerSelect.reset();
+    if (show == bool(towerSelect)) return;
+    if (show) {
+        towerSelect = TowerSelect::New(gameobject, band.height() + 30);
+    } else {
+        std::exchange(towerSelect, nullptr)->hide();
+    }
+}
+void PlayerInfo::overwriteTowerLabelMenu(int missionType) {
+    if (towerSelect && towerSelect->gameobject.alive()) {
+        towerSelect->overwriteTowerLabelMenu(missionType);
+    } else {
+        TowerSelect::keepOverwrite(missionType);
+    }
+}
 
 Task<> PlayerInfo::playerHit(std::string) {
     co_await stubFrame();

@@ -22,6 +22,7 @@ class Avatar;
 class Button;
 class ProgressBar;
 class ToolTip;
+class TowerSelect;
 
 struct PlayerInfoParams {
     /// A loadout page's header: priority 100, never `ref`, no per-frame task.
@@ -103,6 +104,8 @@ class PlayerInfo : public std::enable_shared_from_this<PlayerInfo> {
     std::shared_ptr<Avatar> avatar;
     std::shared_ptr<Button> infoZone;
     std::shared_ptr<SkillButton> avatarSkillButton;
+    /// The mission-type selector while it is built (the mission lists).
+    std::shared_ptr<TowerSelect> towerSelect;
     eng::Sprite band;
 
     // Change memory: -1 until first drawn.
