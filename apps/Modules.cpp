@@ -56,6 +56,12 @@ std::vector<Module>& table() {
         {"VideoAdPopup", "", &VideoAdPopup::run},
         {"ItemInfoPopup", "ID [reinforce] [view] [change] [frontmost]", &armory::itemInfoPopup},
         {"ItemDetails", "ID [reveal]", &armory::itemDetails},
+        {"InventoryList",
+         "show|refresh CATEGORY PARAM SORT [skills] [no-empty] [last-item] [fuse-effect] "
+         "[remove=SLOT] | hide | recycle | idle | dismantle",
+         &armory::inventoryList},
+        {"ExceedInventoryPopup", "[MESSAGE...]", &armory::exceedInventoryPopup},
+        {"IncreaseArsenalPopup", "", &armory::increaseArsenalPopup},
     };
     return t;
 }

@@ -86,6 +86,7 @@ void InventoryItem::init() {
     selected = false;
     if (!bare) {
         frame_ = placed(nonFavObj.addAEAnim(kFrameAnim, "idle"), layer, p - 0.05);
+        frame_.play("idle");
         emptyBg_ = placed(gameobject.addSpriteFrame(kSheet, "item_bg_empty"), layer, p);
         emptyBg_.setScale(params.bgScale);
     }
@@ -433,6 +434,7 @@ eng::AEAnim InventoryItem::dismantle() {
     eng::AEAnim boom =
         placed(gameobject.addAEAnim("xml_bin/anim_item_explosion.bin", anims[known ? type : 0]),
                layer, priority - 0.1);
+    boom.play(anims[known ? type : 0]);
     if (known) game::playSfx("audio/sfx/dismantle_0" + std::to_string(type) + ".wav");
     stopWiggle();
     dropContent();

@@ -76,6 +76,7 @@ void detailsStep(const std::shared_ptr<Record>& r, const game::Item& item) {
     const double sw = sys::screenWidth(), sh = sys::screenHeight();
     r->anim = placed(r->popupObj.addAEAnim(revealFile(item), r->reveal ? "reveal" : "info"), 100);
     r->anim.setPos(0, sh / 2);
+    r->anim.play(r->reveal ? "reveal" : "info");
     const std::string picture = item.getFullSpriteName(true);
     r->anim.remap("item", picture);
     r->anim.remap("item_2", picture);
@@ -110,6 +111,7 @@ void bannerStep(const std::shared_ptr<Record>& r, int rarity) {
         r->textAnim =
             placed(r->popupObj.addAEAnim("xml_bin/anim_reveal_text.bin", rarityName(rarity)), 80);
         r->textAnim.setPos(0, sys::screenHeight() / 2);
+        r->textAnim.play(rarityName(rarity));
     }
     r->finishedLoading = true;
 }

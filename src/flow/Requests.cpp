@@ -33,17 +33,20 @@ struct Slot {
     Result result;
 };
 
-eng::Task<Result> answer(std::vector<eng::WaitClause> cancelledBy) {
+eng::Task<Result> answer(Hooks hooks) {
     eng::WaitRequest req;
     req.add(game::receiver(), eng::MsgType::RequestSuccess);
     req.add(game::receiver(), eng::MsgType::RequestError);
-    for (auto& c : cancelledBy) req.clauses.push_back(std::move(c));
+    for (auto& c : hooks.cancelledBy) req.clauses.push_back(std::move(c));
     while (true) {
         eng::Message m = co_await eng::waitFor(req);
         if (m.type == eng::MsgType::RequestSuccess) co_return Result{Outcome::Success, -1, {}};
         if (m.type != eng::MsgType::RequestError) co_return Result{Outcome::Cancelled, -1, {}};
         const int type = m.integer("type", -1);
-        if (type == game::MsgRequestError_TIMEOUT_ERROR) continue;
+        if (type == game::MsgRequestError_TIMEOUT_ERROR) {
+            if (hooks.onTimeout) hooks.onTimeout();
+            continue;
+        }
         const Outcome o =
             type == game::MsgRequestError_API_ERROR ? Outcome::ApiError : Outcome::OtherError;
         co_return Result{o, type, m.text("reason")};
@@ -52,15 +55,15 @@ eng::Task<Result> answer(std::vector<eng::WaitClause> cancelledBy) {
 
 // Free-standing, so the answer is taken even when the caller is gone; only
 // the engine's world reset ends it early, and that resets the queue too.
-eng::Task<> run(std::shared_ptr<Slot> slot, std::function<void()> action,
-                std::vector<eng::WaitClause> cancelledBy, unsigned long ticket) {
+eng::Task<> run(std::shared_ptr<Slot> slot, std::function<void()> action, unsigned long ticket,
+                Hooks hooks) {
     while (queue().serving != ticket) {
         auto myTurn = [ticket](const eng::Message& m) {
             return m.text("eventMessage") == "REQUEST_TURN" && m.number("ticket") == double(ticket);
         };
         co_await eng::waitFor(queue().signals.receiver(), eng::MsgType::GameObjectEvent, myTurn);
     }
-    eng::Task<Result> answered = answer(std::move(cancelledBy));
+    eng::Task<Result> answered = answer(std::move(hooks));
     if (action) action();
     slot->result = co_await std::move(answered);
     slot->done = true;
@@ -76,11 +79,11 @@ eng::Task<> run(std::shared_ptr<Slot> slot, std::function<void()> action,
 }  // namespace
 
 eng::Task<Result> request(std::function<void()> action) {
-    return request(std::move(action), {});
+    co_return co_await request(std::move(action), Hooks{});
 }
 
-eng::Task<Result> request(std::function<void()> action, std::vector<eng::WaitClause> cancelledBy) {
-    for (const auto& c : cancelledBy) {
+eng::Task<Result> request(std::function<void()> action, Hooks hooks) {
+    for (const auto& c : hooks.cancelledBy) {
         // A clause of the answers' own types would be read as that answer.
         game::Assert(c.type != eng::MsgType::RequestSuccess && c.type != eng::MsgType::RequestError,
                      "Requests::request: a cancelling answer of a request answer's type");
@@ -88,7 +91,7 @@ eng::Task<Result> request(std::function<void()> action, std::vector<eng::WaitCla
     Queue& q = queue();
     const unsigned long ticket = q.nextTicket++;
     auto slot = std::make_shared<Slot>();
-    eng::RunIndyCoroutine(run(slot, std::move(action), std::move(cancelledBy), ticket));
+    eng::RunIndyCoroutine(run(slot, std::move(action), ticket, std::move(hooks)));
     if (!slot->done) {
         auto mine = [ticket](const eng::Message& m) {
             return m.text("eventMessage") == "REQUEST_DONE" && m.number("ticket") == double(ticket);

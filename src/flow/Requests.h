@@ -44,17 +44,27 @@ struct Result {
 /// mishandles when it captures a text).
 [[nodiscard]] eng::Task<Result> request(void (*action)(std::string_view), std::string arg);
 
-/// As the first form, for requests that another answer may end first: a
-/// message matching one of `cancelledBy` ends the wait with `Cancelled`.
-/// Clauses see every message of their type at their receiver, so their
-/// predicates pick the answers that end the request; they name other types
-/// than the request answers themselves.
-[[nodiscard]] eng::Task<Result> request(std::function<void()> action,
-                                        std::vector<eng::WaitClause> cancelledBy);
+/// What a caller may do while its request waits.
+struct Hooks {
+    /// Called in the request's own task each time a time-out arrives; the
+    /// request keeps waiting. It may run after the caller has gone, so it
+    /// must reach nothing of the caller's that may be gone (a screen switching
+    /// the back key on, so the player can leave meanwhile).
+    std::function<void()> onTimeout;
+    /// Further answers that end the request first, with `Cancelled`: a
+    /// message matching one of them. Clauses see every message of their type
+    /// at their receiver, so their predicates pick the answers; they name
+    /// other types than the request answers themselves.
+    std::vector<eng::WaitClause> cancelledBy;
+};
+
+/// As the first form, with hooks into the wait.
+[[nodiscard]] eng::Task<Result> request(std::function<void()> action, Hooks hooks);
 
 /// The store's answer to a purchase that failed or was given up there:
-/// `MsgBoughtItem` with `success_` false on the engine receiver. A bought
-/// item (`success_` true) still waits for the server's answer.
+/// `MsgBoughtItem` with `success_` false on the engine receiver, for
+/// `cancelledBy`. A bought item (`success_` true) still waits for the
+/// server's answer.
 eng::WaitClause storePurchaseFailed();
 
 /// Requests asked for and not answered yet, the running one included.

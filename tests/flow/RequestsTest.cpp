@@ -66,8 +66,9 @@ TEST_F(RequestsTest, AStorePurchaseEndsOnItsOwnAnswerOrTheStoresRefusal) {
         Result r;
         bool done = false;
         auto body = [&r, &done]() -> eng::Task<> {
-            std::vector<eng::WaitClause> cancels{Requests::storePurchaseFailed()};
-            r = co_await Requests::request([] {}, std::move(cancels));
+            Requests::Hooks hooks;
+            hooks.cancelledBy.push_back(Requests::storePurchaseFailed());
+            r = co_await Requests::request([] {}, std::move(hooks));
             done = true;
         };
         eng::RunIndyCoroutine(body);
@@ -117,6 +118,25 @@ TEST_F(RequestsTest, ACallerThatGoesAwayDoesNotLeaveItsAnswerToTheNext) {
     EXPECT_EQ(log, (std::vector<std::string>{"call gone", "call next"}));
     game::receiver().Send(success());
     EXPECT_TRUE(next.ok());
+}
+
+TEST_F(RequestsTest, TheTimeOutHookRunsAtEachTimeOutWhileTheRequestWaitsOn) {
+    int timeouts = 0;
+    Result r;
+    Requests::Hooks hooks;
+    hooks.onTimeout = [&timeouts] { ++timeouts; };
+    auto body = [&r, hooks]() -> eng::Task<> {
+        std::function<void()> action = [] {};
+        r = co_await Requests::request(std::move(action), hooks);
+    };
+    eng::RunIndyCoroutine(body);
+    game::receiver().Send(error(game::MsgRequestError_TIMEOUT_ERROR));
+    game::receiver().Send(error(game::MsgRequestError_TIMEOUT_ERROR));
+    EXPECT_EQ(timeouts, 2);
+    EXPECT_EQ(Requests::pending(), 1);
+    game::receiver().Send(success());
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(timeouts, 2);
 }
 
 class RenameTest : public ControllerTest {};

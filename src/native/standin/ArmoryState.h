@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -71,14 +72,21 @@ struct ArmoryState {
     /// Whether the next batch dismantle succeeds.
     bool dismantleSucceeds = true;
 
+    /// The item with the id, or null; a lookup by an index of ids, as tiles
+    /// read their item on every query.
     ArmoryItem* find(int id);
     const ArmoryItem* find(int id) const;
+    /// After items are added or taken out.
+    void itemsChanged() { index_.clear(); }
     /// `n` items of every slot, rarity and damage type; capacity n.
     void fill(int n);
     KeyResult set(std::string_view key, const ValueReader& read);
 
   private:
     bool setItem(const ValueReader& read);
+    // Positions in `items` by id; rebuilt when the list changed size or a
+    // position went stale (an item erased before it).
+    std::unordered_map<int, std::size_t> index_;
 };
 
 const std::vector<std::pair<std::string, std::string>>& armoryStateKeys();

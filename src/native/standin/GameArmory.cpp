@@ -166,10 +166,18 @@ std::string sortText(const ArmoryItem& i, std::string_view sort) {
 }  // namespace
 
 ArmoryItem* ArmoryState::find(int id) {
-    for (ArmoryItem& i : items) {
-        if (i.id == id) return &i;
-    }
-    return nullptr;
+    auto hit = [this, id]() -> ArmoryItem* {
+        auto it = index_.find(id);
+        if (it == index_.end() || it->second >= items.size() || items[it->second].id != id)
+            return nullptr;
+        return &items[it->second];
+    };
+    if (ArmoryItem* i = hit()) return i;
+    const bool stale = index_.size() != items.size() || index_.count(id) > 0;
+    if (!stale) return nullptr;
+    index_.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) index_[items[i].id] = i;
+    return hit();
 }
 const ArmoryItem* ArmoryState::find(int id) const {
     return const_cast<ArmoryState*>(this)->find(id);
@@ -198,6 +206,7 @@ void ArmoryState::fill(int n) {
             i.fuse = {100 + game::ItemSlot_MATERIAL * 6 + i.damageType};
         items.push_back(std::move(i));
     }
+    itemsChanged();
     HudState& hud = gameState().hud;
     hud.invSize = n;
     hud.maxInvSize = n;
@@ -400,6 +409,7 @@ bool ArmoryState::setItem(const ValueReader& read) {
         *old = std::move(item);
     } else {
         items.push_back(std::move(item));
+        itemsChanged();
         gameState().hud.invSize = int(items.size());
     }
     return true;
@@ -689,6 +699,7 @@ void removeItemFromInventory(int itemId) {
     gameState().record("removeItemFromInventory", itemId);
     auto& items = gameState().armory.items;
     std::erase_if(items, [itemId](const ArmoryItem& i) { return i.id == itemId; });
+    gameState().armory.itemsChanged();
     gameState().hud.invSize = int(items.size());
 }
 
