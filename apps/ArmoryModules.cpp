@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "armory/ExceedInventoryPopup.h"
+#include "armory/IncreaseArsenalPopup.h"
 #include "armory/InventoryList.h"
 #include "armory/ItemDetails.h"
 #include "armory/ItemInfoPopup.h"

@@ -61,7 +61,9 @@ void InventorySkill::load(std::optional<game::SkillRecord> skill, std::optional<
 
     if (!params.noTouch) {
         const std::string touchLayer = params.touchLayer.empty() ? layer : params.touchLayer;
-        touch = Button::zone(touchLayer, p - 5, content_, 0, -3, 100 * s, 100 * s);
+        // Tagged by the skill, so scripts and the tutorial can name the tile.
+        touch = Button::zone(touchLayer, p - 5, content_, 0, -3, 100 * s, 100 * s, false,
+                             "InventorySkill_" + std::to_string(data->id));
         touch->allowDragEvents = true;
         touch->enableMaxDrag();
         std::weak_ptr<InventorySkill> weak = weak_from_this();

@@ -206,10 +206,11 @@ TEST_F(InventoryListTest, SkillListsAreBuiltCompletelyAndReportTheSkill) {
     const auto& e = InventoryList::entries();
     ASSERT_EQ(e.size(), 3u);
     EXPECT_EQ(e[0].skill->data->id, 6) << "shortest cooldown first";
+    EXPECT_EQ(e[1].skill->data->id, 5);
+    EXPECT_EQ(e[2].skill->data->id, 7);
     advance(0.2);
-    ASSERT_TRUE(tap("buttonZone_InventorySkill"));
-    EXPECT_TRUE(called("skillSelected 7") || called("skillSelected 6") ||
-                called("skillSelected 5"));
+    ASSERT_TRUE(tap("InventorySkill_7"));
+    EXPECT_TRUE(called("skillSelected 7"));
 }
 
 }  // namespace
