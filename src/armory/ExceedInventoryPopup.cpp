@@ -25,6 +25,12 @@ double drawnHeight(const eng::TextRaster& t) {
     return t.height() * t.drawnScale();
 }
 
+std::vector<std::weak_ptr<ExceedInventoryPopup>>& live() {
+    auto& l = eng::worldState<std::vector<std::weak_ptr<ExceedInventoryPopup>>>();
+    std::erase_if(l, [](const auto& w) { return w.expired(); });
+    return l;
+}
+
 Task<> closeWeak(std::weak_ptr<ExceedInventoryPopup> weak) {
     if (auto s = weak.lock()) co_await s->close();
 }
@@ -42,7 +48,16 @@ std::shared_ptr<ExceedInventoryPopup> ExceedInventoryPopup::New(std::string mess
                                                                 std::string layer, double priority,
                                                                 eng::GameObject parent,
                                                                 Options options) {
+    // One popup per id: a refusal repeated while it shows (the tower button
+    // tapped again, the popup command sent twice) would stack copies that
+    // each need closing.
+    const std::string tag = "ExceedInventoryPopup" + options.id;
+    for (const auto& open : live()) {
+        auto p = open.lock();
+        if (p && !p->hidden && p->gameobject.alive() && p->gameobject.tag() == tag) return p;
+    }
     auto self = std::make_shared<ExceedInventoryPopup>();
+    live().push_back(self);
     ExceedInventoryPopup& pp = *self;
     pp.layer = layer;
     pp.priority = priority;
@@ -50,7 +65,7 @@ std::shared_ptr<ExceedInventoryPopup> ExceedInventoryPopup::New(std::string mess
     const double sw = sys::screenWidth(), sh = sys::screenHeight();
     eng::World w = eng::GetGameWorld();
     pp.gameobject = w.createGameObject();
-    pp.gameobject.setTag("ExceedInventoryPopup" + options.id);
+    pp.gameobject.setTag(tag);
     if (parent) pp.gameobject.setParent(parent);
     pp.gameobject.setPos(sw / 2 - pp.gameobject.wx() + pp.gameobject.x(),
                          sh / 2 - pp.gameobject.wy() + pp.gameobject.y());

@@ -3,7 +3,8 @@
 // ways out: the arsenal screen ("MENU_ARSENAL"), to get rid of items, or
 // the storage offer ("MENU_INCREASE_LIMIT"); after a purchase that brings
 // the arsenal within its limit it closes itself 0.75 s later. A tap beside
-// the frame or the back key closes it. Each `New` opens a popup of its own.
+// the frame or the back key closes it. While one with the same id shows, a
+// `New` opens no second one and gives the one shown.
 
 #include <memory>
 #include <string>
