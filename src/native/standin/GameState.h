@@ -15,6 +15,7 @@
 #include "native/Pvp.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
+#include "native/standin/LoadoutState.h"
 #include "native/standin/MissionState.h"
 #include "native/standin/Parse.h"
 #include "native/standin/RoadState.h"
@@ -98,6 +99,8 @@ struct GameState {
     TowerState tower;
     // The mission road: lore, altars, the hero skill, the monster (GameMissionRoad.h).
     RoadState road;
+    // Loadouts: the tower and PVP sets, slots, skills, heroes (GameLoadouts.h).
+    LoadoutState loadouts;
 
     // PVP: the running event (`id` -1: none) and the player's standing.
     game::PVPEventRecord pvpEvent;
