@@ -13,14 +13,13 @@
 
 #include "native/GameFlow.h"
 #include "native/GameHud.h"
+#include "native/GameMarket.h"  // updateAvatar
 #include "native/GameMissions.h"
 
 namespace game {
 
-// The three attack moves of a loadout (`getSkill`), also its attack slots.
-inline constexpr int Formulas_CombatMove_Attack1 = 0;
-inline constexpr int Formulas_CombatMove_Attack2 = 1;
-inline constexpr int Formulas_CombatMove_Attack3 = 2;
+// A loadout's three attack moves (`getSkill`) are `Formulas_CombatMove_Attack1`
+// to `Attack3` of Pvp.h, also its attack slots 0 to 2.
 /// Equipment slots of a loadout: HEAD (0) to SHIELD (7).
 inline constexpr int kLoadoutSlots = 8;
 
@@ -56,7 +55,5 @@ Mission getSelectedMission();
 /// Asks for the selected mission; the native layer then starts it with its
 /// own menu commands.
 void requestMissionData();
-/// Sends the player's hero to the server.
-void updateAvatar();
 
 }  // namespace game

@@ -269,8 +269,5 @@ void requestMissionData() {
                       .set("param_", gameState().loadouts.startTransition)
                       .set("queueable_", true));
 }
-void updateAvatar() {
-    gameState().record("updateAvatar");
-}
 
 }  // namespace game

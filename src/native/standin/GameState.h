@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "native/Message.h"
-#include "native/Pvp.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
 #include "native/standin/LoadoutState.h"
+#include "native/standin/MarketState.h"
 #include "native/standin/MissionState.h"
 #include "native/standin/Parse.h"
+#include "native/standin/PvpState.h"
 #include "native/standin/RoadState.h"
 #include "native/standin/TowerState.h"
 
@@ -93,6 +94,8 @@ struct GameState {
     // The HUD, the player panel and sheet, hero portraits (GameHud.h).
     HudState hud;
 
+    // Heroes, the market, the diamond store and the black market (GameMarket.h).
+    MarketState market;
     // The mission lists, the treasure room and the end of a mission (GameMissions.h).
     MissionState missions;
     // The tower: the floors of the mission and the player's walk (GameTower.h).
@@ -102,9 +105,8 @@ struct GameState {
     // Loadouts: the tower and PVP sets, slots, skills, heroes (GameLoadouts.h).
     LoadoutState loadouts;
 
-    // PVP: the running event (`id` -1: none) and the player's standing.
-    game::PVPEventRecord pvpEvent;
-    game::PVPTournamentRecord pvpTournament;
+    // PVP: the event, the standing, the opponents and the run (Pvp.h).
+    PvpState pvp;
 
     // UI kit: the menu scale, whether a mission runs, and its keys.
     struct MissionKey {
