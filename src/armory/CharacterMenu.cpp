@@ -109,7 +109,8 @@ Task<> swiperEvents(eng::SwipeObject swiper, GameObject root) {
         Ref& r = screen().ref;
         if (event == "EndScroll") {
             const bool changed = r.updatePages();
-            eng::RunIndyCoroutine(afterScroll(root, changed));
+            // Bound to the root: a screen gone by then has nothing to do.
+            root.addCoroutine(afterScroll(root, changed));
         } else if (event == "StartScroll") {
             if (r.showNav && r.pages.size() > 1) enableEnter(false);
         } else if (event == "Snap") {
