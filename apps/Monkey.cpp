@@ -20,10 +20,9 @@ using standin::Engine;
 // Several times what any run ends with now (under a hundred of each), yet
 // below what one leaked object or task per command or per tap adds over the
 // 3000 steps CTest plays. A screen that rightly builds more raises them:
-// item and skill tiles each carry a few tasks (touch, tutorial tint, status
-// line), and a popup of them can end a run open.
-constexpr std::size_t kMaxObjects = 600;
-constexpr std::size_t kMaxTasks = 400;
+// the floor map alone holds some 450 of each (a tile, its touch and its task).
+constexpr std::size_t kMaxObjects = 1000;
+constexpr std::size_t kMaxTasks = 1000;
 constexpr double kSettleSeconds = 30;
 
 const std::vector<std::string> kMenus = {
