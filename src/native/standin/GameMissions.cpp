@@ -571,6 +571,11 @@ std::string getItemSpriteName(int itemId, bool large) {
     return "gfx/items/item_" + std::to_string(itemId) + (large ? "_large" : "");
 }
 
+void setSfxVolume(int ref, double volume) {
+    // Counters change it every step; only the latest is kept.
+    ms().sfxVolume[ref] = volume;
+}
+
 double getXPGained() {
     return ms().result.xp;
 }
