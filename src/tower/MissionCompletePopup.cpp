@@ -33,8 +33,7 @@ void MissionCompletePopup::addTextRow(const std::string& text) {
 }
 
 Task<std::shared_ptr<MissionCompletePopup>> MissionCompletePopup::New(std::string layer,
-                                                                     double priority,
-                                                                     GameObject) {
+                                                                      double priority, GameObject) {
     auto p = std::make_shared<MissionCompletePopup>();
     p->layer = layer;
     p->priority = priority;
@@ -54,7 +53,8 @@ Task<std::shared_ptr<MissionCompletePopup>> MissionCompletePopup::New(std::strin
     p->panelHeight_ = keys.empty() ? 600 : 775;
     p->rowsBottom_ = 110;
     p->addTextRow(LOC("MISSION_COMPLETE"));
-    p->addTextRow(Utils::FillText(LOC("MISSION_COMPLETE_MESSAGE"), {game::getCurrentMissionName()}));
+    p->addTextRow(
+        Utils::FillText(LOC("MISSION_COMPLETE_MESSAGE"), {game::getCurrentMissionName()}));
 
     // The key row, the collected keys lit.
     const double keyY = -p->panelHeight_ / 2 + p->rowsBottom_ + 175;
@@ -125,8 +125,8 @@ Task<std::shared_ptr<MissionCompletePopup>> MissionCompletePopup::New(std::strin
         torch.play("torch", true);
     }
     p->panel.tickAnimsOffScreen(true);
-    p->bgSprite = p->panel.addNineSlice("gfx/menu/nine_slice_floor_complete", kWidth,
-                                        p->panelHeight_, 235);
+    p->bgSprite =
+        p->panel.addNineSlice("gfx/menu/nine_slice_floor_complete", kWidth, p->panelHeight_, 235);
     p->bgSprite.SetLayerByName(layer);
     p->bgSprite.SetPriority(priority - 1);
     p->bgSprite.setScale(ms);

@@ -35,6 +35,13 @@ eng::TextRaster text(GameObject on, const std::string& font, const std::string& 
     return t;
 }
 
+struct Shown {
+    std::weak_ptr<MissionVerifiedPopup> popup;
+};
+Shown& shown() {
+    return eng::worldState<Shown>();
+}
+
 std::string levelSpan(int level) {
     return Color::span(Color::PLAYER_LEVEL, std::to_string(level));
 }
@@ -89,8 +96,7 @@ Task<bool> MissionVerifiedPopup::pause(double seconds) {
 }
 
 Task<std::shared_ptr<MissionVerifiedPopup>> MissionVerifiedPopup::New(std::string layer,
-                                                                     double priority,
-                                                                     GameObject) {
+                                                                      double priority, GameObject) {
     auto p = std::make_shared<MissionVerifiedPopup>();
     MissionVerifiedPopup& v = *p;
     v.layer = layer;
@@ -121,8 +127,8 @@ Task<std::shared_ptr<MissionVerifiedPopup>> MissionVerifiedPopup::New(std::strin
     v.curXP = game::getCurrentXp();
     v.totalXP = game::getTotalXp();
     v.playerLevel = game::getPlayerLevel();
-    v.xpText = text(v.panel, white, "", 0.8, eng::TextFormat::Center, layer, priority - 3, 27,
-                    xpY - 30);
+    v.xpText =
+        text(v.panel, white, "", 0.8, eng::TextFormat::Center, layer, priority - 3, 27, xpY - 30);
     v.showXP();
     eng::Sprite frame = v.panel.addSpriteFrame(kMainSheet, "info_bar_empty");
     frame.SetLayerByName(layer);
@@ -140,8 +146,8 @@ Task<std::shared_ptr<MissionVerifiedPopup>> MissionVerifiedPopup::New(std::strin
     v.levelAnim.SetLayerByName(layer);
     v.levelAnim.SetPriority(priority - 5);
     v.levelAnim.setPos(levelX, xpY);
-    v.levelText = text(v.panel, white, levelSpan(v.playerLevel), 1, eng::TextFormat::Center,
-                       layer, priority - 4, levelX, xpY);
+    v.levelText = text(v.panel, white, levelSpan(v.playerLevel), 1, eng::TextFormat::Center, layer,
+                       priority - 4, levelX, xpY);
     v.levelText.setShrinkToFit(32);
 
     // The experience row, then the currencies won.
@@ -153,8 +159,8 @@ Task<std::shared_ptr<MissionVerifiedPopup>> MissionVerifiedPopup::New(std::strin
         r.gameobject.setPos(0, y);
         text(r.gameobject, white, LOC(key), 0.8, eng::TextFormat::Right, layer, priority - 3, -10,
              0);
-        r.value = text(r.gameobject, white, "0", 0.8, eng::TextFormat::Center, layer,
-                       priority - 3, 120, 0);
+        r.value = text(r.gameobject, white, "0", 0.8, eng::TextFormat::Center, layer, priority - 3,
+                       120, 0);
         r.amount = amount;
         r.coins = coins;
         r.gameobject.setVisible(false);
@@ -163,9 +169,8 @@ Task<std::shared_ptr<MissionVerifiedPopup>> MissionVerifiedPopup::New(std::strin
     v.xpRow = makeRow("XP_GAINED", game::getXPGained(), true, rowY);
     v.xpRow.value.changeText(Utils::FormatNumber(v.xpRow.amount));
     v.panelY_ = rowY + 90;
-    const double tp = v.playerLevel >= game::getConstant("SOCIAL_UNLOCK_LEVEL", 10)
-                          ? game::getTPEarned()
-                          : 0;
+    const double tp =
+        v.playerLevel >= game::getConstant("SOCIAL_UNLOCK_LEVEL", 10) ? game::getTPEarned() : 0;
     struct Won {
         const char* key;
         double amount;
@@ -193,12 +198,12 @@ Task<std::shared_ptr<MissionVerifiedPopup>> MissionVerifiedPopup::New(std::strin
         tip = world.createGameObject();
         tip.setTag("MissionVerifiedproObj");
         tip.setParent(v.panel);
-        eng::TextRaster t = text(tip, white, tipText, 0.8, eng::TextFormat::Center, layer,
-                                 priority - 4, 0, 0);
+        eng::TextRaster t =
+            text(tip, white, tipText, 0.8, eng::TextFormat::Center, layer, priority - 4, 0, 0);
         t.setWrapWidth(480);
         const double th = t.height() * t.drawnScale();
-        eng::NineSlice box = tip.addNineSlice("gfx/menu/tooltip", t.width() * t.drawnScale() + 22,
-                                              th + 4, 15);
+        eng::NineSlice box =
+            tip.addNineSlice("gfx/menu/tooltip", t.width() * t.drawnScale() + 22, th + 4, 15);
         box.SetLayerByName(layer);
         box.SetPriority(priority - 3);
         tip.setPos(0, bottom - 20 - th / 2);
@@ -253,6 +258,7 @@ Task<std::shared_ptr<MissionVerifiedPopup>> MissionVerifiedPopup::New(std::strin
     backdrop.SetPriority(priority);
     backdrop.setColour({1, 1, 1, 150.0 / 255});
     g_KeepWithObject(v.gameobject, p);
+    shown().popup = p;
 
     // In.
     GameObject root = v.gameobject;
@@ -281,6 +287,11 @@ Task<std::shared_ptr<MissionVerifiedPopup>> MissionVerifiedPopup::New(std::strin
     if (!root.alive()) co_return p;
     co_await p->displayXPGained();
     co_return p;
+}
+
+std::shared_ptr<MissionVerifiedPopup> MissionVerifiedPopup::current() {
+    auto p = shown().popup.lock();
+    return p && p->gameobject.alive() ? p : nullptr;
 }
 
 Task<> MissionVerifiedPopup::animateVal(eng::TextRaster value, double target, Counter& counter) {
@@ -313,13 +324,12 @@ Task<> MissionVerifiedPopup::displayXPGained() {
         animating = true;
         const double total = totalXP;
         eng::TextRaster shown = xpText;
-        bar->setPercent(
-            (xpGained + curXP) / totalXP, 0.01,
-            [shown, total](double f) {
-                shown.changeText(Utils::FormatNumber(std::floor(total * f)) + " / " +
-                                 Utils::FormatNumber(total));
-            },
-            startPercent);
+        bar->setPercent((xpGained + curXP) / totalXP, 0.01,
+                        [shown, total](double f) {
+                            shown.changeText(Utils::FormatNumber(std::floor(total * f)) + " / " +
+                                             Utils::FormatNumber(total));
+                        },
+                        startPercent);
         while (bar->animating) {
             if (!co_await pause(0.1)) co_return;
         }
@@ -392,8 +402,8 @@ Task<> MissionVerifiedPopup::showLevelUp() {
             iconSprite.SetLayerByName(layer);
             iconSprite.SetPriority(priority - 2);
             iconSprite.setPos(x, y);
-            text(t->gameobject, white, s.name, 0.6, eng::TextFormat::Center, layer, priority - 2,
-                 x, y + 60);
+            text(t->gameobject, white, s.name, 0.6, eng::TextFormat::Center, layer, priority - 2, x,
+                 y + 60);
         }
         y += 100;
     }
@@ -434,13 +444,13 @@ Task<> MissionVerifiedPopup::showLevelUp() {
                 me->remainingXP = me->xpGained = me->totalXP = 0;
             }
             me.reset();
-            eng::RunIndyCoroutine([](std::weak_ptr<MissionVerifiedPopup> w,
-                                     GameObject gone) -> Task<> {
-                auto popup = w.lock();
-                if (!popup) co_return;
-                co_await popup->displayXPGained();
-                eng::GetGameWorld().destroyGameObject(gone);
-            }(weak, faded));
+            eng::RunIndyCoroutine(
+                [](std::weak_ptr<MissionVerifiedPopup> w, GameObject gone) -> Task<> {
+                    auto popup = w.lock();
+                    if (!popup) co_return;
+                    co_await popup->displayXPGained();
+                    eng::GetGameWorld().destroyGameObject(gone);
+                }(weak, faded));
         });
     };
 }

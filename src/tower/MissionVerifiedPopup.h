@@ -57,6 +57,9 @@ class MissionVerifiedPopup : public std::enable_shared_from_this<MissionVerified
     [[nodiscard]] static eng::Task<std::shared_ptr<MissionVerifiedPopup>> New(
         std::string layer, double priority, eng::GameObject parent);
 
+    /// The popup on screen, if any (also while `New` still runs).
+    static std::shared_ptr<MissionVerifiedPopup> current();
+
     /// Slides the popup out, stops its sounds, offers the advert and
     /// destroys it. Continue calls it after `onConfirm`.
     [[nodiscard]] eng::Task<> hide();
