@@ -49,6 +49,25 @@ const bool kRoadGraphics = [] {
             setImageAnim(kTransitions, "star_0" + std::to_string(count) + part, 0.3, false, 120,
                          40);
     }
+    // The hero-skill button: its ready loop sounds at each "TRIGGER_SOUND".
+    for (const char* word : {"slashing", "crushing", "burning", "caustic", "radiant", "demonic"}) {
+        AnimDesc ready;
+        ready.duration = 1;
+        ready.loop = true;
+        ready.w = ready.h = 120;
+        ready.markers = {{"TRIGGER_SOUND", 0.5}};
+        ready.images = {std::string("gfx/avatar_attacks/overlay_") + word};
+        setAnimDesc("xml_bin/anim_avatar_attacks.bin", std::string("overlay_") + word, ready);
+        setImageAnim("xml_bin/anim_avatar_attacks.bin", std::string("attack_") + word, 0.6, false,
+                     200, 200);
+    }
+    for (const char* look :
+         {"freeze_avatar_on", "freeze_avatar_off", "paralyze_avatar_on", "paralyze_avatar_off"})
+        setImageAnim("xml_bin/anim_battle_elements.bin", look, 0.5, false, 160, 160);
+    setImageSize("gfx/menu/bg_inventory", 900, 600);
+    for (const char* f :
+         {"btn_inventory", "btn_inventory_over", "btn_inventory_close", "btn_inventory_close_over"})
+        setImageSize(f, 150, 90);
     return true;
 }();
 
