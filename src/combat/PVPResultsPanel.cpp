@@ -127,7 +127,7 @@ Task<> PVPResultsPanel::slideIn(std::string sound) {
     panel.setPos(0, -sh);
     std::vector<eng::Drawable> images{frame};
     co_await g_WaitForResources(images);
-    game::playSfx(sound);
+    if (!sound.empty()) game::playSfx(sound);
     root.moveAlpha(1, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
     eng::Action slide = panel.movePosition(0, sh, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT);
     slide.start();
