@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 #include "combat/PVPTierProgressPopup.h"
 #include "combat/PVPVerifiedPopup.h"
+#include "native/GameFlow.h"
+#include "native/GameTower.h"
 #include "native/Sys.h"
 #include "native/standin/Dump.h"
 #include "ui/Button.h"
@@ -236,7 +238,15 @@ TEST_F(TierProgressTest, ATierWithoutRewardsGoesOnAtOnce) {
     std::shared_ptr<PVPTierProgressPopup> p;
     EXPECT_TRUE(count(90, 110, &p).empty());
     EXPECT_EQ(meter(*p), "10 / 150");
-    EXPECT_TRUE(engine().debugLines.size() > 0);
+    const auto& log = engine().debugLines;
+    EXPECT_NE(std::find(log.begin(), log.end(), "No prizes?"), log.end());
+}
+
+TEST_F(PVPResultsTest, TheStandInEndsTrainingWithTheRunsHandIn) {
+    game::setInTraining(true);
+    EXPECT_TRUE(game::inTraining());
+    game::verifyMissionData("from_tower_to_floorSelect");
+    EXPECT_FALSE(game::inTraining()) << "the next run is a tournament one";
 }
 
 }  // namespace
