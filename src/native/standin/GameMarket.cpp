@@ -75,6 +75,57 @@ void sendCommand(std::string_view command, std::string_view param) {
                                      .set("queueable_", true));
 }
 
+// The sizes, animations and markers the heroes', market's and reveals'
+// layouts and pictures read.
+const bool kMarketGraphics = [] {
+    const char* types[] = {"slashing", "crushing", "burning", "caustic", "radiant", "demonic"};
+    constexpr const char* kStore = "xml_bin/anim_store.bin";
+    setImageAnim(kStore, "background", 4, true, 1024, 768);
+    std::vector<std::string> chests = {"chest_hero", "chest_hero_item", "chest_pvp",
+                                       "bag_dead_adventurer"};
+    for (const char* t : types) chests.push_back(std::string("chest_") + t);
+    for (const auto& c : chests) {
+        setImageAnim(kStore, c, 1, true, 300, 300);
+        setImageAnim(kStore, c + "_open", 2, false, 300, 300);
+    }
+    constexpr const char* kReveal = "xml_bin/anim_reveal_avatar.bin";
+    AnimDesc hero;
+    hero.duration = 3;
+    hero.w = 400;
+    hero.h = 300;
+    hero.markers = {{"TRIGGER_PAUSE", 1}};
+    hero.layers = {"avatar_01", "avatar_02", "icon", "icon_02"};
+    hero.images = {"gfx/xml_bin/anim_reveal_avatar.bin/reveal_avatar"};
+    setAnimDesc(kReveal, "reveal_avatar", hero);
+    for (const char* t : types)
+        setImageAnim(kReveal, std::string("reveal_") + t, 4, true, 1024, 768);
+    for (const char* r : {"common", "rare", "fabled", "mythical", "legendary", "ultimate"}) {
+        AnimDesc title;
+        title.duration = 2;
+        title.w = 500;
+        title.h = 120;
+        title.markers = {{"PLAY_ANIM_NEWHERO", 0.5}};
+        title.images = {std::string("gfx/xml_bin/anim_reveal_text.bin/") + r};
+        setAnimDesc("xml_bin/anim_reveal_text.bin", r, title);
+    }
+    setImageAnim("xml_bin/anim_text.bin", "new_avatar_in", 1, false, 500, 120);
+    setImageAnim("xml_bin/anim_text.bin", "new_avatar_out", 1, false, 500, 120);
+    for (const char* t : {"torch", "torch_off", "torch_sm", "torch_off_sm"})
+        setImageAnim("xml_bin/anim_menu_elements.bin", t, 1, true, 40, 90);
+    setImageSize("button_currency", 512, 120);
+    setImageSize("button_black_market", 512, 120);
+    setImageSize("button_increase_storage", 512, 120);
+    setImageSize("button_diamonds", 512, 120);
+    setImageSize("button_shards", 512, 120);
+    setImageSize("button_dead_mans_bag", 512, 120);
+    for (const char* t : types) setImageSize(std::string("button_chest_") + t, 512, 120);
+    setImageSize("btn_corner_selected", 240, 100);
+    setImageSize("btn_confirmation_green", 220, 80);
+    setImageSize("tp_bar_empty", 400, 30);
+    setImageSize("shard_bar_fill", 390, 24);
+    return true;
+}();
+
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& marketStateKeys() {
