@@ -88,8 +88,11 @@ TEST_F(ArenaTest, AClosedTournamentCollectsTheResultsIntoTheResultsPopup) {
     advance(1);
     ASSERT_TRUE(world().getObjectByTag("BlackMarketReveal").alive());
     EXPECT_TRUE(world().getObjectByTag("PVPTournamentPopup").alive());
-    ASSERT_TRUE(tap("BlackMarketReveal"));
+    tapAt(sys::screenWidth() / 2, sys::screenHeight() / 2);  // the chest opens
+    advance(3);
+    ASSERT_TRUE(tap("ItemDetails"));  // the item it held, then the reveal ends
     advance(1);
+    EXPECT_FALSE(world().getObjectByTag("BlackMarketReveal").alive());
     EXPECT_FALSE(world().getObjectByTag("PVPTournamentPopup").alive());
 }
 

@@ -177,7 +177,8 @@ class TierProgressTest : public PVPResultsTest {
             for (const char* tag : {"BlackMarketReveal", "ItemDetails"}) {
                 if (!world().getObjectByTag(tag).alive()) continue;
                 EXPECT_FALSE(continueShown()) << "the count waits for the reveal";
-                reveals.push_back(tag);
+                // A chest stays behind the reveal of the item it held.
+                if (reveals.empty() || reveals.back() != tag) reveals.push_back(tag);
                 advance(0.2);
                 tapAt(sys::screenWidth() / 2, sys::screenHeight() / 2);
             }
