@@ -1,12 +1,15 @@
 #include "armory/CharacterPage.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "armory/InventorySkill.h"
 #include "flow/PlayerInfo.h"
 #include "native/Game.h"
 #include "native/Sys.h"
+#include "ui/ActionHelper.h"
 #include "ui/Button.h"
 #include "ui/PlayerStat.h"
 #include "ui/ProgressBar.h"
@@ -33,6 +36,16 @@ const char* const kDamageWords[] = {"slashing", "crushing", "burning",
 
 std::shared_ptr<CharacterPage>& current() {
     return eng::worldState<std::shared_ptr<CharacterPage>>();
+}
+
+std::optional<game::SkillRecord> skillOf(const game::LoadoutRecord& l, int move) {
+    const game::SkillRecord s = l.getSkill(move);
+    if (s.id <= 0) return std::nullopt;
+    return s;
+}
+
+int idOf(const std::optional<game::SkillRecord>& s) {
+    return s ? s->id : 0;
 }
 
 std::string num(double v) {
@@ -81,6 +94,14 @@ CharacterPage::StatBar CharacterPage::statBar(int damageType, double x, double y
     return s;
 }
 
+std::shared_ptr<InventorySkill> CharacterPage::skillTile(int move) {
+    InventorySkill::Options o;
+    o.attackSlot = move;
+    o.tooltips = true;
+    const double x = kPanelX + kSkillGap * (move - 1);
+    return InventorySkill::New(skillOf(loadout, move), kLayer, P - 4, gameobject, x, kSkillY, 1, o);
+}
+
 Task<std::shared_ptr<CharacterPage>> CharacterPage::New(game::LoadoutRecord loadout,
                                                         GameObject parent, double x, double y) {
     auto self = std::make_shared<CharacterPage>();
@@ -109,6 +130,8 @@ Task<std::shared_ptr<CharacterPage>> CharacterPage::New(game::LoadoutRecord load
         pg.atk[std::size_t(t)] = pg.statBar(t, kBarX, kAtkY);
         pg.def[std::size_t(t)] = pg.statBar(t, kBarX, kDefY + kBarGap * t);
     }
+
+    for (int m = 0; m < 3; ++m) pg.skills[std::size_t(m)] = pg.skillTile(m);
 
     pg.heroButton = Button::New(kSheet, "btn_purple", "btn_purple_over", kLayer, P - 1, root,
                                 kPanelX, kSkillY - 90);
@@ -141,14 +164,43 @@ Task<std::shared_ptr<CharacterPage>> CharacterPage::New(game::LoadoutRecord load
     co_return self;
 }
 
-Task<> CharacterPage::refresh(bool /*init*/) {
+Task<> CharacterPage::refresh(bool init) {
+    GameObject root = gameobject;
     const game::LoadoutStatsRecord s = loadout.getStats();
     str->changeText(num(s.str));
     con->changeText(num(s.con));
     dex->changeText(num(s.dex));
     loot->changeText(num(loadout.getLootPoints()) + "/" + num(game::getMaxLootPoints()));
+
+    // The skills: changed tiles close, and after a pause come back with the
+    // loadout's skill.
+    auto changed = [&](int m) {
+        return idOf(skills[std::size_t(m)]->data) != idOf(skillOf(loadout, m));
+    };
+    if (!init) {
+        bool closed = false;
+        for (int m = 0; m < 3; ++m) {
+            if (changed(m)) closed |= skills[std::size_t(m)]->close();
+        }
+        if (closed) {
+            game::playSfx("audio/sfx/item_close.wav");
+            co_await ActionHelper::wait(root, 0.5);
+            if (!root.alive()) co_return;
+        }
+    }
+    bool opened = false;
+    for (int m = 0; m < 3; ++m) {
+        if (!changed(m)) continue;
+        eng::GetGameWorld().destroyGameObject(skills[std::size_t(m)]->gameobject);
+        auto tile = skillTile(m);
+        skills[std::size_t(m)] = tile;
+        if (!init && tile->data) {
+            tile->close(true);
+            opened |= tile->open();
+        }
+    }
+    if (!init && opened) game::playSfx("audio/sfx/item_open.wav");
     refreshStats();
-    co_return;
 }
 
 void CharacterPage::refreshStats() {

@@ -14,6 +14,7 @@
 #include "native/Task.h"
 
 class Button;
+class InventorySkill;
 class PlayerInfo;
 class PlayerStat;
 class ProgressBar;
@@ -47,6 +48,8 @@ class CharacterPage {
     std::array<StatBar, 6> atk, def;
     std::shared_ptr<PlayerStat> str, con, dex, loot;
     std::shared_ptr<Button> heroButton;
+    /// The attack-skill tiles of the moves `Formulas_CombatMove_Attack1` to 3.
+    std::array<std::shared_ptr<InventorySkill>, 3> skills;
 
     /// Brings the page in line with the loadout; when not `init`, changed
     /// parts close and open again, which may wait up to a second.
@@ -56,4 +59,6 @@ class CharacterPage {
 
   private:
     StatBar statBar(int damageType, double x, double y);
+    /// A tile of the loadout's skill of a move; empty and closed for none.
+    std::shared_ptr<InventorySkill> skillTile(int move);
 };

@@ -4,6 +4,7 @@
 #include "../flow/ControllerFixture.h"
 #include "armory/CharacterMenu.h"
 #include "armory/CharacterPage.h"
+#include "armory/InventorySkill.h"
 #include "flow/PlayerInfo.h"
 #include "native/GameLoadouts.h"
 #include "native/Sys.h"
@@ -191,6 +192,45 @@ TEST_F(CharacterMenuTest, APageShowsOneAttackBarAndSixBlockBarsAgainstTheBest) {
     EXPECT_EQ(page->loot->text.text(), "15/40");
     EXPECT_DOUBLE_EQ(page->playerInfo->forceHp, 150);
     EXPECT_EQ(page->playerInfo->forceAvatarId, 2);
+}
+
+TEST_F(CharacterMenuTest, AChangedSkillClosesAndReopensOnlyItsTile) {
+    set("loadout.2.skill.1", "40");
+    at("Armory");
+    go("GOTOMENU", "Character");
+    auto page = CharacterPage::ref();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->skills[1]->data);
+    EXPECT_EQ(page->skills[1]->data->id, 40);
+    auto first = page->skills[0], third = page->skills[2];
+    set("loadout.2.skill.1", "41");
+    takeCalls();
+    eng::RunIndyCoroutine(page->refresh());
+    advance(0.4);
+    EXPECT_EQ(page->skills[1]->data->id, 40) << "closed, still the old skill";
+    settle();
+    EXPECT_EQ(page->skills[1]->data->id, 41);
+    EXPECT_TRUE(page->skills[1]->isOpen);
+    EXPECT_EQ(page->skills[0], first);
+    EXPECT_EQ(page->skills[2], third);
+    EXPECT_EQ(callsNamed("playSfx"), (std::vector<std::string>{"playSfx audio/sfx/item_close.wav",
+                                                               "playSfx audio/sfx/item_open.wav"}));
+    // Nothing changed: nothing closes, nothing waits.
+    takeCalls();
+    eng::RunIndyCoroutine(page->refresh());
+    EXPECT_TRUE(callsNamed("playSfx").empty());
+}
+
+TEST_F(CharacterMenuTest, ThePvpLoadoutsShowPvpPagesAndATapOnASkillReportsItsSlot) {
+    go("GOTOMENU", "CharacterPVP");
+    auto page = CharacterPage::ref();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->loadout.pvp);
+    takeCalls();
+    auto area = page->skills[2]->touch->touch;
+    tapAt(area.centreX(), area.centreY());
+    settle();
+    EXPECT_TRUE(called("attackSlotSelected 2"));
 }
 
 }  // namespace
