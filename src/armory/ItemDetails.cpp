@@ -214,6 +214,10 @@ std::shared_ptr<Record> New(game::Item item, bool reveal) {
     return r;
 }
 
+std::shared_ptr<Record> New(int itemId, bool reveal) {
+    return New(game::Item(itemId), reveal);
+}
+
 void hide() {
     State& s = state();
     if (!s.shown || s.closing) return;

@@ -47,6 +47,8 @@ struct Record {
 void preload(game::Item item);
 /// Starts the presentation and returns at once.
 std::shared_ptr<Record> New(game::Item item, bool reveal = false);
+/// The same for the item with that id.
+std::shared_ptr<Record> New(int itemId, bool reveal = false);
 /// Closes the presentation; returns at once. Nothing when none is shown or
 /// one is closing already.
 void hide();

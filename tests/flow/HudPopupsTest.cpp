@@ -174,7 +174,8 @@ TEST_F(HudPopupsTest, TheResultsInAndOutsidePVP) {
     open(Hud::showMissionVerified());
     EXPECT_TRUE(shown("PVPVerifiedPopup"));
     EXPECT_FALSE(shown("MissionVerifiedPopup"));
-    ASSERT_TRUE(tap("PVPVerifiedPopup"));
+    settle();
+    ASSERT_TRUE(tap("PVP_MISSION_VERIFIED_CONTINUE"));
     settle();
     ASSERT_TRUE(shown("MissionVerifiedPopup"));
     takeCalls();
