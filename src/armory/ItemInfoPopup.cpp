@@ -193,7 +193,7 @@ std::shared_ptr<Record> New(game::Item item, std::string, double priority, Optio
         setCaption(*rec->viewButton, "VIEW");
         rec->viewButton->setTag("ITEM_INFO_VIEW");
         rec->viewButton->onTouchUp = [id](bool) -> Task<> {
-            ItemDetails::New(game::Item(id), false);
+            ItemDetails::New(id, false);
             co_return;
         };
 

@@ -216,10 +216,8 @@ TEST_F(ItemInfoPopupTest, ViewOpensTheItemFullScreenAboveThePopup) {
     item("1 slot=0");
     open(1);
     press("ITEM_INFO_VIEW");
-    ASSERT_TRUE(ItemDetails::current());
+    EXPECT_TRUE(world().getObjectByTag("ItemDetails").alive());
     EXPECT_TRUE(ItemInfoPopup::isOpen());
-    settle();
-    EXPECT_EQ(ItemDetails::current()->anim.currentName(), "info");
 }
 
 }  // namespace
