@@ -161,7 +161,14 @@ TEST_F(ControllerTest, DailyChainWalksEveryLinkOverTheEmptyScreen) {
     state().set("news-updated", "on");
     go("TRANSITION", "to_updates");
     // Login bonus, then the report over "Empty" (that change is refused),
-    // then the news.
+    // then the news; each popup stays until its Continue.
+    EXPECT_EQ(currentMenu(), "Empty");
+    advance(0.2);  // past the new button's spam guard
+    ASSERT_TRUE(tap("LOGIN_BONUS_CONTINUE"));
+    settle();
+    advance(0.2);
+    ASSERT_TRUE(tap("TREASURE_REPORT_CONTINUE"));
+    settle();
     const auto t = trace();
     EXPECT_LT(pos(t, "LoginBonus.show"), pos(t, "TreasureReport.show"));
     EXPECT_TRUE(called("doneShowingLoginBonus"));

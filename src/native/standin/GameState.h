@@ -15,6 +15,7 @@
 #include "native/Pvp.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
+#include "native/standin/TavernState.h"
 #include "native/standin/MissionState.h"
 #include "native/standin/Parse.h"
 #include "native/standin/RoadState.h"
@@ -91,6 +92,9 @@ struct GameState {
 
     // The HUD, the player panel and sheet, hero portraits (GameHud.h).
     HudState hud;
+
+    // The tavern: login bonus, team treasure, news, friends, mail, options (GameTavern.h).
+    TavernState tavern;
 
     // The mission lists, the treasure room and the end of a mission (GameMissions.h).
     MissionState missions;

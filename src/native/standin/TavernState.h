@@ -1,0 +1,38 @@
+#pragma once
+// The stand-in game layer's state for the tavern (GameTavern.h): the login
+// bonus, the weekly team treasure, news, friends, mail and the options.
+// Part of `GameState` as `tavern`.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "native/GameTavern.h"
+#include "native/standin/Parse.h"
+
+namespace standin {
+
+struct TavernState {
+    game::LoginBonusRecord loginBonus{"g:250", "d:2", 12, 3, 7};
+
+    game::TreasureReportRecord treasureReport{40, 60, "", false, 0};
+    /// The week's ladder: each step's size and the prize at its end.
+    struct TreasureStep {
+        double size = 100;
+        int prizeId = 0;
+        std::string prizeName;
+    };
+    std::vector<TreasureStep> treasureLadder = {
+        {100, 1, "wood"}, {200, 2, "silver"}, {400, 3, "gold"}};
+    double weeklyTP = 150;
+    double secsUntilNewWeek = 3 * 86400 + 5 * 3600;
+
+    /// Handles the keys of this section ("login.days", "treasure.mine", ...).
+    KeyResult set(std::string_view key, const ValueReader& read);
+};
+
+/// The scenario keys of this section, with a line on each.
+const std::vector<std::pair<std::string, std::string>>& tavernStateKeys();
+
+}  // namespace standin
