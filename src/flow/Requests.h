@@ -22,7 +22,11 @@ enum class Outcome {
     Success,
     ApiError,    // the server refused; `reason` says why
     OtherError,  // new day, banned account, network: handled elsewhere
+    TimedOut,    // a time-out, for the requests a time-out ends (`TimeoutEnds`)
 };
+
+/// Whether a time-out ends the wait; by default it keeps it waiting.
+enum class OnTimeout { KeepWaiting, TimeoutEnds };
 
 struct Result {
     Outcome outcome = Outcome::OtherError;
@@ -33,7 +37,8 @@ struct Result {
 
 /// Waits for its turn, calls `action` (which starts the native request) and
 /// waits for the answer.
-[[nodiscard]] eng::Task<Result> request(std::function<void()> action);
+[[nodiscard]] eng::Task<Result> request(std::function<void()> action,
+                                        OnTimeout onTimeout = OnTimeout::KeepWaiting);
 
 /// The same for the usual request, a native action with one text:
 /// `co_await Requests::request(game::updateName, name)`. No lambda needed,

@@ -2,6 +2,7 @@
 // of prizes, news, friends, mail and the options.
 
 #include <algorithm>
+#include <cmath>
 
 #include "native/GameTavern.h"
 #include "native/standin/GameState.h"
@@ -49,6 +50,31 @@ KeyResult TavernState::set(std::string_view key, const ValueReader& read) {
         return readLadder(read.value, treasureLadder) ||
                read.fail("treasure.ladder takes SIZE:ID:NAME,...: " + std::string(read.value));
     }
+    if (key == "options.version") return read.text(version);
+    if (key == "options.new-day-in") return read.number(secsUntilNewDay);
+    if (key == "options.anon-id") return read.text(anonId);
+    if (key == "options.secret") return read.text(anonSecret);
+    if (key == "options.hide-google-play") return read.flag(hideGooglePlay);
+    if (key == "options.hide-alerts") return read.flag(hideNotifications);
+    if (key == "options.music" || key == "options.sound") {
+        double v = 0;
+        if (!parseNumber(read.value, v) || v < 0 || v > 1)
+            return read.fail("a volume from 0 to 1: " + std::string(read.value));
+        (key == "options.music" ? musicVolume : soundVolume) = v;
+        return true;
+    }
+    if (key == "options.frame-rate-option") return read.flag(canChangeFrameRate);
+    if (key == "options.frame-rate") {
+        int v = 0;
+        if (!parseWhole(read.value, v) || (v != 1 && v != 2))
+            return read.fail("frame rate 1 or 2: " + std::string(read.value));
+        frameRate = v;
+        return true;
+    }
+    if (key == "alerts.all") return read.flag(alerts[0]);
+    if (key == "alerts.rats") return read.flag(alerts[1]);
+    if (key == "alerts.event") return read.flag(alerts[2]);
+    if (key == "google-play") return read.flag(googlePlayConnected);
     return std::nullopt;
 }
 
@@ -67,6 +93,20 @@ const std::vector<std::pair<std::string, std::string>>& tavernStateKeys() {
         {"treasure.weekly-tp N", "the running week's TP"},
         {"treasure.secs-left N", "seconds until the new week"},
         {"treasure.ladder SIZE:ID:NAME,...", "the week's prize steps, each its size, prize id and name"},
+        {"options.version TEXT", "the app's version"},
+        {"options.new-day-in N", "seconds until the new day"},
+        {"options.anon-id TEXT", "the account's id, shown as the friend code"},
+        {"options.secret TEXT", "the account's secret key"},
+        {"options.hide-google-play on|off", "the game-service button is left out"},
+        {"options.hide-alerts on|off", "the alerts button is left out"},
+        {"options.music N", "the music volume, 0 to 1 (steps of 0.1)"},
+        {"options.sound N", "the sound volume, 0 to 1"},
+        {"options.frame-rate-option on|off", "the frame rate may be changed"},
+        {"options.frame-rate 1|2", "the stored frame-rate setting"},
+        {"alerts.all on|off", "push alerts on as a whole"},
+        {"alerts.rats on|off", "RATS alerts"},
+        {"alerts.event on|off", "event alerts"},
+        {"google-play on|off", "the player is signed in to the game service"},
     };
     return keys;
 }
@@ -119,4 +159,90 @@ double getSecsUntilNewWeek() {
     return tavern().secsUntilNewWeek;
 }
 
+}  // namespace game
+
+namespace game {
+namespace {
+standin::TavernState& options() {
+    return standin::gameState().tavern;
+}
+double stepVolume(double& volume, int step) {
+    // Tenths, kept exact so a volume steps back to where it was.
+    volume = std::clamp(std::round(volume * 10 + step) / 10, 0.0, 1.0);
+    return volume;
+}
+int alertIndex(int type) {
+    return type == NOTIFICATION_ALL ? 0 : type == NOTIFICATION_RATS ? 1 : 2;
+}
+}  // namespace
+
+std::string versionNumber() {
+    return options().version;
+}
+double getSecsUntilNewDay() {
+    return options().secsUntilNewDay;
+}
+std::string getAnonId() {
+    return options().anonId;
+}
+std::string getAnonSecret() {
+    return options().anonSecret;
+}
+bool hideGooglePlay() {
+    return options().hideGooglePlay;
+}
+bool hideNotifications() {
+    return options().hideNotifications;
+}
+void openFacebook() {
+    standin::gameState().record("openFacebook");
+}
+void sendSupportEmail() {
+    standin::gameState().record("sendSupportEmail");
+}
+void openFAQ() {
+    standin::gameState().record("openFAQ");
+}
+double adjustMusicVolume(int step) {
+    if (step != 0) standin::gameState().record("adjustMusicVolume", step);
+    return stepVolume(options().musicVolume, step);
+}
+double adjustSoundVolume(int step) {
+    if (step != 0) standin::gameState().record("adjustSoundVolume", step);
+    return stepVolume(options().soundVolume, step);
+}
+bool canChangeFrameRateSetting() {
+    return options().canChangeFrameRate;
+}
+int getFrameRateSetting() {
+    return options().frameRate;
+}
+void changeFrameRateSetting(int setting) {
+    standin::gameState().record("changeFrameRateSetting", setting);
+    options().frameRate = setting;
+}
+void requestPlayerState() {
+    standin::gameState().record("requestPlayerState");
+    standin::gameState().answerRequest("requestPlayerState");
+}
+bool notificationEnabled(int type) {
+    return options().alerts[alertIndex(type)];
+}
+void enableNotification(int type, bool on) {
+    standin::gameState().record("enableNotification", type, on);
+    options().alerts[alertIndex(type)] = on;
+}
+void updateNotifications() {
+    standin::gameState().record("updateNotifications");
+}
+bool isConnectedToGooglePlay() {
+    return options().googlePlayConnected;
+}
+void toggleGooglePlay() {
+    standin::gameState().record("toggleGooglePlay");
+    options().googlePlayConnected = !options().googlePlayConnected;
+}
+void showAchievements() {
+    standin::gameState().record("showAchievements");
+}
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "native/GameOptions.h"
 #include "native/GameTavern.h"
 #include "native/standin/Parse.h"
 
@@ -27,6 +28,21 @@ struct TavernState {
         {100, 1, "wood"}, {200, 2, "silver"}, {400, 3, "gold"}};
     double weeklyTP = 150;
     double secsUntilNewWeek = 3 * 86400 + 5 * 3600;
+
+    // The options screen and its popups.
+    std::string version = "1.0.0";
+    double secsUntilNewDay = 5 * 3600 + 12 * 60;
+    std::string anonId = "A1B2C3";
+    std::string anonSecret = "s3cr3t-k3y";
+    bool hideGooglePlay = false;
+    bool hideNotifications = false;
+    double musicVolume = 0.5;
+    double soundVolume = 0.5;
+    bool canChangeFrameRate = false;
+    int frameRate = 1;
+    /// Push alerts: all, RATS, EVENT.
+    bool alerts[3] = {true, true, true};
+    bool googlePlayConnected = false;
 
     /// Handles the keys of this section ("login.days", "treasure.mine", ...).
     KeyResult set(std::string_view key, const ValueReader& read);
