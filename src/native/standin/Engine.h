@@ -71,13 +71,15 @@ struct DrawableRec {
     bool flipX = false, flipY = false;
     bool masked = false;
     double maskX = 0, maskY = 0, maskW = 0, maskH = 0;  // sprite cut (SetMaskCorrect)
-    double w = 0, h = 0, border = 0;                    // nine-slice size
+    double w = 0, h = 0;                                // nine-slice size
+    eng::NineSliceBorders borders;                      // nine-slice borders
     std::uint64_t image = 0;                            // image id
     std::uint64_t shader = 0;
     // Text.
     std::string text, font;
     eng::TextFormat format = eng::TextFormat::Center;
     double wrapWidth = 0, shrinkWidth = 0;
+    double lineSpacing = 0;  // pixels added between lines, before scale
     // Animation.
     std::string anim;
     double animTime = 0;
@@ -248,6 +250,8 @@ class Engine {
     std::vector<std::uint64_t> playingAnims;
     std::uint64_t nextSeq = 0;
     int imageLoadFrames = 1;
+    /// The screen in pixels: the upright phone screen the layouts are drawn for.
+    double screenWidth = 640, screenHeight = 1136;
     std::vector<std::string> debugLines;
 
     Node* node(std::uint64_t id) const;
@@ -371,6 +375,10 @@ void setImageAnim(std::string_view file, std::string_view name, double seconds, 
 /// Text metrics: the advance of one character and the line height at scale 1.
 double textAdvance(std::string_view font);
 double textLineHeight(std::string_view font);
+/// From one line's top to the next's with `spacing` pixels added (never below 0).
+double lineAdvance(std::string_view font, double spacing);
+/// The height of `lines` lines at scale 1.
+double textHeight(std::size_t lines, std::string_view font, double spacing);
 /// The length of the colour tag at byte `i` of a text: an opening
 /// "<c=#RRGGBBAA>" (then `opens` is set) or a closing "</c>"; 0 for none.
 std::size_t colourTagAt(std::string_view text, std::size_t i, bool* opens = nullptr);

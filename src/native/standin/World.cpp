@@ -822,10 +822,10 @@ double Drawable::height() const {
         case DrawableKind::Mask:
             return d->clipH;
         case DrawableKind::Text:
-            return double(standin::textLines(d->text, d->font, 1,
-                                             d->wrapWidth / std::max(d->scale, 1e-9))
-                              .size()) *
-                   standin::textLineHeight(d->font);
+            return standin::textHeight(
+                standin::textLines(d->text, d->font, 1, d->wrapWidth / std::max(d->scale, 1e-9))
+                    .size(),
+                d->font, d->lineSpacing);
         case DrawableKind::Anim: {
             const auto* desc = standin::animDesc(d->name, d->anim);
             return desc ? desc->h : 0;
@@ -909,6 +909,14 @@ std::string NineSlice::name() const {
     DRW({});
     return d->name;
 }
+NineSliceBorders NineSlice::borders() const {
+    DRW({});
+    return d->borders;
+}
+void NineSlice::setBorders(NineSliceBorders b) const {
+    DRW();
+    if (d->kind == DrawableKind::NineSlice) d->borders = b;
+}
 
 void TextRaster::changeText(std::string_view text) const {
     DRW();
@@ -941,6 +949,14 @@ void TextRaster::setWrapWidth(double w) const {
 void TextRaster::setShrinkToFit(double w) const {
     DRW();
     d->shrinkWidth = w;
+}
+void TextRaster::setLineSpacing(double pixels) const {
+    DRW();
+    d->lineSpacing = pixels;
+}
+double TextRaster::lineSpacing() const {
+    DRW(0);
+    return d->lineSpacing;
 }
 double TextRaster::drawnScale() const {
     DRW(1);
@@ -1293,15 +1309,19 @@ Sprite GameObject::addSpriteFrame(std::string_view sheet, std::string_view frame
     d->image = E().imageFor(sheet);
     return Sprite(d->id);
 }
+NineSlice GameObject::addNineSlice(std::string_view imagePath, double w, double h, double top,
+                                   double bottom, double left, double right) const {
+    return addNineSlice(imagePath, w, h, NineSliceBorders{top, bottom, left, right});
+}
 NineSlice GameObject::addNineSlice(std::string_view imagePath, double w, double h,
-                                   double border) const {
+                                   NineSliceBorders borders) const {
     auto* d = newDrawable(id_, DrawableKind::NineSlice);
     if (!d) return {};
     d->name = std::string(imagePath);
     d->image = E().imageFor(imagePath);
     d->w = w;
     d->h = h;
-    d->border = border;
+    d->borders = borders;
     return NineSlice(d->id);
 }
 TextRaster GameObject::addTextRaster(std::string_view font, std::string_view text, double scale,
