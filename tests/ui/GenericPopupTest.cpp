@@ -470,7 +470,7 @@ TEST_F(GenericPopupTest, AnOpenerDestroyedWhileTheImagesLoadTakesTheHalfBuiltPop
 TEST_F(GenericPopupTest, ACloseFinishesAHideWhoseTaskEndedMidWay) {
     struct Case {
         const char* name;
-        double before;  // seconds from the hide until its task ends
+        double before;    // seconds from the hide until its task ends
         bool backKeyOff;  // meanwhile
         Log expected;
     };
