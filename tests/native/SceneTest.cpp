@@ -3,6 +3,7 @@
 // outlive their objects.
 
 #include <cmath>
+#include <functional>
 
 #include "TestSupport.h"
 #include "native/Sys.h"
@@ -605,6 +606,49 @@ TEST_F(SceneTest, NineSliceSizeIsTheTotalBordersIncluded) {
     EXPECT_DOUBLE_EQ(n.height(), 100);
     n.setSize(50, 70);
     EXPECT_DOUBLE_EQ(n.width(), 50);
+}
+
+// World places are kept per object; every kind of move must reach the rows
+// below it, however deep, once they have been read.
+TEST_F(SceneTest, AWorldPlaceReadOnceFollowsEveryMoveAboveIt) {
+    GameObject top = world().createGameObject();
+    GameObject other = world().createGameObject();
+    other.setPos(1000, 0);
+    eng::SwipeObject swipe = world().createGameObject("SwipeObject").CastToSwipeObject();
+    swipe.setParent(top);
+    GameObject row = swipe;
+    for (int i = 0; i < 20; ++i) {
+        GameObject next = world().createGameObject();
+        next.setParent(row);
+        next.setPos(0, 10);
+        row = next;
+    }
+    eng::TouchArea area = row.addTouch(4, 4, 1);
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        double wx, wy, scale;
+    } steps[] = {
+        {"none", [] {}, 0, 200, 1},
+        {"top moved", [&] { top.setPos(5, 7); }, 5, 207, 1},
+        {"top scaled", [&] { top.setScale(2); }, 5, 407, 2},
+        {"swipe scrolled", [&] { swipe.setScrollOffset(-50); }, 5, 307, 2},
+        {"swipe turned", [&] { swipe.setDirection(eng::SwipeDirection::Horizontal); }, -95, 407, 2},
+        {"moved under another", [&] { swipe.setParent(other); }, 950, 200, 1},
+        {"by an action",
+         [&] {
+             other.movePositionTo(0, 100, 0.1).start();
+             frames(10);
+         },
+         -50, 300, 1},
+    };
+    for (const auto& st : steps) {
+        st.apply();
+        EXPECT_DOUBLE_EQ(row.wx(), st.wx) << st.change;
+        EXPECT_DOUBLE_EQ(row.wy(), st.wy) << st.change;
+        EXPECT_DOUBLE_EQ(row.worldScale(), st.scale) << st.change;
+        EXPECT_EQ(engine().hitTest(st.wx, st.wy), area.id()) << st.change;
+    }
 }
 
 TEST_F(SceneTest, NineSlicesKeepTheirFourBordersInTheDumpAndThePicture) {

@@ -55,6 +55,11 @@ struct Node {
     std::uint64_t seq = 0;                   // creation order, for getObjectByTag
     bool isSwipe = false, isScroll = false;  // children move with its scroll offset
     bool swipeSource = false;                // a swipe object listens to its touches
+    // The world transform, kept until the node or an ancestor moves (see
+    // `Engine::moved`). A clean node has clean ancestors, so marking stops
+    // at a node already dirty.
+    mutable bool worldDirty = true;
+    mutable double worldX = 0, worldY = 0, worldScale = 1;
 };
 
 struct DrawableRec {
@@ -280,6 +285,10 @@ class Engine {
         double x = 0, y = 0, scale = 1;
     };
     Transform worldTransform(const Node* n) const;
+    /// Call after changing a node's position, scale or parent, or a swipe or
+    /// scroll object's offset: the cached transforms of its subtree go.
+    void moved(const Node* n) const;
+    void moved(std::uint64_t id) const { moved(node(id)); }
     double worldX(std::uint64_t id) const;
     double worldY(std::uint64_t id) const;
     double worldScale(std::uint64_t id) const;
@@ -299,6 +308,8 @@ class Engine {
     void feedDrags(eng::TouchEvent ev, double x, double y);
     void resumeWaiter(eng::detail::WaitState* w, const Message& m, std::size_t clause);
     void destroyFiberNow(eng::detail::Fiber* f);
+    Transform cachedTransform(const Node* n) const;
+    Transform walkedTransform(const Node* n) const;
 
     double now_ = 0;
     std::uint64_t frame_ = 0;
