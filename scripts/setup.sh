@@ -3,7 +3,8 @@
 # ones when run as root, otherwise says what to install and fails.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev)
+# clang-14 and its runtime (libFuzzer) build the fuzz targets (scripts/fuzz.sh).
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev)
 
 installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"

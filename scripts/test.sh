@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every test: the sanitizer build with all tests and scenarios, then the
-# release build with the same. Fails at the first failing build or test.
+# Every test: the sanitizer build with all tests and scenarios, the release
+# build with the same, then a short run of every fuzz target. Fails at the
+# first failing build, test or finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,4 +24,8 @@ for preset in asan release; do
     cmake --build --preset "$preset" --parallel "$jobs"
     ctest --preset "$preset" --parallel "$jobs"
 done
+# A few thousand inputs per target: enough to catch a target that breaks at
+# once; scripts/fuzz.sh alone runs a million.
+echo "== fuzz"
+JOBS="$jobs" bash scripts/fuzz.sh "${FUZZ_RUNS:-5000}"
 echo "test: all green"

@@ -29,6 +29,15 @@ void showFloorNumber() {}
 eng::Task<> collectLoot() {
     co_return;
 }
+eng::Task<> update(bool) {
+    co_return;
+}
+eng::Task<> checkComplete() {
+    co_return;
+}
+eng::Task<> showPVPAnim(game::BattleStateRecord) {
+    co_return;
+}
 bool popupShowing() {
     return gPopupShowing;
 }

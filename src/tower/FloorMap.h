@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "native/Pvp.h"
 #include "native/Task.h"
 
 namespace FloorMap {
@@ -19,6 +20,12 @@ void enable(bool showOnly = true);
 void showFloorNumber();
 [[nodiscard]] eng::Task<> collectLoot();
 /// A question of the map is open (the map is switched off meanwhile).
+/// Redraws the map and the player's state, movement animated with `animate`.
+[[nodiscard]] eng::Task<> update(bool animate);
+/// Offers to complete the mission or climb the floor when either is due.
+[[nodiscard]] eng::Task<> checkComplete();
+/// The victory or defeat animation of a PVP battle; waits for it.
+[[nodiscard]] eng::Task<> showPVPAnim(game::BattleStateRecord battleState);
 bool popupShowing();
 void setPopupShowing(bool on);
 

@@ -249,6 +249,7 @@ std::string getFGAnim() {
 }
 void enableFloorMap(bool on) {
     standin::gameState().record("enableFloorMap", on);
+    standin::gameState().road.floorMapEnabled = on;
 }
 void setFloorMapAutoUnlock(bool on) {
     standin::gameState().record("setFloorMapAutoUnlock", on);

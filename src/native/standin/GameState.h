@@ -16,6 +16,7 @@
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
 #include "native/standin/Parse.h"
+#include "native/standin/RoadState.h"
 
 namespace standin {
 
@@ -88,6 +89,9 @@ struct GameState {
 
     // The HUD, the player panel and sheet, hero portraits (GameHud.h).
     HudState hud;
+
+    // The mission road: lore, altars, the hero skill, the monster (GameMissionRoad.h).
+    RoadState road;
 
     // PVP: the running event (`id` -1: none) and the player's standing.
     game::PVPEventRecord pvpEvent;
