@@ -230,6 +230,7 @@ void verifyMissionData(std::string_view transition) {
     if (!flow().answerVerify) return;
     standin::gameState().inTower = false;
     flow().inCombat = false;
+    standin::gameState().tower.leave();
     post(eng::Message(MsgType::Menu)
              .set("command_", "TRANSITION")
              .set("param_", transition)
@@ -246,13 +247,6 @@ std::string getBGAnim() {
 }
 std::string getFGAnim() {
     return flow().fgAnim;
-}
-void enableFloorMap(bool on) {
-    standin::gameState().record("enableFloorMap", on);
-    standin::gameState().road.floorMapEnabled = on;
-}
-void setFloorMapAutoUnlock(bool on) {
-    standin::gameState().record("setFloorMapAutoUnlock", on);
 }
 void createMonster(std::string_view id) {
     standin::gameState().record("createMonster", id);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "native/GameHud.h"
+#include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
 
 namespace standin {
@@ -23,6 +24,34 @@ std::vector<std::string_view> fields(std::string_view v) {
         start = at + 1;
     }
 }
+
+// The covers into combat: the versus card's in-part reaches its star markers
+// on its way; the stars and the hero-skill button's animations.
+const bool kRoadGraphics = [] {
+    constexpr const char* kTransitions = "xml_bin/anim_transitions.bin";
+    for (const char* n : {"battle_transition_fade_out", "battle_transition_fade_in",
+                          "pvp_transition_fade_out", "pvp_transition_fade_in"}) {
+        AnimDesc d;
+        d.duration = 1;
+        d.w = 1024;
+        d.h = 768;
+        d.images = {std::string("gfx/transitions/") + n};
+        d.layers = {"player",        "player_02",    "enemy",          "enemy_02",
+                    "name_player",   "rank_player",  "name_enemy",     "rank_enemy",
+                    "stars_player",  "stars_enemy",  "name_player_02", "rank_player_02",
+                    "name_enemy_02", "rank_enemy_02"};
+        if (std::string_view(n) == "pvp_transition_fade_out")
+            d.markers = {{"play_stars", 0.4}, {"play_stars_out", 0.8}};
+        setAnimDesc(kTransitions, n, d);
+    }
+    for (int count = 1; count <= 9; ++count) {
+        for (const char* part : {"_in", "_out"})
+            setImageAnim(kTransitions, "star_0" + std::to_string(count) + part, 0.3, false, 120,
+                         40);
+    }
+    return true;
+}();
+
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& roadStateKeys() {
@@ -31,18 +60,13 @@ const std::vector<std::pair<std::string, std::string>>& roadStateKeys() {
          "a lore book of SIZE pages; PAGE (default 1) is the one found"},
         {"altar-item TEXT", "the name of the item the altar asks for"},
         {"altar-name TEXT", "the text of the altar's notice"},
-        {"floor-map on|off", "the floor map takes taps (also set by enableFloorMap)"},
-        {"player-moving on|off", "the player walks between tiles"},
-        {"mission-fully-complete on|off", "nothing is left to find on the mission"},
         {"avatar-cooldown N", "turns left on the hero skill (0: ready)"},
         {"avatar-cooldown-turns N", "the cooldown the hero-skill move starts"},
         {"shrine-heal N", "the hit points a healing shrine restores"},
         {"monster wizard|dragon|none", "the kind of the monster fought"},
         {"monster-sfx ID", "the monster's sound id (\"santa\", \"elf\"; \"\" none)"},
-        {"mission-name TEXT", "the running mission's name"},
         {"pvp-opponent AVATAR:TITLE:NAME", "the PVP opponent met: hero, PVP title, display name"},
         {"pvp-monster-rank N", "the PVP opponent's rank"},
-        {"battle-state incomplete|win|loss", "the battle of the current PVP floor"},
     };
     return keys;
 }
@@ -60,9 +84,6 @@ KeyResult RoadState::set(std::string_view key, const ValueReader& read) {
     }
     if (key == "altar-item") return read.text(altarItemName);
     if (key == "altar-name") return read.text(altarName);
-    if (key == "floor-map") return read.flag(floorMapEnabled);
-    if (key == "player-moving") return read.flag(playerMoving);
-    if (key == "mission-fully-complete") return read.flag(missionFullyComplete);
     if (key == "avatar-cooldown") return read.count(avatarCooldown);
     if (key == "avatar-cooldown-turns") return read.count(avatarCooldownTurns);
     if (key == "shrine-heal") return read.number(shrineHeal);
@@ -74,7 +95,6 @@ KeyResult RoadState::set(std::string_view key, const ValueReader& read) {
         return true;
     }
     if (key == "monster-sfx") return read.text(monsterSfx);
-    if (key == "mission-name") return read.text(missionName);
     if (key == "pvp-opponent") {
         const auto f = fields(value);
         game::PVPPlayerRecord r = pvpOpponent;
@@ -85,18 +105,6 @@ KeyResult RoadState::set(std::string_view key, const ValueReader& read) {
         return true;
     }
     if (key == "pvp-monster-rank") return read.whole(pvpMonsterRank);
-    if (key == "battle-state") {
-        if (value == "incomplete") {
-            battleState.state = game::PVP_INCOMPLETE;
-        } else if (value == "win") {
-            battleState.state = game::PVP_WIN;
-        } else if (value == "loss") {
-            battleState.state = game::PVP_LOSS;
-        } else {
-            return read.fail("battle-state takes incomplete, win or loss");
-        }
-        return true;
-    }
     return std::nullopt;
 }
 
@@ -144,16 +152,6 @@ std::string getAltarName() {
     return road().altarName;
 }
 
-bool floorMapEnabled() {
-    return road().floorMapEnabled;
-}
-bool playerMoving() {
-    return road().playerMoving;
-}
-bool isMissionFullyComplete() {
-    return road().missionFullyComplete;
-}
-
 int getAttackCooldown(int move) {
     return move == Formulas_CombatMove_Avatar ? road().avatarCooldown : 0;
 }
@@ -183,17 +181,11 @@ bool monsterIsDragon() {
 std::string getMonsterSfxId() {
     return road().monsterSfx;
 }
-std::string getCurrentMissionName() {
-    return road().missionName;
-}
 int getPVPMonsterRank() {
     return road().pvpMonsterRank;
 }
 PVPPlayerRecord getCurrentPVPPlayer() {
     return road().pvpOpponent;
-}
-BattleStateRecord getCurrentFloorBattleState() {
-    return road().battleState;
 }
 
 }  // namespace game

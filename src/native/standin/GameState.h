@@ -16,6 +16,7 @@
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
 #include "native/standin/Parse.h"
+#include "native/standin/TowerState.h"
 #include "native/standin/RoadState.h"
 
 namespace standin {
@@ -90,6 +91,8 @@ struct GameState {
     // The HUD, the player panel and sheet, hero portraits (GameHud.h).
     HudState hud;
 
+    // The tower: the floors of the mission and the player's walk (GameTower.h).
+    TowerState tower;
     // The mission road: lore, altars, the hero skill, the monster (GameMissionRoad.h).
     RoadState road;
 

@@ -26,11 +26,6 @@ struct RoadState {
     std::string altarItemName = "Altar Stone";
     std::string altarName = "An empty altar.";
 
-    /// Set by `enableFloorMap`.
-    bool floorMapEnabled = true;
-    bool playerMoving = false;
-    bool missionFullyComplete = false;
-
     /// Turns left on the hero skill; `useCombatMove` with it starts `avatarCooldownTurns`.
     int avatarCooldown = 0;
     int avatarCooldownTurns = 3;
@@ -40,10 +35,8 @@ struct RoadState {
     bool monsterWizard = false;
     bool monsterDragon = false;
     std::string monsterSfx;
-    std::string missionName;
     int pvpMonsterRank = 1;
     game::PVPPlayerRecord pvpOpponent{"opponent_1", 2, 0, "Rival", 1, ""};
-    game::BattleStateRecord battleState;
 
     /// Handles the keys of this section ("lore-book", "avatar-cooldown", ...).
     KeyResult set(std::string_view key, const ValueReader& read);
