@@ -16,8 +16,8 @@
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
 #include "native/standin/Parse.h"
-#include "native/standin/TowerState.h"
 #include "native/standin/RoadState.h"
+#include "native/standin/TowerState.h"
 
 namespace standin {
 
