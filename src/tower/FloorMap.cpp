@@ -87,6 +87,23 @@ MapState& st() {
     return eng::worldState<MapState>();
 }
 
+/// The timed waits of the map run on an object of their own that no map
+/// operation destroys: a wait on a map object that a later show, hide or
+/// floor change takes down would never end, and would hold its caller (the
+/// controller's command task) for good. Each wait is followed by a check
+/// that the map it began on is still the one shown.
+struct Clock {
+    GameObject object;
+};
+Task<> pause(double seconds) {
+    auto& c = eng::worldState<Clock>();
+    if (!c.object.alive()) {
+        c.object = eng::GetGameWorld().createGameObject();
+        c.object.setTag("FloorMapClock");
+    }
+    co_await ActionHelper::wait(c.object, seconds);
+}
+
 eng::World world() {
     return eng::GetGameWorld();
 }
@@ -260,15 +277,12 @@ void switchBackOn(bool wasOn) {
 
 /// The found thing flies up from the map centre and out of sight.
 Task<> flyUp(GameObject obj) {
-    eng::Action grow = obj.moveScale(1.0, 0.5);
-    grow.start();
-    co_await ActionHelper::waitForAction(grow);
-    co_await ActionHelper::wait(obj, 0.5);
-    eng::Action up = obj.movePosition(0, -0.75 * sys::screenHeight(), 0.7, sys::Quadratic_EASEIN);
-    eng::Action shrink = obj.moveScale(0.6, 0.7, sys::Quadratic_EASEIN);
-    up.start();
-    shrink.start();
-    co_await ActionHelper::waitForAction(up);
+    obj.moveScale(1.0, 0.5).start();
+    co_await pause(0.5);
+    co_await pause(0.5);
+    obj.movePosition(0, -0.75 * sys::screenHeight(), 0.7, sys::Quadratic_EASEIN).start();
+    obj.moveScale(0.6, 0.7, sys::Quadratic_EASEIN).start();
+    co_await pause(0.7);
 }
 
 GameObject revealObject(const std::string& tag) {
@@ -770,7 +784,7 @@ Task<> show() {
     }
     co_await update(false);
     if (!same(showing)) co_return;
-    eng::RunIndyCoroutine(fadeBlackBox(m.blackBox));
+    m.blackBox.addCoroutine(fadeBlackBox(m.blackBox));
     game::tutorialSignal("FLOOR_MAP");
 }
 
@@ -899,7 +913,7 @@ Task<> movePlayer(bool animate, bool adjustFeet) {
         m.camera.scrollTo(tx, ty, 0);
     }
     if (m.currentScale != m.targetScale) updateTorchScale();
-    co_await ActionHelper::wait(m.playerMarker, kWalkTime);
+    co_await pause(kWalkTime);
 }
 
 Task<> update(bool animateMovement) {
@@ -946,11 +960,10 @@ Task<> moveFloorTrans() {
     black.SetLayerByName("Minigame");
     cover.setAlpha(0);
     const double scale = m.currentScale;
-    eng::Action torchDown = m.torch.moveScale(0.05, 1);
-    torchDown.start();
+    m.torch.moveScale(0.05, 1).start();
     m.playerMarker.moveAlpha(0, 1, sys::Quadratic_EASEOUT).start();
     cover.moveAlpha(1, 1, sys::Quadratic_EASEOUT).start();
-    co_await ActionHelper::waitForAction(torchDown);
+    co_await pause(1);
     if (!same(showing)) co_return;
 
     ++m.floorDrawn;
@@ -964,11 +977,10 @@ Task<> moveFloorTrans() {
     if (!same(showing)) co_return;
 
     m.torch.setScale(0.05);
-    eng::Action torchUp = m.torch.moveScale(scale, 1);
-    torchUp.start();
+    m.torch.moveScale(scale, 1).start();
     m.playerMarker.moveAlpha(1, 1, sys::Quadratic_EASEIN).start();
     cover.moveAlpha(0, 1, sys::Quadratic_EASEOUT).start();
-    co_await ActionHelper::waitForAction(torchUp);
+    co_await pause(1);
     if (!same(showing)) co_return;
     m.playerMarker.setAlpha(1);
     world().destroyGameObject(cover);
@@ -1176,10 +1188,9 @@ Task<> showKillStreak(bool noSound) {
         co_return;
     }
     GameObject text = m.killStreakObj;
-    eng::Action out = text.moveAlpha(0, 0.2, sys::Quadratic_EASEOUT);
+    text.moveAlpha(0, 0.2, sys::Quadratic_EASEOUT).start();
     text.moveScale(text.scaleX() + 3, 0.2, sys::Quadratic_EASEOUT).start();
-    out.start();
-    co_await ActionHelper::waitForAction(out);
+    co_await pause(0.2);
     if (!text.alive()) co_return;
     setKillStreakText(game::getMissionKillStreak());
     text.moveAlpha(1, 0.4, sys::Quadratic_EASEIN).start();
@@ -1224,7 +1235,9 @@ Task<> showPVPAnim(game::BattleStateRecord battleState) {
     anim.play(won ? "victory" : "fail");
     game::playSfx(std::string("audio/sfx/") + (won ? "pvp_win_battle" : "pvp_lose_battle") +
                   ".wav");
-    co_await eng::waitFor(anim.GetReceiver(), eng::MsgType::AnimationFinished);
+    // Its length on the map's clock: a result taken down with the map must
+    // not hold the controller that waits for it.
+    co_await pause(anim.duration());
     if (!same(showing)) co_return;
     if (won) {
         co_await showKillStreak(false);

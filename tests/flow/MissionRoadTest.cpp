@@ -236,7 +236,7 @@ TEST_F(MissionRoadTest, SleepTutorialOnlyLowOnHealthWithNothingOpenOutsidePVP) {
         toTower();
         go("TRANSITION", "from_tower_to_combat");
         state().hud.hp = c.hp;
-        ASSERT_TRUE(state().set("mission-fully-complete", c.complete ? "on" : "off"));
+        state().tower.forcedComplete = c.complete;
         FloorMap::setPopupShowing(c.popup);
         takeCalls();
         go("TRANSITION", "from_combat_to_tower");

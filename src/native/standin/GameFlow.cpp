@@ -228,6 +228,8 @@ void editPVPLoadouts(bool on) {
 void verifyMissionData(std::string_view transition) {
     standin::gameState().record("verifyMissionData", transition);
     if (!flow().answerVerify) return;
+    // The result is settled before the transition goes out.
+    standin::gameState().missions.settle();
     standin::gameState().inTower = false;
     flow().inCombat = false;
     standin::gameState().tower.leave();

@@ -15,6 +15,7 @@
 #include "native/Pvp.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
+#include "native/standin/MissionState.h"
 #include "native/standin/Parse.h"
 #include "native/standin/RoadState.h"
 #include "native/standin/TowerState.h"
@@ -91,6 +92,8 @@ struct GameState {
     // The HUD, the player panel and sheet, hero portraits (GameHud.h).
     HudState hud;
 
+    // The mission lists, the treasure room and the end of a mission (GameMissions.h).
+    MissionState missions;
     // The tower: the floors of the mission and the player's walk (GameTower.h).
     TowerState tower;
     // The mission road: lore, altars, the hero skill, the monster (GameMissionRoad.h).
