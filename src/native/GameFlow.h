@@ -19,7 +19,7 @@ inline MsgType M_MsgContextChanged_GetMsgTypeId() {
     return MsgType::ContextChanged;
 }
 inline MsgType M_MsgUpdateStatus_GetMsgTypeId() {
-    return MsgType::DataUpdateProgress;
+    return MsgType::UpdateStatus;
 }
 inline MsgType M_MsgDlcUpdateError_GetMsgTypeId() {
     return MsgType::DlcUpdateError;

@@ -357,7 +357,6 @@ TEST_F(ControllerTest, EnterActionsOfTheMenuScreens) {
          {"MenuBackground.showCustomBG black", "Hud.hidePlayerInfo", "MarketMenu.showbg",
           "MarketMenu.show"}},
         {"BlackMarket", {}, {"Hud.hidePlayerInfo", "MarketMenu.showbg", "BlackMarketMenu.show"}},
-        {"Nowhere", {}, {}},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -370,6 +369,28 @@ TEST_F(ControllerTest, EnterActionsOfTheMenuScreens) {
         t.erase(t.begin());  // the leave of `from`
         EXPECT_EQ(t, c.steps) << c.target;
         EXPECT_EQ(currentMenu(), c.target) << c.target;
+        TearDown();
+    }
+}
+
+// The set of menus is fixed: a name outside it must not take the player
+// off the screen they are on (to an empty one with a dead back key).
+TEST_F(ControllerTest, AChangeToAnUnknownMenuChangesNothingAndIsLogged) {
+    for (const char* name : {"", "Nowhere", "menu", "Start"}) {
+        SetUp();
+        at("Options");
+        go("PARAM", "FUSE_ID=5");
+        engine().debugLines.clear();
+        go("GOTOMENU", name);
+        EXPECT_TRUE(trace().empty()) << "nothing left or entered: \"" << name << "\"";
+        EXPECT_EQ(currentMenu(), "Options") << name;
+        EXPECT_TRUE(exists("OptionsMenu")) << name;
+        EXPECT_TRUE(TransitionManager::params().empty()) << "the params go all the same";
+        EXPECT_FALSE(TransitionManager::transitionLock());
+        ASSERT_EQ(engine().debugLines.size(), 1u) << name;
+        EXPECT_NE(engine().debugLines[0].find("unknown menu"), std::string::npos);
+        back();
+        EXPECT_EQ(currentMenu(), "Menu") << "the back key still works";
         TearDown();
     }
 }

@@ -92,6 +92,13 @@ double textAdvance(std::string_view font) {
 double textLineHeight(std::string_view font) {
     return font.find("battle") != std::string_view::npos ? 36 : 30;
 }
+double lineAdvance(std::string_view font, double spacing) {
+    return std::max(0.0, textLineHeight(font) + spacing);
+}
+double textHeight(std::size_t lines, std::string_view font, double spacing) {
+    if (lines == 0) return 0;
+    return textLineHeight(font) + double(lines - 1) * lineAdvance(font, spacing);
+}
 
 std::size_t colourTagAt(std::string_view text, std::size_t i, bool* opens) {
     if (text.compare(i, 4, "</c>") == 0) {
@@ -239,10 +246,10 @@ double layerDepth(std::string_view layer) {
 namespace sys {
 
 double screenWidth() {
-    return 1024;
+    return standin::Engine::get().screenWidth;
 }
 double screenHeight() {
-    return 768;
+    return standin::Engine::get().screenHeight;
 }
 
 double ease(Curve c, double t) {
