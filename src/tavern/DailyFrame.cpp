@@ -42,7 +42,7 @@ DailyFrame DailyFrame::build(std::string rootTag, std::string panelTag, std::str
 
 void DailyFrame::setHeight(double h) {
     height = h;
-    eng::NineSlice frame = panel.addNineSlice(kFrameImage, kWidth, h, 235);  // FOURBORDERS
+    eng::NineSlice frame = panel.addNineSlice(kFrameImage, kWidth, h, 235, 235, 288, 288);
     frame.SetLayerByName(layer);
     frame.SetPriority(base - 1);
     for (const double x : {-kTorchX, kTorchX}) {
