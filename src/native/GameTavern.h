@@ -47,4 +47,24 @@ TreasureProgressRecord getTreasureProgress(double tp);
 double getWeeklyTP();
 double getSecsUntilNewWeek();
 
+/// The text shown after a last-login label.
+std::string getTimeString(double lastLogin);
+/// The height of the HUD's top band.
+double getTopHudHeight();
+
+// Friends. The requests (`sendFriendRequest`, `removeFriend`,
+// `sendFriendMessage`) are answered by `MsgRequestSuccess` or
+// `MsgRequestError` on `receiver()`.
+std::vector<FriendRecord> getFriends();
+int getMaxFriends();
+void resetNewFriends();
+double getDailyTP();
+bool playerNameChanged();
+void sendFriendRequest(std::string_view code);
+void removeFriend(std::string_view id);
+void sendFriendMessage(std::string_view id, std::string_view text);
+/// Sets up a fight against that friend.
+void challengeFriend(std::string_view id);
+void removeFriendRecommendation(std::string_view id);
+
 }  // namespace game

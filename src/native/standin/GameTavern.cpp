@@ -30,6 +30,20 @@ bool readLadder(std::string_view value, std::vector<TavernState::TreasureStep>& 
 }
 }  // namespace
 
+game::FriendRecord sampleFriend(int n) {
+    game::FriendRecord f;
+    f.id = "F" + std::to_string(1000 + n);
+    f.name = "Friend " + std::to_string(n + 1);
+    f.avatarId = n % 7 == 6 ? -1 : 1 + n % 6;
+    f.pvpTitle = 1 + n % 5;
+    f.level = 10 + n % 40;
+    f.lastLogin = 3600.0 * (n % 48);
+    f.tpAvg = 12.5 + n % 20;
+    f.tpWeekToDate = 40.0 * (n % 9);
+    f.lastLoadout = n % 4 == 3 ? "" : "1,2,3";
+    return f;
+}
+
 KeyResult TavernState::set(std::string_view key, const ValueReader& read) {
     if (key == "login.total-award") return read.text(loginBonus.cumulativeAward);
     if (key == "login.streak-award") return read.text(loginBonus.consecutiveAward);
@@ -75,6 +89,30 @@ KeyResult TavernState::set(std::string_view key, const ValueReader& read) {
     if (key == "alerts.rats") return read.flag(alerts[1]);
     if (key == "alerts.event") return read.flag(alerts[2]);
     if (key == "google-play") return read.flag(googlePlayConnected);
+    if (key == "friends") {
+        int n = 0;
+        if (!read.count(n)) return false;
+        friends.clear();
+        for (int i = 0; i < n; ++i) friends.push_back(sampleFriend(i));
+        return true;
+    }
+    if (key.starts_with("friend-name.")) {
+        int k = 0;
+        if (!parseWhole(key.substr(12), k) || k < 1 || k > int(friends.size()))
+            return read.fail("friend-name.K names one of the friends, from 1");
+        friends[std::size_t(k - 1)].name = std::string(read.value);
+        return true;
+    }
+    if (key.starts_with("friend-loadout.")) {
+        int k = 0;
+        if (!parseWhole(key.substr(15), k) || k < 1 || k > int(friends.size()))
+            return read.fail("friend-loadout.K names one of the friends, from 1");
+        friends[std::size_t(k - 1)].lastLoadout = std::string(read.value);
+        return true;
+    }
+    if (key == "max-friends") return read.count(maxFriends);
+    if (key == "daily-tp") return read.number(dailyTP);
+    if (key == "player-named") return read.flag(playerNamed);
     return std::nullopt;
 }
 
@@ -107,6 +145,12 @@ const std::vector<std::pair<std::string, std::string>>& tavernStateKeys() {
         {"alerts.rats on|off", "RATS alerts"},
         {"alerts.event on|off", "event alerts"},
         {"google-play on|off", "the player is signed in to the game service"},
+        {"friends N", "N friends, each of its own hero, rank, level and loadout"},
+        {"friend-name.K TEXT", "the name of friend K (from 1)"},
+        {"friend-loadout.K TEXT", "the last loadout of friend K, an item-list text (\"\" none)"},
+        {"max-friends N", "the capacity of the friends list"},
+        {"daily-tp N", "the team treasure's TP of today"},
+        {"player-named on|off", "the player has chosen a name"},
     };
     return keys;
 }
@@ -244,5 +288,69 @@ void toggleGooglePlay() {
 }
 void showAchievements() {
     standin::gameState().record("showAchievements");
+}
+}  // namespace game
+
+namespace game {
+namespace {
+standin::TavernState& social() {
+    return standin::gameState().tavern;
+}
+/// Whether the next request will be answered with success.
+bool nextRequestSucceeds() {
+    const auto& s = standin::gameState();
+    if (!s.requestAnswers.empty()) return s.requestAnswers.front().success;
+    return s.answerRequests;
+}
+}  // namespace
+
+std::string getTimeString(double lastLogin) {
+    const long long hours = static_cast<long long>(std::max(0.0, lastLogin) / 3600);
+    if (hours < 1) return "now";
+    if (hours < 24) return std::to_string(hours) + " h";
+    return std::to_string(hours / 24) + " d";
+}
+double getTopHudHeight() {
+    return 150;
+}
+std::vector<FriendRecord> getFriends() {
+    return social().friends;
+}
+int getMaxFriends() {
+    return social().maxFriends;
+}
+void resetNewFriends() {
+    standin::gameState().record("resetNewFriends");
+    standin::gameState().newFriends = 0;
+}
+double getDailyTP() {
+    return social().dailyTP;
+}
+bool playerNameChanged() {
+    return social().playerNamed;
+}
+void sendFriendRequest(std::string_view code) {
+    standin::gameState().record("sendFriendRequest", code);
+    standin::gameState().answerRequest("sendFriendRequest");
+}
+void removeFriend(std::string_view id) {
+    standin::gameState().record("removeFriend", id);
+    if (nextRequestSucceeds()) {
+        auto& f = social().friends;
+        std::erase_if(f, [id](const FriendRecord& r) { return r.id == id; });
+    }
+    standin::gameState().answerRequest("removeFriend");
+}
+void sendFriendMessage(std::string_view id, std::string_view text) {
+    standin::gameState().record("sendFriendMessage", id, text);
+    standin::gameState().answerRequest("sendFriendMessage");
+}
+void challengeFriend(std::string_view id) {
+    standin::gameState().record("challengeFriend", id);
+    standin::gameState().flow.challengingFriend = true;
+}
+void removeFriendRecommendation(std::string_view id) {
+    standin::gameState().record("removeFriendRecommendation", id);
+    standin::gameState().flow.recommendation.reset();
 }
 }  // namespace game

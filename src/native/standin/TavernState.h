@@ -44,11 +44,20 @@ struct TavernState {
     bool alerts[3] = {true, true, true};
     bool googlePlayConnected = false;
 
+    // Friends.
+    std::vector<game::FriendRecord> friends;
+    int maxFriends = 500;
+    double dailyTP = 40;
+    bool playerNamed = true;
+
     /// Handles the keys of this section ("login.days", "treasure.mine", ...).
     KeyResult set(std::string_view key, const ValueReader& read);
 };
 
 /// The scenario keys of this section, with a line on each.
 const std::vector<std::pair<std::string, std::string>>& tavernStateKeys();
+
+/// The n-th friend of the deterministic list the `friends N` key makes.
+game::FriendRecord sampleFriend(int n);
 
 }  // namespace standin
