@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "native/Message.h"
 #include "native/Task.h"
 
 namespace Requests {
@@ -37,8 +38,11 @@ struct Result {
 
 /// Waits for its turn, calls `action` (which starts the native request) and
 /// waits for the answer.
+/// `success` names the message that answers the request when it succeeds
+/// (`MsgRequestSuccess`, or for a friend acceptance `MsgFriendAccepted`).
 [[nodiscard]] eng::Task<Result> request(std::function<void()> action,
-                                        OnTimeout onTimeout = OnTimeout::KeepWaiting);
+                                        OnTimeout onTimeout = OnTimeout::KeepWaiting,
+                                        eng::MsgType success = eng::MsgType::RequestSuccess);
 
 /// The same for the usual request, a native action with one text:
 /// `co_await Requests::request(game::updateName, name)`. No lambda needed,

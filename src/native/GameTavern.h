@@ -67,4 +67,43 @@ void sendFriendMessage(std::string_view id, std::string_view text);
 void challengeFriend(std::string_view id);
 void removeFriendRecommendation(std::string_view id);
 
+// Mail.
+/// Mail types.
+inline constexpr int Mail_ADMIN = 0;
+inline constexpr int Mail_FRIEND_REQUEST = 1;
+inline constexpr int Mail_GIFT = 2;
+inline constexpr int Mail_FRIEND_MESSAGE = 3;
+inline constexpr int Mail_EVENT = 4;
+/// Senders that are the game's administrators.
+inline constexpr const char* ADMIN_GAME_ID = "0";
+inline constexpr const char* ADMIN_FRIEND_ID = "0AA";
+/// Gift kinds; any other value is a gift of another kind.
+inline constexpr int Mail_Item_None = 0;
+inline constexpr int Mail_Item_Diamond = 1;
+inline constexpr int Mail_Item_Gold = 2;
+
+/// One mail of the inbox. Names, subjects and messages are outside text.
+struct Mail {
+    std::string id;
+    std::string fromId;
+    std::string fromName;
+    int fromAvatar = 1;
+    int fromLevel = 1;
+    double fromLastLogin = -1;  // -1: none to show
+    double fromTpAvg = -1;      // -1: none to show
+    std::string subject;
+    int type = Mail_ADMIN;
+    std::string msg;
+    double sent = 0;
+    bool read = false;
+    int item = Mail_Item_None;
+    double amount = 0;
+};
+/// The inbox as it stands: a deleted mail is gone from the next reading.
+std::vector<Mail> getMail();
+void markMailRead(const Mail& mail);
+void deleteMail(const Mail& mail);
+/// Answered by `MsgFriendAccepted` or `MsgRequestError` on `receiver()`.
+void acceptFriendRequest(std::string_view fromId, std::string_view mailId);
+
 }  // namespace game

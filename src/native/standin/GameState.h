@@ -56,7 +56,9 @@ struct GameState {
     std::vector<std::string> tutorialAllowedTags;  // exceptions while blocking all
 
     std::map<std::string, std::string, std::less<>> texts;
-    std::map<std::string, double, std::less<>> constants;
+    /// Tuning numbers; the tavern's limits are set as the native layer has them.
+    std::map<std::string, double, std::less<>> constants = {
+        {"MAX_MAIL", 500}, {"MAX_MESSAGE_LENGTH", 140}, {"MAX_FRIEND_CODE_LENGTH", 6}};
     std::map<std::string, std::string, std::less<>> settings;
 
     bool backButtonEnabled = true;

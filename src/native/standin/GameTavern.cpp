@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "native/GameTavern.h"
+#include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
 
 namespace standin {
@@ -43,6 +44,55 @@ game::FriendRecord sampleFriend(int n) {
     f.lastLoadout = n % 4 == 3 ? "" : "1,2,3";
     return f;
 }
+
+game::Mail sampleMail(int n) {
+    game::Mail m;
+    m.id = "M" + std::to_string(1 + n);
+    m.type = n % 5;
+    const bool admin = m.type == game::Mail_ADMIN || m.type == game::Mail_EVENT || n % 10 == 8;
+    m.fromId = admin ? (n % 2 ? game::ADMIN_FRIEND_ID : game::ADMIN_GAME_ID)
+                     : "F" + std::to_string(2000 + n);
+    m.fromName = admin ? "" : "Sender " + std::to_string(n + 1);
+    m.fromAvatar = 1 + n % 6;
+    m.fromLevel = 5 + n % 30;
+    if (m.type == game::Mail_FRIEND_REQUEST && n % 3 != 0) {
+        m.fromLastLogin = 7200.0 * (n % 5);
+        m.fromTpAvg = 10.0 + n % 7;
+    }
+    m.subject = n % 4 == 0 ? "" : "Subject " + std::to_string(n + 1);
+    m.msg = "Message number " + std::to_string(n + 1) + ".";
+    m.sent = 3600.0 * (n % 72);
+    m.read = n % 3 == 2;
+    if (m.type != game::Mail_FRIEND_REQUEST) {
+        m.item = n % 4 == 1 ? game::Mail_Item_Gold : n % 4 == 2 ? game::Mail_Item_Diamond
+                                                                : game::Mail_Item_None;
+        m.amount = m.item == game::Mail_Item_None ? 0 : 10.0 * (1 + n % 5);
+    }
+    return m;
+}
+
+namespace {
+/// "TYPE|FROM|NAME|SUBJECT|MESSAGE": one mail of the inbox, added at its end.
+bool readMail(std::string_view value, std::vector<game::Mail>& inbox) {
+    std::vector<std::string_view> parts;
+    while (true) {
+        const std::size_t bar = value.find('|');
+        parts.push_back(value.substr(0, bar));
+        if (bar == std::string_view::npos) break;
+        value.remove_prefix(bar + 1);
+    }
+    if (parts.size() != 5) return false;
+    game::Mail m;
+    if (!parseWhole(parts[0], m.type) || m.type < 0 || m.type > 4) return false;
+    m.id = "M" + std::to_string(1000 + inbox.size());
+    m.fromId = std::string(parts[1]);
+    m.fromName = std::string(parts[2]);
+    m.subject = std::string(parts[3]);
+    m.msg = std::string(parts[4]);
+    inbox.push_back(std::move(m));
+    return true;
+}
+}  // namespace
 
 KeyResult TavernState::set(std::string_view key, const ValueReader& read) {
     if (key == "login.total-award") return read.text(loginBonus.cumulativeAward);
@@ -111,6 +161,18 @@ KeyResult TavernState::set(std::string_view key, const ValueReader& read) {
         return true;
     }
     if (key == "max-friends") return read.count(maxFriends);
+    if (key == "mail") {
+        int n = 0;
+        if (!read.count(n)) return false;
+        mail.clear();
+        for (int i = 0; i < n; ++i) mail.push_back(sampleMail(i));
+        return true;
+    }
+    if (key == "mail-add") {
+        return readMail(read.value, mail) ||
+               read.fail("mail-add takes TYPE|FROM|NAME|SUBJECT|MESSAGE: " +
+                         std::string(read.value));
+    }
     if (key == "daily-tp") return read.number(dailyTP);
     if (key == "player-named") return read.flag(playerNamed);
     return std::nullopt;
@@ -149,6 +211,8 @@ const std::vector<std::pair<std::string, std::string>>& tavernStateKeys() {
         {"friend-name.K TEXT", "the name of friend K (from 1)"},
         {"friend-loadout.K TEXT", "the last loadout of friend K, an item-list text (\"\" none)"},
         {"max-friends N", "the capacity of the friends list"},
+        {"mail N", "an inbox of N mails of the deterministic list, every type in turn"},
+        {"mail-add TYPE|FROM|NAME|SUBJECT|MESSAGE", "one more mail at the inbox's end"},
         {"daily-tp N", "the team treasure's TP of today"},
         {"player-named on|off", "the player has chosen a name"},
     };
@@ -352,5 +416,34 @@ void challengeFriend(std::string_view id) {
 void removeFriendRecommendation(std::string_view id) {
     standin::gameState().record("removeFriendRecommendation", id);
     standin::gameState().flow.recommendation.reset();
+}
+}  // namespace game
+
+namespace game {
+std::vector<Mail> getMail() {
+    return standin::gameState().tavern.mail;
+}
+void markMailRead(const Mail& mail) {
+    standin::gameState().record("markMailRead", mail.id);
+    for (Mail& m : standin::gameState().tavern.mail) {
+        if (m.id == mail.id) m.read = true;
+    }
+}
+void deleteMail(const Mail& mail) {
+    standin::gameState().record("deleteMail", mail.id);
+    std::erase_if(standin::gameState().tavern.mail,
+                  [&mail](const Mail& m) { return m.id == mail.id; });
+}
+void acceptFriendRequest(std::string_view fromId, std::string_view mailId) {
+    auto& s = standin::gameState();
+    s.record("acceptFriendRequest", fromId, mailId);
+    if (!s.answerRequests && s.requestAnswers.empty()) return;
+    if (s.requestAnswers.empty() || s.requestAnswers.front().success) {
+        if (!s.requestAnswers.empty()) s.requestAnswers.pop_front();
+        standin::Engine::get().postNextFrame(
+            s.receiverId, eng::Message(eng::MsgType::FriendAccepted).set("id", fromId));
+        return;
+    }
+    s.answerRequest("acceptFriendRequest");
 }
 }  // namespace game

@@ -50,6 +50,9 @@ struct TavernState {
     double dailyTP = 40;
     bool playerNamed = true;
 
+    // The inbox.
+    std::vector<game::Mail> mail;
+
     /// Handles the keys of this section ("login.days", "treasure.mine", ...).
     KeyResult set(std::string_view key, const ValueReader& read);
 };
@@ -59,5 +62,8 @@ const std::vector<std::pair<std::string, std::string>>& tavernStateKeys();
 
 /// The n-th friend of the deterministic list the `friends N` key makes.
 game::FriendRecord sampleFriend(int n);
+/// The n-th mail of the deterministic inbox the `mail N` key makes: every
+/// type in turn, some from the administrators, some with gifts.
+game::Mail sampleMail(int n);
 
 }  // namespace standin
