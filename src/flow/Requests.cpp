@@ -33,16 +33,17 @@ struct Slot {
     Result result;
 };
 
-eng::Task<Result> answer(OnTimeout onTimeout, eng::MsgType success) {
+eng::Task<Result> answer(Hooks hooks) {
     eng::WaitRequest req;
-    req.add(game::receiver(), success);
+    req.add(game::receiver(), hooks.success);
     req.add(game::receiver(), eng::MsgType::RequestError);
     while (true) {
         eng::Message m = co_await eng::waitFor(req);
-        if (m.type == success) co_return Result{Outcome::Success, -1, {}};
+        if (m.type == hooks.success) co_return Result{Outcome::Success, -1, {}};
         const int type = m.integer("type", -1);
         if (type == game::MsgRequestError_TIMEOUT_ERROR) {
-            if (onTimeout == OnTimeout::TimeoutEnds) co_return Result{Outcome::TimedOut, type, {}};
+            if (hooks.onTimeout) hooks.onTimeout();
+            if (hooks.timeoutEnds) co_return Result{Outcome::TimedOut, type, {}};
             continue;
         }
         const Outcome o =
@@ -54,14 +55,14 @@ eng::Task<Result> answer(OnTimeout onTimeout, eng::MsgType success) {
 // Free-standing, so the answer is taken even when the caller is gone; only
 // the engine's world reset ends it early, and that resets the queue too.
 eng::Task<> run(std::shared_ptr<Slot> slot, std::function<void()> action, unsigned long ticket,
-                OnTimeout onTimeout, eng::MsgType success) {
+                Hooks hooks) {
     while (queue().serving != ticket) {
         auto myTurn = [ticket](const eng::Message& m) {
             return m.text("eventMessage") == "REQUEST_TURN" && m.number("ticket") == double(ticket);
         };
         co_await eng::waitFor(queue().signals.receiver(), eng::MsgType::GameObjectEvent, myTurn);
     }
-    eng::Task<Result> answered = answer(onTimeout, success);
+    eng::Task<Result> answered = answer(std::move(hooks));
     if (action) action();
     slot->result = co_await std::move(answered);
     slot->done = true;
@@ -76,12 +77,15 @@ eng::Task<> run(std::shared_ptr<Slot> slot, std::function<void()> action, unsign
 
 }  // namespace
 
-eng::Task<Result> request(std::function<void()> action, OnTimeout onTimeout,
-                          eng::MsgType success) {
+eng::Task<Result> request(std::function<void()> action) {
+    co_return co_await request(std::move(action), Hooks{});
+}
+
+eng::Task<Result> request(std::function<void()> action, Hooks hooks) {
     Queue& q = queue();
     const unsigned long ticket = q.nextTicket++;
     auto slot = std::make_shared<Slot>();
-    eng::RunIndyCoroutine(run(slot, std::move(action), ticket, onTimeout, success));
+    eng::RunIndyCoroutine(run(slot, std::move(action), ticket, std::move(hooks)));
     if (!slot->done) {
         auto mine = [ticket](const eng::Message& m) {
             return m.text("eventMessage") == "REQUEST_DONE" && m.number("ticket") == double(ticket);

@@ -23,11 +23,8 @@ enum class Outcome {
     Success,
     ApiError,    // the server refused; `reason` says why
     OtherError,  // new day, banned account, network: handled elsewhere
-    TimedOut,    // a time-out, for the requests a time-out ends (`TimeoutEnds`)
+    TimedOut,    // a time-out, for the requests a time-out ends (`timeoutEnds`)
 };
-
-/// Whether a time-out ends the wait; by default it keeps it waiting.
-enum class OnTimeout { KeepWaiting, TimeoutEnds };
 
 struct Result {
     Outcome outcome = Outcome::OtherError;
@@ -38,17 +35,30 @@ struct Result {
 
 /// Waits for its turn, calls `action` (which starts the native request) and
 /// waits for the answer.
-/// `success` names the message that answers the request when it succeeds
-/// (`MsgRequestSuccess`, or for a friend acceptance `MsgFriendAccepted`).
-[[nodiscard]] eng::Task<Result> request(std::function<void()> action,
-                                        OnTimeout onTimeout = OnTimeout::KeepWaiting,
-                                        eng::MsgType success = eng::MsgType::RequestSuccess);
+[[nodiscard]] eng::Task<Result> request(std::function<void()> action);
 
 /// The same for the usual request, a native action with one text:
 /// `co_await Requests::request(game::updateName, name)`. No lambda needed,
 /// so none sits as a temporary in the caller's co_await (which GCC 12
 /// mishandles when it captures a text).
 [[nodiscard]] eng::Task<Result> request(void (*action)(std::string_view), std::string arg);
+
+/// What a caller may do while its request waits.
+struct Hooks {
+    /// Called in the request's own task each time a time-out arrives; the
+    /// request keeps waiting. It may run after the caller has gone, so it
+    /// must reach nothing of the caller's that may be gone (a screen switching
+    /// the back key on, so the player can leave meanwhile).
+    std::function<void()> onTimeout;
+    /// A time-out ends the wait (with `TimedOut`) instead of keeping it.
+    bool timeoutEnds = false;
+    /// The message that answers the request when it succeeds
+    /// (`MsgFriendAccepted` for a friend acceptance).
+    eng::MsgType success = eng::MsgType::RequestSuccess;
+};
+
+/// As the first form, with hooks into the wait.
+[[nodiscard]] eng::Task<Result> request(std::function<void()> action, Hooks hooks);
 
 /// Requests asked for and not answered yet, the running one included.
 int pending();

@@ -218,8 +218,9 @@ std::shared_ptr<Button> deleteButton(const std::shared_ptr<Row>& r, double line)
     const std::string from = r->data.fromId, id = r->data.id;
     r.reset();
     std::function<void()> action = [from, id] { game::acceptFriendRequest(from, id); };
-    const Requests::Result res = co_await Requests::request(
-        std::move(action), Requests::OnTimeout::KeepWaiting, eng::MsgType::FriendAccepted);
+    Requests::Hooks accepted;
+    accepted.success = eng::MsgType::FriendAccepted;
+    const Requests::Result res = co_await Requests::request(std::move(action), std::move(accepted));
     if (res.ok()) {
         game::sendMenuCommand("POPUP", LOC("FRIEND_ADDED_SUCCESS"));
         if (auto row = weak.lock()) startDelete(row);

@@ -254,8 +254,9 @@ void build() {
         reload->onTouchDown = click;
         reload->onTouchUp = [](bool) -> Task<> {
             // Any answer ends it, a failure too: the chain starts again.
-            (void)co_await Requests::request(game::requestPlayerState,
-                                             Requests::OnTimeout::TimeoutEnds);
+            Requests::Hooks anyAnswer;
+            anyAnswer.timeoutEnds = true;
+            (void)co_await Requests::request(game::requestPlayerState, std::move(anyAnswer));
             game::sendMenuCommand("TRANSITION", "to_updates");
         };
         last = 795;

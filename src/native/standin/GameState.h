@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "native/Message.h"
-#include "native/Pvp.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
-#include "native/standin/TavernState.h"
+#include "native/standin/MarketState.h"
 #include "native/standin/MissionState.h"
 #include "native/standin/Parse.h"
+#include "native/standin/PvpState.h"
 #include "native/standin/RoadState.h"
+#include "native/standin/TavernState.h"
 #include "native/standin/TowerState.h"
 
 namespace standin {
@@ -98,6 +99,8 @@ struct GameState {
     // The tavern: login bonus, team treasure, news, friends, mail, options (GameTavern.h).
     TavernState tavern;
 
+    // Heroes, the market, the diamond store and the black market (GameMarket.h).
+    MarketState market;
     // The mission lists, the treasure room and the end of a mission (GameMissions.h).
     MissionState missions;
     // The tower: the floors of the mission and the player's walk (GameTower.h).
@@ -105,9 +108,8 @@ struct GameState {
     // The mission road: lore, altars, the hero skill, the monster (GameMissionRoad.h).
     RoadState road;
 
-    // PVP: the running event (`id` -1: none) and the player's standing.
-    game::PVPEventRecord pvpEvent;
-    game::PVPTournamentRecord pvpTournament;
+    // PVP: the event, the standing, the opponents and the run (Pvp.h).
+    PvpState pvp;
 
     // UI kit: the menu scale, whether a mission runs, and its keys.
     struct MissionKey {
