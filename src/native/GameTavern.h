@@ -8,6 +8,8 @@
 
 #include "native/Game.h"
 #include "native/GameFlow.h"
+#include "native/GameHud.h"
+#include "native/GameMarket.h"
 
 namespace game {
 
@@ -66,6 +68,27 @@ void sendFriendMessage(std::string_view id, std::string_view text);
 /// Sets up a fight against that friend.
 void challengeFriend(std::string_view id);
 void removeFriendRecommendation(std::string_view id);
+
+// News.
+/// A news item: its text is news markup from outside.
+struct NewsItemRecord {
+    std::string text;
+    bool isActive = true;
+};
+std::vector<NewsItemRecord> getNewsItems();
+std::vector<NewsItemRecord> getNewsEvents();
+/// The standing news that always close the news text.
+std::vector<NewsItemRecord> getConstantNewsItems();
+std::string getBonusMissionTitle();
+/// Bonus missions by name; a tiered one reads "BASE - <c=#RRGGBBAA>IV</c>".
+std::vector<std::string> getBonusMissionNames();
+std::string getBlackMarketTitle();
+std::string getBlackMarketEventTitle();
+std::vector<BlackMarketPackageRecord> getNonEventBlackMarketChests();
+std::vector<BlackMarketPackageRecord> getNonEventBlackMarketPackages();
+std::vector<BlackMarketEventRecord> getBlackMarketEvents();
+/// The news was seen: the tavern's badge may go.
+void viewedNews();
 
 // Mail.
 /// Mail types.

@@ -161,6 +161,36 @@ KeyResult TavernState::set(std::string_view key, const ValueReader& read) {
         return true;
     }
     if (key == "max-friends") return read.count(maxFriends);
+    if (key == "news.item" || key == "news.inactive" || key == "news.event" ||
+        key == "news.standing") {
+        game::NewsItemRecord item{std::string(read.value), key != "news.inactive"};
+        (key == "news.event"      ? newsEvents
+         : key == "news.standing" ? constantNews
+                                  : newsItems)
+            .push_back(std::move(item));
+        return true;
+    }
+    if (key == "news.bonus") {
+        bonusMissions.push_back(std::string(read.value));
+        return true;
+    }
+    if (key == "news.bm-event") {
+        game::BlackMarketEventRecord e;
+        e.id = int(newsBlackMarketEvents.size()) + 1;
+        e.event_text = std::string(read.value);
+        newsBlackMarketEvents.push_back(std::move(e));
+        return true;
+    }
+    if (key == "news.clear") {
+        newsItems.clear();
+        newsEvents.clear();
+        constantNews.clear();
+        bonusMissions.clear();
+        newsChests.clear();
+        newsBags.clear();
+        newsBlackMarketEvents.clear();
+        return true;
+    }
     if (key == "mail") {
         int n = 0;
         if (!read.count(n)) return false;
@@ -211,6 +241,13 @@ const std::vector<std::pair<std::string, std::string>>& tavernStateKeys() {
         {"friend-name.K TEXT", "the name of friend K (from 1)"},
         {"friend-loadout.K TEXT", "the last loadout of friend K, an item-list text (\"\" none)"},
         {"max-friends N", "the capacity of the friends list"},
+        {"news.item TEXT", "adds a current news item (news markup)"},
+        {"news.inactive TEXT", "adds a news item that is not active"},
+        {"news.event TEXT", "adds a news event line"},
+        {"news.standing TEXT", "adds a standing news item, always at the end"},
+        {"news.bonus NAME", "adds a bonus mission name (\"BASE - <c=#...>IV</c>\" for a tier)"},
+        {"news.bm-event TEXT", "adds a black-market event line"},
+        {"news.clear on", "empties every news list"},
         {"mail N", "an inbox of N mails of the deterministic list, every type in turn"},
         {"mail-add TYPE|FROM|NAME|SUBJECT|MESSAGE", "one more mail at the inbox's end"},
         {"daily-tp N", "the team treasure's TP of today"},
@@ -445,5 +482,42 @@ void acceptFriendRequest(std::string_view fromId, std::string_view mailId) {
         return;
     }
     s.answerRequest("acceptFriendRequest");
+}
+}  // namespace game
+
+namespace game {
+std::vector<NewsItemRecord> getNewsItems() {
+    return standin::gameState().tavern.newsItems;
+}
+std::vector<NewsItemRecord> getNewsEvents() {
+    return standin::gameState().tavern.newsEvents;
+}
+std::vector<NewsItemRecord> getConstantNewsItems() {
+    return standin::gameState().tavern.constantNews;
+}
+std::string getBonusMissionTitle() {
+    return getLocalizedText("BONUS_MISSIONS_TITLE");
+}
+std::vector<std::string> getBonusMissionNames() {
+    return standin::gameState().tavern.bonusMissions;
+}
+std::string getBlackMarketTitle() {
+    return getLocalizedText("BLACK_MARKET_TITLE");
+}
+std::string getBlackMarketEventTitle() {
+    return getLocalizedText("BLACK_MARKET_EVENT_TITLE");
+}
+std::vector<BlackMarketPackageRecord> getNonEventBlackMarketChests() {
+    return standin::gameState().tavern.newsChests;
+}
+std::vector<BlackMarketPackageRecord> getNonEventBlackMarketPackages() {
+    return standin::gameState().tavern.newsBags;
+}
+std::vector<BlackMarketEventRecord> getBlackMarketEvents() {
+    return standin::gameState().tavern.newsBlackMarketEvents;
+}
+void viewedNews() {
+    standin::gameState().record("viewedNews");
+    standin::gameState().newsUpdated = false;
 }
 }  // namespace game
