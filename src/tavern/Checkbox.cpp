@@ -10,8 +10,8 @@ constexpr double kLabelGap = 65;
 }  // namespace
 
 std::shared_ptr<Checkbox> Checkbox::New(const std::string& label, std::string layer,
-                                        double priority, eng::GameObject parent, double x,
-                                        double y, bool reversed) {
+                                        double priority, eng::GameObject parent, double x, double y,
+                                        bool reversed) {
     auto box = std::make_shared<Checkbox>();
     box->reversed_ = reversed;
     box->button = Button::New(kSheet, "btn_box_on", "btn_box_off", layer, priority, parent, x, y);

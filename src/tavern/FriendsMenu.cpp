@@ -79,8 +79,8 @@ void post(const char* name, GameObject carried) {
     game::receiver().Send(event(name, carried));
 }
 
-eng::TextRaster text(GameObject parent, const std::string& font, const std::string& s,
-                     double scale, eng::TextFormat format = eng::TextFormat::Center) {
+eng::TextRaster text(GameObject parent, const std::string& font, const std::string& s, double scale,
+                     eng::TextFormat format = eng::TextFormat::Center) {
     eng::TextRaster t = parent.addTextRaster(font, s, scale, format);
     t.SetLayerByName(kLayer);
     t.SetPriority(kZonePriority - 1);
@@ -174,8 +174,7 @@ void buildOpened(const std::shared_ptr<Entry>& e) {
     e->subContents.setAlpha(0);
     const GameObject sub = e->subContents;
 
-    FriendLoadout::build(sub, e->record.lastLoadout, e->height - 25, s.w, kLayer,
-                         kButtonPriority);
+    FriendLoadout::build(sub, e->record.lastLoadout, e->height - 25, s.w, kLayer, kButtonPriority);
 
     const double y = e->height + 75;
     const double half = s.w / 2;
@@ -209,8 +208,8 @@ void buildOpened(const std::shared_ptr<Entry>& e) {
     if (!game::pvpDungeonUnlocked()) {
         challenge->disable(false);
         challenge->setColour(game::GetColour(game::COLOUR_GREY));
-        ToolTip::New(LOC("PVP_LOCKED"), 6, sub, 0, y, challenge->getWidth(),
-                     challenge->getHeight(), kLayer, kLayer);
+        ToolTip::New(LOC("PVP_LOCKED"), 6, sub, 0, y, challenge->getWidth(), challenge->getHeight(),
+                     kLayer, kLayer);
     }
 
     auto remove = Button::New(kSheet, "btn_friends_red", "btn_friends_red_over", kLayer,
@@ -282,8 +281,7 @@ Task<> close(std::shared_ptr<Entry> e) {
     post("FriendClose", e->obj);
 }
 
-std::shared_ptr<Entry> createFriendEntry(const game::FriendRecord& r, GameObject parent,
-                                         double y) {
+std::shared_ptr<Entry> createFriendEntry(const game::FriendRecord& r, GameObject parent, double y) {
     State& s = state();
     eng::World world = eng::GetGameWorld();
     auto e = std::make_shared<Entry>();
@@ -313,10 +311,9 @@ std::shared_ptr<Entry> createFriendEntry(const game::FriendRecord& r, GameObject
         a.resume();
     }(heroObj, hero));
 
-    eng::TextRaster nameBlock =
-        text(obj, game::getTextFont(),
-             e->name + "\n" + LOC("PVP_RANK_" + std::to_string(r.pvpTitle)), 1,
-             eng::TextFormat::Left);
+    eng::TextRaster nameBlock = text(obj, game::getTextFont(),
+                                     e->name + "\n" + LOC("PVP_RANK_" + std::to_string(r.pvpTitle)),
+                                     1, eng::TextFormat::Left);
     nameBlock.setShrinkToFit(200);
     nameBlock.setAnchor(0, 0.5);
     nameBlock.setPos(left + 130, d + 40);
@@ -348,8 +345,8 @@ std::shared_ptr<Entry> createFriendEntry(const game::FriendRecord& r, GameObject
     e->arrow.setPos(s.w / 2 - 32, -e->arrow.height() / 2);
     e->height = footY + e->arrow.height();
 
-    e->zone = Button::zone(kLayer, kZonePriority, obj, 0, e->height / 2, s.w, e->height,
-                           false, "FriendEntryZone");
+    e->zone = Button::zone(kLayer, kZonePriority, obj, 0, e->height / 2, s.w, e->height, false,
+                           "FriendEntryZone");
     std::weak_ptr<Entry> weak = e;
     e->zone->onTouchUp = [weak](bool dragged) -> Task<> {
         auto entry = weak.lock();
@@ -364,9 +361,9 @@ std::shared_ptr<Entry> createFriendEntry(const game::FriendRecord& r, GameObject
     // Follows the entry it hangs under when that one is deleted.
     obj.addCoroutine([](GameObject self) -> Task<> {
         while (self.alive()) {
-            const eng::Message m = co_await eng::waitFor(
-                game::receiver(), eng::MsgType::GameObjectEvent,
-                eng::whereText("eventMessage", "FriendDelete"));
+            const eng::Message m =
+                co_await eng::waitFor(game::receiver(), eng::MsgType::GameObjectEvent,
+                                      eng::whereText("eventMessage", "FriendDelete"));
             followDeleted(self, m);
         }
     }(obj));
@@ -399,8 +396,8 @@ double buildHeader(GameObject pane) {
     barBg.SetPriority(kZonePriority - 1);
     const double barY = y + barBg.height() / 2;
     barObj.setPos(0, barY);
-    auto bar = ProgressBar::New(kSheet, "", "tp_bar_fill", kLayer, kZonePriority - 2, pane, 0,
-                                barY);
+    auto bar =
+        ProgressBar::New(kSheet, "", "tp_bar_fill", kLayer, kZonePriority - 2, pane, 0, barY);
     bar->gameobject.setTag("TREASURE_PRIZE");
     const game::TreasureProgressRecord r = game::getTreasureProgress(game::getWeeklyTP());
     const double remaining = r.nextTotal - r.nextProgress;
@@ -412,9 +409,9 @@ double buildHeader(GameObject pane) {
     } else {
         bar->setPercent(1);
     }
-    for (const auto& [id, anim, x] : {std::tuple{r.prizeID, "complete_" + r.prizeName, -170.0},
-                                      std::tuple{r.nextPrizeID, "incomplete_" + r.nextPrizeName,
-                                                 170.0}}) {
+    for (const auto& [id, anim, x] :
+         {std::tuple{r.prizeID, "complete_" + r.prizeName, -170.0},
+          std::tuple{r.nextPrizeID, "incomplete_" + r.nextPrizeName, 170.0}}) {
         if (id <= 0) continue;
         GameObject chest = world.createGameObject();
         chest.setParent(pane);
@@ -433,8 +430,9 @@ double buildHeader(GameObject pane) {
     eng::TextRaster timerText = text(timer, game::getWhiteTextFont(), "", 0.75);
     timerText.setAnchor(0.5, 0);
     Countdown::start(timer, [timerText] {
-        timerText.changeText(LOC("TIME_REMAINING") + " " +
-                             game::formatTimeSecs(std::max(0.0, game::getSecsUntilNewWeek()), false));
+        timerText.changeText(
+            LOC("TIME_REMAINING") + " " +
+            game::formatTimeSecs(std::max(0.0, game::getSecsUntilNewWeek()), false));
     });
     y += shown(timerText);
     s.titleOffset = y;
@@ -460,17 +458,17 @@ void buildEnder(GameObject parent, double y) {
     s.addDisabled = Button::New(kSheet, "btn_add_friend_grey", "btn_add_friend_grey", kLayer,
                                 kButtonPriority, s.ender, 0, by);
     s.addDisabled->setTag("ADD_FRIEND_BUTTON_DISABLED");
-    s.fullHint = ToolTip::New(LOC("TOO_MANY_SENDER_FRIENDS"), 8, s.ender, 0, by,
-                              s.addDisabled->getWidth(), s.addDisabled->getHeight(), kLayer,
-                              kLayer);
+    s.fullHint =
+        ToolTip::New(LOC("TOO_MANY_SENDER_FRIENDS"), 8, s.ender, 0, by, s.addDisabled->getWidth(),
+                     s.addDisabled->getHeight(), kLayer, kLayer);
     divider(s.ender, d + s.addButton->getHeight() + d);
     showAddButton();
 
     s.ender.addCoroutine([](GameObject self) -> Task<> {
         while (self.alive()) {
-            const eng::Message m = co_await eng::waitFor(
-                game::receiver(), eng::MsgType::GameObjectEvent,
-                eng::whereText("eventMessage", "FriendDelete"));
+            const eng::Message m =
+                co_await eng::waitFor(game::receiver(), eng::MsgType::GameObjectEvent,
+                                      eng::whereText("eventMessage", "FriendDelete"));
             followDeleted(self, m);
             showAddButton();
         }
@@ -551,15 +549,16 @@ Task<> show() {
     const eng::Sprite sizer = pane.addSpriteFrame(kSheet, "info_divider");
     const double dividerH = sizer.height();
     sizer.destroy();
-    s.contentHeight = s.titleOffset + entriesHeight + 3 * 0.75 * dividerH +
-                      s.addButton->getHeight();
+    s.contentHeight =
+        s.titleOffset + entriesHeight + 3 * 0.75 * dividerH + s.addButton->getHeight();
     s.box->setScrollSize(s.contentHeight);
     s.root.addCoroutine(listen(s.root));
 
     const GameObject root = s.root;
     root.setAlpha(0);
     root.moveAlpha(1, 1 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
-    eng::Action rise = root.movePosition(0, -2 * s.h, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT);
+    eng::Action rise =
+        root.movePosition(0, -2 * s.h, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT);
     rise.start();
     s.backdrop.moveAlpha(1, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
     game::playSfx("audio/sfx/network_popup_open.wav");

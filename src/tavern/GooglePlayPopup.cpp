@@ -25,15 +25,15 @@ void New() {
     const double base = OptionsPopupFrame::kBase - 5;
     const bool connected = game::isConnectedToGooglePlay();
     auto sign = optionsIconButton(panel, 45, -70, "btn_google_plus",
-                           LOC(connected ? "GP_SIGN_OUT" : "GP_SIGN_IN"), kUp, kDown,
+                                  LOC(connected ? "GP_SIGN_OUT" : "GP_SIGN_IN"), kUp, kDown,
                                   OptionsPopupFrame::kLayer, base);
     sign->setTag("GP_SIGN");
     sign->onTouchUp = [](bool) -> eng::Task<> {
         game::toggleGooglePlay();
         co_await close();
     };
-    auto achieve = optionsIconButton(panel, 45, 70, "btn_google_achievement", LOC("GP_ACHIEVE"), kUp, kDown,
-                                     OptionsPopupFrame::kLayer, base);
+    auto achieve = optionsIconButton(panel, 45, 70, "btn_google_achievement", LOC("GP_ACHIEVE"),
+                                     kUp, kDown, OptionsPopupFrame::kLayer, base);
     achieve->setTag("GP_ACHIEVE");
     achieve->onTouchUp = [](bool) -> eng::Task<> {
         if (!game::isConnectedToGooglePlay()) co_return;

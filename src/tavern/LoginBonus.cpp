@@ -70,8 +70,7 @@ void showPrize(GameObject contents, const DailyFrame& f, bool gold, long long am
     prize.setTag(gold ? "LoginBonusGold" : "LoginBonusDiamonds");
     prize.setParent(contents);
     prize.setPos(kPrizeSpacing * index - kPrizeSpacing / 2 * (count - 1), rowY);
-    eng::AEAnim anim =
-        prize.addAEAnim(gold ? "xml_bin/anim_gold.bin" : "xml_bin/anim_diamond.bin");
+    eng::AEAnim anim = prize.addAEAnim(gold ? "xml_bin/anim_gold.bin" : "xml_bin/anim_diamond.bin");
     anim.SetLayerByName(f.layer);
     anim.SetPriority(f.base - 4);
     anim.play(gold ? "gold_in" : "diamond_in");
@@ -119,10 +118,9 @@ Task<> New(std::string layer, double priority) {
 
     // The sequence: each line, then its prizes, one by one.
     int shown = 0;
-    const eng::TextRaster daysLine =
-        addLine(contents, game::getWhiteTextFont(),
-                Utils::FillText(LOC("LOGIN_BONUS_CUMULATIVE"), "#DAY#", record.cumulativeDays),
-                0.75, y, f);
+    const eng::TextRaster daysLine = addLine(
+        contents, game::getWhiteTextFont(),
+        Utils::FillText(LOC("LOGIN_BONUS_CUMULATIVE"), "#DAY#", record.cumulativeDays), 0.75, y, f);
     y += shownHeight(daysLine);
     const double rowY = y + 100;
     auto prizeAfterPause = [&](bool gold, long long amount) -> Task<> {
@@ -137,11 +135,10 @@ Task<> New(std::string layer, double priority) {
 
     if (record.consecutiveDays > 0) {
         const bool atMax = record.consecutiveDays >= record.maxConsecutive;
-        const std::string text =
-            atMax ? Utils::FillText(LOC("LOGIN_BONUS_MAX_CONSECUTIVE"), "#DAYS#",
-                                    record.maxConsecutive)
-                  : Utils::FillText(LOC("LOGIN_BONUS_CONSECUTIVE"), "#DAYS#",
-                                    record.consecutiveDays);
+        const std::string text = atMax ? Utils::FillText(LOC("LOGIN_BONUS_MAX_CONSECUTIVE"),
+                                                         "#DAYS#", record.maxConsecutive)
+                                       : Utils::FillText(LOC("LOGIN_BONUS_CONSECUTIVE"), "#DAYS#",
+                                                         record.consecutiveDays);
         co_await ActionHelper::wait(contents, 1);
         if (!contents.alive()) co_return;
         const eng::TextRaster streakLine =

@@ -112,10 +112,9 @@ std::string oneDecimal(double v) {
 double bubble(const std::shared_ptr<Row>& r, const std::string& text, double y, bool gift) {
     const GameObject sub = r->subContents;
     const double p = r->priority - 0.5;
-    eng::TextRaster t =
-        addText(sub, game::getWhiteTextFont(),
-                "<c=#" + std::string(Color::DEFAULT) + ">" + text + "</c>", 1, p,
-                eng::TextFormat::Center);
+    eng::TextRaster t = addText(sub, game::getWhiteTextFont(),
+                                "<c=#" + std::string(Color::DEFAULT) + ">" + text + "</c>", 1, p,
+                                eng::TextFormat::Center);
     t.setWrapWidth(kW - 128);
     t.setAnchor(0.5, 0);
     t.setPos(0, y);
@@ -138,9 +137,9 @@ double bubble(const std::shared_ptr<Row>& r, const std::string& text, double y, 
         a.SetPriority(p);
         a.play(anim);
         game::playSfx("audio/sfx/" + std::string(sound) + ".wav");
-        eng::TextRaster amount = addText(giftObj, game::getWhiteTextFont(),
-                                         Utils::FormatNumber(r->data.amount), 0.85, p,
-                                         eng::TextFormat::Center);
+        eng::TextRaster amount =
+            addText(giftObj, game::getWhiteTextFont(), Utils::FormatNumber(r->data.amount), 0.85, p,
+                    eng::TextFormat::Center);
         amount.setAnchor(0.5, 0);
         amount.setPos(0, 42);
         extra = 130;
@@ -252,8 +251,7 @@ void buildOpened(const std::shared_ptr<Row>& r) {
             if (m.type == game::Mail_FRIEND_MESSAGE && !isAdmin(m)) {
                 auto answer = rowButton(r, "btn_friends_green", "btn_friends_green_over", 0, 0);
                 answer->addOverlaySprite(kSheet, "btn_friends_mail", "btn_friends_mail");
-                answer->gameobject.setPos(-kW / 2 + answer->getWidth() / 2,
-                                          del->gameobject.y());
+                answer->gameobject.setPos(-kW / 2 + answer->getWidth() / 2, del->gameobject.y());
                 answer->onTouchUp = [weak](bool) -> Task<> { co_await reply(weak); };
             }
             r->subHeight = reported + del->getHeight() + 64 + 25;
@@ -307,8 +305,8 @@ void buildOpened(const std::shared_ptr<Row>& r) {
     if (!r->obj.alive()) co_return;
     r->isOpen = true;
     r->zone->enable();
-    r->zone->resize(kW, r->height + r->subHeight, 0, 20 + (r->height + r->subHeight) / 2 -
-                                                        r->zone->gameobject.y());
+    r->zone->resize(kW, r->height + r->subHeight, 0,
+                    20 + (r->height + r->subHeight) / 2 - r->zone->gameobject.y());
     if (!r->data.read) {
         if (r->newMark.alive()) {
             eng::Action fade = r->newMark.moveAlpha(0, 1);
@@ -420,10 +418,9 @@ std::shared_ptr<Row> createMailItem(const game::Mail& mail, double priority, Gam
         r->newMark.setTag("MailMenuNew");
         r->newMark.setParent(portrait);
         r->newMark.setPos(hero.width() / 2, hero.height() / 2);
-        addText(r->newMark, game::getTextFont(), LOC("NEW"), 0.8, p - 0.1,
-                eng::TextFormat::Center);
+        addText(r->newMark, game::getTextFont(), LOC("NEW"), 0.8, p - 0.1, eng::TextFormat::Center);
     }
-    const std::string sender = admin                    ? LOC("GAME_ADMIN")
+    const std::string sender = admin                   ? LOC("GAME_ADMIN")
                                : mail.fromName.empty() ? LOC("UNKNOWN")
                                                        : Utils::PlainText(mail.fromName);
     eng::TextRaster name = addText(c, game::getTextFont(), sender, 1, p);
@@ -431,9 +428,9 @@ std::shared_ptr<Row> createMailItem(const game::Mail& mail, double priority, Gam
     name.setAnchor(0, 0.5);
     name.setPos(left + kBorder + hero.width() + 16, d + 25);
     if (!admin) {
-        eng::TextRaster level = addText(c, game::getTextFont(),
-                                        "Lvl - " + Utils::FormatNumber(mail.fromLevel), 0.9, p,
-                                        eng::TextFormat::Right);
+        eng::TextRaster level =
+            addText(c, game::getTextFont(), "Lvl - " + Utils::FormatNumber(mail.fromLevel), 0.9, p,
+                    eng::TextFormat::Right);
         level.setAnchor(1, 0);
         level.setPos(kW / 2 - kBorder, d);
     }
@@ -472,8 +469,8 @@ std::shared_ptr<Row> createMailItem(const game::Mail& mail, double priority, Gam
 
     // The zone covers the band from 20 below the row's top to 20 below its
     // bottom; the next row lies in front where they overlap.
-    r->zone = Button::zone(kLayer, p, c, 0, 20 + r->height / 2, kW, r->height, false,
-                           "MailItemZone");
+    r->zone =
+        Button::zone(kLayer, p, c, 0, 20 + r->height / 2, kW, r->height, false, "MailItemZone");
     std::weak_ptr<Row> weak = r;
     r->zone->onTouchUp = [weak](bool dragged) -> Task<> {
         auto row = weak.lock();
@@ -524,9 +521,9 @@ void updateCount() {
 
 Task<> listen(GameObject root) {
     while (root.alive()) {
-        const eng::Message m = co_await eng::waitFor(
-            game::receiver(), eng::MsgType::GameObjectEvent,
-            eng::whereText("eventMessage", "MailDelete"));
+        const eng::Message m =
+            co_await eng::waitFor(game::receiver(), eng::MsgType::GameObjectEvent,
+                                  eng::whereText("eventMessage", "MailDelete"));
         State& s = state();
         if (!s.box) continue;
         updateCount();
@@ -608,9 +605,9 @@ Task<> show() {
     divider(s.ender, 0, 10);
     s.ender.addCoroutine([](GameObject self) -> Task<> {
         while (self.alive()) {
-            const eng::Message m = co_await eng::waitFor(
-                game::receiver(), eng::MsgType::GameObjectEvent,
-                eng::whereText("eventMessage", "MailDelete"));
+            const eng::Message m =
+                co_await eng::waitFor(game::receiver(), eng::MsgType::GameObjectEvent,
+                                      eng::whereText("eventMessage", "MailDelete"));
             if (!followDeleted(self, m)) continue;
             // The inbox is empty now.
             GameObject block = noMailBlock(state().box->pane, state().titleOffset);

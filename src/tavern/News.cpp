@@ -36,14 +36,22 @@ State& state() {
 
 int romanValue(char c) {
     switch (std::toupper(static_cast<unsigned char>(c))) {
-        case 'I': return 1;
-        case 'V': return 5;
-        case 'X': return 10;
-        case 'L': return 50;
-        case 'C': return 100;
-        case 'D': return 500;
-        case 'M': return 1000;
-        default: return 0;
+        case 'I':
+            return 1;
+        case 'V':
+            return 5;
+        case 'X':
+            return 10;
+        case 'L':
+            return 50;
+        case 'C':
+            return 100;
+        case 'D':
+            return 500;
+        case 'M':
+            return 1000;
+        default:
+            return 0;
     }
 }
 
@@ -66,9 +74,10 @@ void appendBonusMissions(std::string& text) {
     }
     for (const std::string& base : order) {
         std::vector<std::string>& tiers = groups[base];
-        std::stable_sort(tiers.begin(), tiers.end(), [](const std::string& a, const std::string& b) {
-            return decodeRomanNumeral(a) < decodeRomanNumeral(b);
-        });
+        std::stable_sort(tiers.begin(), tiers.end(),
+                         [](const std::string& a, const std::string& b) {
+                             return decodeRomanNumeral(a) < decodeRomanNumeral(b);
+                         });
         text += kItem + base;
         if (tiers.size() == 1) {
             text += tiers[0];
@@ -102,8 +111,8 @@ int decodeRomanNumeral(std::string_view suffix) {
 
 std::string assembleText() {
     std::string text;
-    const bool dynamic = (!game::shouldCheckDLC() && !game::processingDLC()) ||
-                         game::getHighestMissionId() >= 5;
+    const bool dynamic =
+        (!game::shouldCheckDLC() && !game::processingDLC()) || game::getHighestMissionId() >= 5;
     if (dynamic) {
         const std::string* previous = nullptr;
         std::vector<game::NewsItemRecord> items = game::getNewsItems();
@@ -115,7 +124,8 @@ std::string assembleText() {
         }
         text += "\n\n" + game::getBonusMissionTitle();
         appendBonusMissions(text);
-        text += "\n\n" + game::getBlackMarketTitle() + "\n" + game::getBlackMarketChestTitle() + ":";
+        text +=
+            "\n\n" + game::getBlackMarketTitle() + "\n" + game::getBlackMarketChestTitle() + ":";
         for (const auto& chest : game::getNonEventBlackMarketChests()) text += kItem + chest.name;
         text += "\n" + game::getBlackMarketBagTitle() + ":";
         for (const auto& bag : game::getNonEventBlackMarketPackages()) text += kItem + bag.name;
@@ -182,7 +192,8 @@ Task<> show() {
     root.setAlpha(0);
     root.moveAlpha(1, 1 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
     s.frame.moveAlpha(1, 0.5 * gTransitionSpeed).start();
-    eng::Action rise = root.movePosition(0, -2 * s.h, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT);
+    eng::Action rise =
+        root.movePosition(0, -2 * s.h, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT);
     rise.start();
     game::playSfx("audio/sfx/network_popup_open.wav");
     co_await ActionHelper::waitForAction(rise);

@@ -49,8 +49,8 @@ void New() {
     title.SetLayerByName(OptionsPopupFrame::kLayer);
     title.SetPriority(base);
     const double first = -120 + title.height() + 5;
-    static constexpr std::array<const char*, 3> kLabels = {
-        "TITLE_DISABLE_ALERTS", "TITLE_RATS_ALERT", "TITLE_EVENT_ALERT"};
+    static constexpr std::array<const char*, 3> kLabels = {"TITLE_DISABLE_ALERTS",
+                                                           "TITLE_RATS_ALERT", "TITLE_EVENT_ALERT"};
     for (std::size_t i = 0; i < kTypes.size(); ++i) {
         auto box = Checkbox::New(kLabels[i], OptionsPopupFrame::kLayer, base, f.panel, -125,
                                  first + 75.0 * double(i), i == 0);

@@ -110,8 +110,8 @@ void volumeControl(const char* label, double y, double (*step)(int), const char*
     text.setShrinkToFit(halfWidth);
     text.SetLayerByName(kLayer);
     text.SetPriority(46);
-    auto bar = ProgressBar::New(kSheet, "options_bar_empty", "options_bar_fill", kLayer, 46,
-                                column, 0, y + 12);
+    auto bar = ProgressBar::New(kSheet, "options_bar_empty", "options_bar_fill", kLayer, 46, column,
+                                0, y + 12);
     bar->setPercent(step(0));
 
     auto up = Button::New(kSheet, "btn_reinforce_right", "btn_reinforce_right_over", kLayer,
@@ -181,13 +181,12 @@ void build() {
         newDay.changeText(LOC("NEW_DAY_IN") + ": " +
                           game::formatTimeSecs(std::max(0.0, game::getSecsUntilNewDay()), false));
     });
-    rowText(LOC("YOUR_FRIEND_CODE") + ": " + kGreen + Utils::PlainText(game::getAnonId()) +
-                "</c>",
+    rowText(LOC("YOUR_FRIEND_CODE") + ": " + kGreen + Utils::PlainText(game::getAnonId()) + "</c>",
             60);
     // The secret key shows only while the player holds its row.
     s.secret = rowText(secretLine(false), 90);
-    auto reveal = Button::zone(kLayer, kRowPriority, s.column, 0, 90, 500, 30, false,
-                               "OPTIONS_SECRET_KEY");
+    auto reveal =
+        Button::zone(kLayer, kRowPriority, s.column, 0, 90, 500, 30, false, "OPTIONS_SECRET_KEY");
     reveal->preventSpam = false;
     reveal->allowDragEvents = true;
     reveal->onTouchDown = []() -> Task<> {
@@ -209,8 +208,8 @@ void build() {
     if (service || alerts) {
         auto b = optionsIconButton(s.column, 195, 170, service ? "btn_google" : "btn_alerts",
                                    LOC(service ? "GOOGLE_PLAY" : "TITLE_ALERTS"),
-                                   "btn_confirmation_green", "btn_confirmation_green_over",
-                                   kLayer, kRowPriority);
+                                   "btn_confirmation_green", "btn_confirmation_green_over", kLayer,
+                                   kRowPriority);
         b->setTag(service ? "OPTIONS_GOOGLE_PLAY" : "OPTIONS_ALERTS");
         b->onTouchUp = [service](bool) -> Task<> {
             if (service) {
@@ -221,8 +220,8 @@ void build() {
             co_return;
         };
     }
-    auto facebook = optionsIconButton(s.column, service || alerts ? -105 : 30, 170,
-                                      "btn_facebook", LOC("FACEBOOK"), "btn_confirmation_blue",
+    auto facebook = optionsIconButton(s.column, service || alerts ? -105 : 30, 170, "btn_facebook",
+                                      LOC("FACEBOOK"), "btn_confirmation_blue",
                                       "btn_confirmation_blue_over", kLayer, kRowPriority);
     facebook->setTag("OPTIONS_FACEBOOK");
     facebook->onTouchUp = [](bool) -> Task<> {

@@ -71,9 +71,9 @@ Task<> OptionsPopupFrame::close() {
 }
 
 std::shared_ptr<Button> optionsIconButton(eng::GameObject parent, double x, double y,
-                                          const char* icon, const std::string& text,
-                                          const char* up, const char* down,
-                                          const std::string& layer, double priority) {
+                                          const char* icon, const std::string& text, const char* up,
+                                          const char* down, const std::string& layer,
+                                          double priority) {
     constexpr const char* kSheet = "xml_resources/sprite_main_menu@2x.xml";
     auto b = Button::New(kSheet, up, down, layer, priority, parent, x, y);
     b->addOverlaySprite(kSheet, icon, icon, 1, -130, 0);

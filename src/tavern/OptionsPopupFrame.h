@@ -42,6 +42,6 @@ class Button;
 /// icon 130 left of the centre, the text at 0.9, a click on touch-down, and
 /// a touch area 65 larger each way that reaches out towards the icon.
 std::shared_ptr<Button> optionsIconButton(eng::GameObject parent, double x, double y,
-                                          const char* icon, const std::string& text,
-                                          const char* up, const char* down,
-                                          const std::string& layer, double priority);
+                                          const char* icon, const std::string& text, const char* up,
+                                          const char* down, const std::string& layer,
+                                          double priority);

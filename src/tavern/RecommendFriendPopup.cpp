@@ -40,8 +40,8 @@ game::FriendRecord sampleRecord() {
 }  // namespace
 
 std::shared_ptr<RecommendFriendPopup> RecommendFriendPopup::New(
-    std::optional<game::FriendRecord> record, std::string layer, double priority,
-    GameObject parent, Options options) {
+    std::optional<game::FriendRecord> record, std::string layer, double priority, GameObject parent,
+    Options options) {
     eng::World world = eng::GetGameWorld();
     auto self = std::make_shared<RecommendFriendPopup>();
     RecommendFriendPopup& pp = *self;
@@ -135,8 +135,8 @@ std::shared_ptr<RecommendFriendPopup> RecommendFriendPopup::New(
     const double b = y + 120;
     for (GameObject child : pp.content_.children()) child.setPos(child.x(), child.y() - b / 2);
     for (eng::Drawable d : pp.content_.drawables()) d.setPos(d.x(), d.y() - b / 2);
-    pp.bgSprite = pp.content_.addNineSlice("gfx/menu/nine_slice_confirmation_frame", kWidth,
-                                           b + 70, 135, 130, 0, 0);
+    pp.bgSprite = pp.content_.addNineSlice("gfx/menu/nine_slice_confirmation_frame", kWidth, b + 70,
+                                           135, 130, 0, 0);
     pp.bgSprite.SetLayerByName(layer);
     pp.bgSprite.SetPriority(p - 1);
     Button::zone(layer, p - 1, pp.content_, 0, 0, kWidth, b);

@@ -313,10 +313,10 @@ Task<std::shared_ptr<Report>> New(std::string layer, double priority) {
     const eng::TextRaster title = addLine(game::getTextFont(), LOC("TEAM_TREASURE_HUNT"), 1, y);
     y += title.height() * title.scale();
     s.report = game::getTreasureReport();
-    s.myLine = addLine(game::getWhiteTextFont(),
-                       LOC("YOUR_TP_CONTRIBUTION") + " " +
-                           Utils::FormatNumber(s.report.myDailyContribution),
-                       0.75, y);
+    s.myLine = addLine(
+        game::getWhiteTextFont(),
+        LOC("YOUR_TP_CONTRIBUTION") + " " + Utils::FormatNumber(s.report.myDailyContribution), 0.75,
+        y);
     const double lineH = s.myLine.height() * s.myLine.scale();
     const double friendsTop = y + lineH;
     s.friendsLine = addLine(game::getWhiteTextFont(),

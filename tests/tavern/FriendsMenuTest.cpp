@@ -1,11 +1,10 @@
-#include "tavern/FriendsMenu.h"
-
 #include <map>
 #include <string>
 #include <vector>
 
 #include "flow/ControllerFixture.h"
 #include "native/GameTavern.h"
+#include "tavern/FriendsMenu.h"
 
 namespace {
 

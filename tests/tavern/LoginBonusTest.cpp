@@ -1,10 +1,9 @@
-#include "tavern/LoginBonus.h"
-
 #include <map>
 #include <vector>
 
 #include "TestSupport.h"
 #include "native/GameTavern.h"
+#include "tavern/LoginBonus.h"
 #include "ui/PopupHelper.h"
 
 namespace {
@@ -14,15 +13,11 @@ TEST(LoginBonusAward, ReadsTheFirstEntryOfEachKindAnywhereInTheText) {
         const char* text;
         long long gold, diamonds;
     } cases[] = {
-        {"g:250", 250, 0},
-        {"D:5", 0, 5},
-        {"d:7,G:30", 30, 7},
-        {"x g:1 then g:2 and d:3", 1, 3},
+        {"g:250", 250, 0},   {"D:5", 0, 5},
+        {"d:7,G:30", 30, 7}, {"x g:1 then g:2 and d:3", 1, 3},
         {"gold:5 g:", 0, 5},  // "d:5" stands inside "gold:5"; "g:" has no digits
-        {"", 0, 0},
-        {"g:0", 0, 0},
-        {"gg:12", 12, 0},
-        {"g:99999999999999999999999999", 9223372036854775807LL, 0},
+        {"", 0, 0},          {"g:0", 0, 0},
+        {"gg:12", 12, 0},    {"g:99999999999999999999999999", 9223372036854775807LL, 0},
     };
     for (const Case& c : cases) {
         const LoginBonus::Award a = LoginBonus::parseAward(c.text);

@@ -1,11 +1,10 @@
-#include "tavern/MailMenu.h"
-
 #include <map>
 #include <string>
 #include <vector>
 
 #include "flow/ControllerFixture.h"
 #include "native/GameTavern.h"
+#include "tavern/MailMenu.h"
 
 namespace {
 
@@ -138,7 +137,7 @@ TEST_F(MailTest, ADeclineDuringAnotherRowsMoveIsRefused) {
     open();
     openRow(0);
     auto zones = all("MailItemZone");
-    tapObject(zones[1]);  // the second row starts to open: every row is locked
+    tapObject(zones[1]);      // the second row starts to open: every row is locked
     tapObject(buttons()[1]);  // decline on the first
     settle();
     EXPECT_FALSE(called("deleteMail M1000"));

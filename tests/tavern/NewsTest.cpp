@@ -1,9 +1,8 @@
-#include "tavern/News.h"
-
 #include <string>
 
 #include "flow/ControllerFixture.h"
 #include "native/GameTavern.h"
+#include "tavern/News.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "tavern/OptionsMenu.h"
-
 #include <string>
 
 #include "TestSupport.h"
@@ -7,6 +5,7 @@
 #include "native/GameOptions.h"
 #include "tavern/GooglePlayPopup.h"
 #include "tavern/NotificationPopup.h"
+#include "tavern/OptionsMenu.h"
 #include "ui/Button.h"
 
 namespace {

@@ -1,7 +1,6 @@
-#include "tavern/RecommendFriendPopup.h"
-
 #include "TestSupport.h"
 #include "native/GameTavern.h"
+#include "tavern/RecommendFriendPopup.h"
 #include "ui/PopupHelper.h"
 
 namespace {

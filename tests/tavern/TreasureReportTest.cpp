@@ -1,5 +1,3 @@
-#include "tavern/TreasureReport.h"
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -7,6 +5,7 @@
 #include "TestSupport.h"
 #include "market/BlackMarketReveal.h"
 #include "native/GameTavern.h"
+#include "tavern/TreasureReport.h"
 
 namespace {
 
@@ -38,9 +37,10 @@ class TreasureReportTest : public StandinTest {
     std::vector<std::string> chestAnims() {
         std::vector<std::string> out;
         for (auto& [id, d] : engine().drawables) {
-            if (d->kind == eng::DrawableKind::Anim && eng::AEAnim(id).file() ==
-                                                          "xml_bin/anim_chests_small.bin") {
-                if (eng::Drawable(id).owner().scaleX() > 0) out.push_back(eng::AEAnim(id).currentName());
+            if (d->kind == eng::DrawableKind::Anim &&
+                eng::AEAnim(id).file() == "xml_bin/anim_chests_small.bin") {
+                if (eng::Drawable(id).owner().scaleX() > 0)
+                    out.push_back(eng::AEAnim(id).currentName());
             }
         }
         return out;

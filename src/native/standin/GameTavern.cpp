@@ -1,10 +1,11 @@
 // The stand-in's tavern: the login bonus, the team treasure and its ladder
 // of prizes, news, friends, mail and the options.
 
+#include "native/GameTavern.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "native/GameTavern.h"
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
 
@@ -64,8 +65,9 @@ game::Mail sampleMail(int n) {
     m.sent = 3600.0 * (n % 72);
     m.read = n % 3 == 2;
     if (m.type != game::Mail_FRIEND_REQUEST) {
-        m.item = n % 4 == 1 ? game::Mail_Item_Gold : n % 4 == 2 ? game::Mail_Item_Diamond
-                                                                : game::Mail_Item_None;
+        m.item = n % 4 == 1   ? game::Mail_Item_Gold
+                 : n % 4 == 2 ? game::Mail_Item_Diamond
+                              : game::Mail_Item_None;
         m.amount = m.item == game::Mail_Item_None ? 0 : 10.0 * (1 + n % 5);
     }
     return m;
@@ -222,7 +224,8 @@ const std::vector<std::pair<std::string, std::string>>& tavernStateKeys() {
         {"treasure.week-total N", "the closing week's final TP"},
         {"treasure.weekly-tp N", "the running week's TP"},
         {"treasure.secs-left N", "seconds until the new week"},
-        {"treasure.ladder SIZE:ID:NAME,...", "the week's prize steps, each its size, prize id and name"},
+        {"treasure.ladder SIZE:ID:NAME,...",
+         "the week's prize steps, each its size, prize id and name"},
         {"options.version TEXT", "the app's version"},
         {"options.new-day-in N", "seconds until the new day"},
         {"options.anon-id TEXT", "the account's id, shown as the friend code"},

@@ -51,13 +51,13 @@ struct TavernState {
     bool playerNamed = true;
 
     // News.
-    std::vector<game::NewsItemRecord> newsItems = {
-        {"<title>Welcome, adventurer!</title>", true}, {"The tower has new floors.", true}};
+    std::vector<game::NewsItemRecord> newsItems = {{"<title>Welcome, adventurer!</title>", true},
+                                                   {"The tower has new floors.", true}};
     std::vector<game::NewsItemRecord> newsEvents;
     std::vector<game::NewsItemRecord> constantNews = {{"Thank you for playing.", true}};
-    std::vector<std::string> bonusMissions = {
-        "Crypt - <c=#FFD700FF>II</c>", "Crypt - <c=#FFD700FF>I</c>", "Crypt - <c=#FFD700FF>III</c>",
-        "Old Mine"};
+    std::vector<std::string> bonusMissions = {"Crypt - <c=#FFD700FF>II</c>",
+                                              "Crypt - <c=#FFD700FF>I</c>",
+                                              "Crypt - <c=#FFD700FF>III</c>", "Old Mine"};
     std::vector<game::BlackMarketPackageRecord> newsChests = {{100, 1, 0, "Iron Chest", ""}};
     std::vector<game::BlackMarketPackageRecord> newsBags = {{50, 2, 0, "Leather Bag", ""}};
     std::vector<game::BlackMarketEventRecord> newsBlackMarketEvents;
