@@ -25,6 +25,7 @@ enum class Outcome {
     ApiError,    // the server refused; `reason` says why
     OtherError,  // new day, banned account, network: handled elsewhere
     Cancelled,   // an answer of `cancelledBy` came first (a store purchase the player gave up)
+    TimedOut,    // a time-out, for the requests a time-out ends (`timeoutEnds`)
 };
 
 struct Result {
@@ -56,6 +57,11 @@ struct Hooks {
     /// at their receiver, so their predicates pick the answers; they name
     /// other types than the request answers themselves.
     std::vector<eng::WaitClause> cancelledBy;
+    /// A time-out ends the wait (with `TimedOut`) instead of keeping it.
+    bool timeoutEnds = false;
+    /// The message that answers the request when it succeeds
+    /// (`MsgFriendAccepted` for a friend acceptance).
+    eng::MsgType success = eng::MsgType::RequestSuccess;
 };
 
 /// As the first form, with hooks into the wait.
