@@ -2,6 +2,7 @@
 #include "armory/ExceedInventoryPopup.h"
 #include "armory/IncreaseArsenalPopup.h"
 #include "flow/Requests.h"
+#include "native/Sys.h"
 #include "ui/Button.h"
 #include "ui/GenericPopup.h"
 #include "ui/PopupHelper.h"
@@ -93,7 +94,7 @@ TEST_F(ExceedInventoryPopupTest, ATimeOutKeepsWaitingForTheSuccess) {
 TEST_F(ExceedInventoryPopupTest, TheArsenalButtonTheBackKeyAndThePanel) {
     auto p = open();
     advance(0.2);
-    tapAt(512, 384);  // on the panel, beside the buttons: nothing
+    tapAt(sys::screenWidth() / 2, sys::screenHeight() / 2);  // on the panel, beside the buttons
     settle();
     EXPECT_TRUE(p->gameobject.alive());
     press(p->arsenalButton);
