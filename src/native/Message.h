@@ -59,6 +59,7 @@ enum class MsgType : int {
     LoadComplete,
     NetworkPopupClosed,
     DlcUpdateError,
+    TournamentResults,
     Count,
     DataUpdateProgress = UpdateStatus,  // the former name of `UpdateStatus`
 };
