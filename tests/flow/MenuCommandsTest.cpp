@@ -140,7 +140,7 @@ TEST_F(ControllerTest, RevealsHideTheMarketThenShowAndRestoreOnClose) {
         {"BLACK_MARKET_AVATAR_REVEAL", "12",
          "BlackMarketReveal.show avatar 12 anim_file=f.bin anim_name=open", false},
     };
-    at("Menu");
+    at("BlackMarket");
     for (const auto& c : cases) {
         go("BOTTOM_HUD", "show");
         go("PARAM", "anim_file=f.bin anim_name=open");
