@@ -472,9 +472,9 @@ inline bool swig_equals(const GameObject& a, const GameObject& b) {
 /// The render layers, back to front:
 ///   "Background", "background", "Combat", "Minigame", "MinigameBorder",
 ///   "shield", "icon", "CMpageObj", "InventoryBackground", "Inventory",
-///   "GameHud", "PlayerInfo", "TopHud", "TopHudStats", "HUD",
-///   "PopupsBackground", "PopupsClipping", "Popups", "SubPopupsClipping",
-///   "SubPopups", "MidPopUps", "MidPopUps_FG", "Foreground",
+///   "GameHud", "SubPopupsClipping", "SubPopups", "PlayerInfo", "TopHud",
+///   "TopHudStats", "HUD", "PopupsBackground", "PopupsClipping", "Popups",
+///   "MidPopUps", "MidPopUps_FG", "Foreground",
 ///   "PlayerDetailsClipping", "PlayerDetails", "DeathPopup", "ItemDetails",
 ///   "Loading", "Network", "Tutorial".
 /// A clipped layer lies just behind the layer that holds the zone feeding

@@ -161,7 +161,14 @@ TEST_F(ControllerTest, DailyChainWalksEveryLinkOverTheEmptyScreen) {
     state().set("news-updated", "on");
     go("TRANSITION", "to_updates");
     // Login bonus, then the report over "Empty" (that change is refused),
-    // then the news.
+    // then the news; each popup stays until its Continue.
+    EXPECT_EQ(currentMenu(), "Empty");
+    advance(0.2);  // past the new button's spam guard
+    ASSERT_TRUE(tap("LOGIN_BONUS_CONTINUE"));
+    settle();
+    advance(0.2);
+    ASSERT_TRUE(tap("TREASURE_REPORT_CONTINUE"));
+    settle();
     const auto t = trace();
     EXPECT_LT(pos(t, "LoginBonus.show"), pos(t, "TreasureReport.show"));
     EXPECT_TRUE(called("doneShowingLoginBonus"));
@@ -282,10 +289,12 @@ TEST_F(ControllerTest, MenuEnterActionsByWhereTheyComeFrom) {
 /// The steps of a change between the leave of `from` (its first entry) and
 /// the ticker swap.
 std::vector<std::string> stepsBetween(std::vector<std::string> t) {
-    while (!t.empty() && t.back().starts_with("Hud.") &&
-           t.back().find("TickerMessages") != std::string::npos) {
-        t.pop_back();
-    }
+    // The ticker swap ends the change; what follows it (a screen's own
+    // commands once it stands, such as a badge update) is not its own.
+    const auto swap = std::find_if(t.begin(), t.end(), [](const std::string& s) {
+        return s.starts_with("Hud.") && s.find("TickerMessages") != std::string::npos;
+    });
+    t.erase(swap, t.end());
     return t;
 }
 

@@ -189,7 +189,8 @@ const std::vector<std::string>& layerOrder() {
     // Pairs the screens rely on: a clipped layer right behind the layer of
     // the zone that feeds its swiper and in front of the frame it scrolls
     // in ("PopupsBackground" < "PopupsClipping" < "Popups", "GameHud" <
-    // "SubPopupsClipping" < "SubPopups", "MidPopUps" < "MidPopUps_FG" <
+    // "SubPopupsClipping" < "SubPopups" (a screen's scrolled content, under
+    // the HUD's bars and every popup), "MidPopUps" < "MidPopUps_FG" <
     // "Foreground" < "PlayerDetailsClipping" < "PlayerDetails"); covers and
     // sheets on "Foreground" dim the HUD and the popups; "ItemDetails" and
     // "Tutorial" in front of "Popups"; "Loading" in front of "GameHud".
@@ -205,6 +206,8 @@ const std::vector<std::string>& layerOrder() {
         "InventoryBackground",
         "Inventory",
         "GameHud",
+        "SubPopupsClipping",
+        "SubPopups",
         "PlayerInfo",
         "TopHud",
         "TopHudStats",
@@ -212,8 +215,6 @@ const std::vector<std::string>& layerOrder() {
         "PopupsBackground",
         "PopupsClipping",
         "Popups",
-        "SubPopupsClipping",
-        "SubPopups",
         "MidPopUps",
         "MidPopUps_FG",
         "Foreground",

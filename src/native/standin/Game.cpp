@@ -40,6 +40,7 @@ void resetGameState() {
     delete gState;
     gState = new GameState();
     gState->tutorialOrder = kTutorialOrder;
+    seedPvpConstants(*gState);
     gState->receiverId = Engine::get().newReceiver();
     gState->engineReceiverId = Engine::get().newReceiver();
 }
@@ -74,6 +75,7 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
         k.insert(k.end(), bootStateKeys().begin(), bootStateKeys().end());
         k.insert(k.end(), flowStateKeys().begin(), flowStateKeys().end());
         k.insert(k.end(), hudStateKeys().begin(), hudStateKeys().end());
+        k.insert(k.end(), tavernStateKeys().begin(), tavernStateKeys().end());
         k.insert(k.end(), marketStateKeys().begin(), marketStateKeys().end());
         k.insert(k.end(), pvpStateKeys().begin(), pvpStateKeys().end());
         k.insert(k.end(), missionStateKeys().begin(), missionStateKeys().end());
@@ -153,6 +155,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
     }
     if (const KeyResult r = flow.set(key, read)) return *r;
     if (const KeyResult r = hud.set(key, read)) return *r;
+    if (const KeyResult r = tavern.set(key, read)) return *r;
     if (const KeyResult r = market.set(key, read)) return *r;
     if (const KeyResult r = pvp.set(key, read)) return *r;
     if (const KeyResult r = missions.set(key, read)) return *r;
