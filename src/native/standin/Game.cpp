@@ -73,6 +73,7 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
         k.insert(k.end(), bootStateKeys().begin(), bootStateKeys().end());
         k.insert(k.end(), flowStateKeys().begin(), flowStateKeys().end());
         k.insert(k.end(), hudStateKeys().begin(), hudStateKeys().end());
+        k.insert(k.end(), combatStateKeys().begin(), combatStateKeys().end());
         return k;
     }();
     return all;
@@ -146,6 +147,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
     }
     if (const KeyResult r = flow.set(key, read)) return *r;
     if (const KeyResult r = hud.set(key, read)) return *r;
+    if (const KeyResult r = combat.set(key, read)) return *r;
     if (key == "image-load-frames") {
         int frames = 0;
         if (!parseWhole(value, frames) || frames < 0)

@@ -13,6 +13,7 @@
 
 #include "native/Message.h"
 #include "native/Pvp.h"
+#include "native/standin/CombatState.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
 #include "native/standin/Parse.h"
@@ -88,6 +89,9 @@ struct GameState {
 
     // The HUD, the player panel and sheet, hero portraits (GameHud.h).
     HudState hud;
+
+    // The fight and its combat engine (GameCombat.h).
+    CombatState combat;
 
     // PVP: the running event (`id` -1: none) and the player's standing.
     game::PVPEventRecord pvpEvent;
