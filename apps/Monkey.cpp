@@ -7,6 +7,7 @@
 #include "Modules.h"
 #include "flow/BackKey.h"
 #include "flow/TransitionManager.h"
+#include "native/GameTower.h"
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
 
@@ -124,6 +125,8 @@ class Monkey {
             message();
         } else if (roll < 76) {
             flag();
+        } else if (roll < 84) {
+            tower();
         } else {
             const int n = 1 + pick(30);
             for (int i = 0; i < n; ++i) Engine::get().frame();
@@ -173,7 +176,11 @@ class Monkey {
         if (word == "TUTORIAL") return "CHECK_FOR_DIAMONDS";
         if (word == "COMBAT") return pick(2) ? "UPDATE_COMBAT" : "DONE_COMBAT";
         if (word == "FRIEND_COMBAT_RESULT") return pick(2) ? "win" : "loss";
-        if (word == "FLOORMAP") return pick(2) ? "update" : "climb";
+        if (word == "FLOORMAP") {
+            static const std::vector<std::string> words = {"update", "climb", "descend",
+                                                           "wizard_warning", "hide_wizard"};
+            return any(words);
+        }
         if (word.find("HIT") != std::string::npos) return "10|0|1|0|";
         if (word.find("HEAL") != std::string::npos) return "5|0|";
         return std::to_string(pick(500));
@@ -196,6 +203,28 @@ class Monkey {
         Engine::get().applyTouch(eng::TouchEvent::Down, x, y);
         Engine::get().drain();
         if (pick(8) == 0) Engine::get().frame();
+        Engine::get().applyTouch(eng::TouchEvent::Up, x, y);
+    }
+
+    /// Into the tower, and walks there: a tap on a tile next to the player
+    /// (the tiles beyond it are tapped by `tap` now and then).
+    void tower() {
+        const eng::GameObject map = eng::GetGameWorld().getObjectByTag("FloorMap");
+        if (!map.alive()) {
+            if (pick(3) == 0)
+                sendNativeMenuCommand("TRANSITION", "from_floorSelect_to_tower", true);
+            return;
+        }
+        const game::MapPosition p = game::getPlayerPosition();
+        static const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+        const int d = pick(4);
+        const eng::GameObject tile = eng::GetGameWorld().getObjectByTag(
+            "BUTTON_FLOOR_TILE_" + std::to_string(p.x + dx[d]) + "_" + std::to_string(p.y + dy[d]));
+        const auto areas = tile.touches();
+        if (areas.empty()) return;
+        const double x = areas.front().centreX(), y = areas.front().centreY();
+        Engine::get().applyTouch(eng::TouchEvent::Down, x, y);
+        Engine::get().drain();
         Engine::get().applyTouch(eng::TouchEvent::Up, x, y);
     }
 

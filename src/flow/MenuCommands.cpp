@@ -54,21 +54,6 @@ eng::Task<> openPVPSheet(std::string text) {
     co_await PVPOpponentDetails::New("Popups", 10, {}, id);
 }
 
-eng::Task<> missionComplete() {
-    // A question already open on the map keeps the end of the floor waiting.
-    if (FloorMap::popupShowing()) co_return;
-    game::enableFloorMap(false);
-    game::setFloorMapAutoUnlock(false);
-    FloorMap::setPopupShowing(true);
-    if (game::inPVP()) {
-        note("Hud.showMissionVerified");
-        co_await Hud::showMissionVerified();
-    } else {
-        note("Hud.showMissionComplete");
-        co_await Hud::showMissionComplete();
-    }
-}
-
 // The popups that are one call of the HUD's, by id.
 struct HudPopup {
     std::string_view id;
@@ -99,7 +84,7 @@ eng::Task<> popup(std::string id) {
         }
     }
     if (id == "mission_complete") {
-        co_await missionComplete();
+        co_await MapEventPopups::missionComplete();
     } else if (id == "avatar_select_2") {
         const bool send = param("send_avatar").has_value();
         const bool skill = state().currentMenu != "CharacterPVP";

@@ -22,6 +22,13 @@ bool owns(std::string_view menu);
 /// The mission's combat background ("bg_" and its two-digit tile set).
 void combatBackground();
 
+/// The versus card's texts: a smaller scale for longer texts and for more
+/// capitals, never below `kMinVersusTextScale`; each is also fitted to
+/// `kVersusTextWidth`. An empty text is drawn at full scale.
+inline constexpr double kMinVersusTextScale = 0.4;
+inline constexpr double kVersusTextWidth = 300;
+double versusTextScale(std::string_view text);
+
 /// The mission type a list target names; none read gives `fallback`.
 int listType(std::string_view target, int fallback);
 

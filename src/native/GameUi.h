@@ -17,7 +17,8 @@ double menuScale();
 bool inTower();
 
 /// The item ids of the current mission's keys: with `which` "all", every
-/// key of the mission; with "" and `collected` true, those collected so far.
+/// key of the mission; with "" and `collected` true, those collected so far;
+/// with a kind ("ultimate", ...), the collected keys of that kind.
 std::vector<int> getMissionKeys(std::string_view which, bool collected = false);
 /// Whether the player has found the item on this mission.
 bool playerFoundItem(int itemId);

@@ -2,6 +2,7 @@
 // The native PVP records the front end reads: the running tournament event
 // with its tier table, and the player's standing in it.
 
+#include <string>
 #include <vector>
 
 namespace game {
@@ -34,7 +35,34 @@ struct PVPTournamentRecord {
     double tierMax = 0;  // 0: top tier
 };
 
+/// A PVP opponent: another player's hero, hero skill, name, PVP title and
+/// the item list of their PVP loadout.
+struct PVPPlayerRecord {
+    std::string id;
+    int avatar = 0;
+    int avatar_ability = 0;
+    std::string display_name;
+    int pvp_title = 1;
+    std::string pvp_loadout;
+};
+
+// The states of a battle of a PVP run (`BattleStateRecord::state`).
+inline constexpr int PVP_INCOMPLETE = 0;
+inline constexpr int PVP_WIN = 1;
+inline constexpr int PVP_LOSS = 2;
+
+/// One battle of a PVP run, in floor order.
+struct BattleStateRecord {
+    int state = PVP_INCOMPLETE;
+    double points = 0;  // what the win earned, kill-streak bonus included
+    std::string player_id;
+};
+
 PVPEventRecord getPVPEvent();
 PVPTournamentRecord getPVPTournamentInfo();
+/// The opponent being fought, or the one met last on the floor.
+PVPPlayerRecord getCurrentPVPPlayer();
+/// The battle of the current PVP floor.
+BattleStateRecord getCurrentFloorBattleState();
 
 }  // namespace game

@@ -406,6 +406,9 @@ class ScrollObject : public GameObject {
     void disableDragging() const;
     void enableDragging() const;
     bool draggingEnabled() const;
+    /// A finger holds the camera and has moved it further than a tap's slop;
+    /// still true while that finger's release is delivered.
+    bool isDragging() const;
     void setBounds(double minX, double minY, double maxX, double maxY) const;
     void scrollTo(double x, double y, double seconds) const;
     double scrollX() const;

@@ -16,10 +16,6 @@
 namespace standin {
 
 struct CombatState {
-    /// A monster stands in the player's way (set with `in-combat` when the
-    /// floor meets one; cleared when the fight ends).
-    bool monsterFound = false;
-
     std::string monsterName = "Goblin";
     double monsterHp = 30;
     double monsterHpTotal = 30;

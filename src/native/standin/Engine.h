@@ -163,6 +163,7 @@ struct ScrollRec {
     double sx = 0, sy = 0;
     // Dragging: the camera moves against the finger.
     bool dragging = false;
+    bool moved = false;  // the finger went further than a tap's slop
     double dragX = 0, dragY = 0, sxAtStart = 0, syAtStart = 0;
     // Gliding (`scrollTo` with seconds).
     bool gliding = false;
@@ -292,7 +293,9 @@ class Engine {
     void stepSwipes();
     void stepScrolls();
     bool feeds(const Node* owner) const;
-    void feedDrags(eng::TouchEvent ev, double x, double y);
+    /// With `releaseScrolls` false a release lets the swipe objects go but
+    /// keeps the dragged scroll objects held.
+    void feedDrags(eng::TouchEvent ev, double x, double y, bool releaseScrolls = true);
     void resumeWaiter(eng::detail::WaitState* w, const Message& m, std::size_t clause);
     void destroyFiberNow(eng::detail::Fiber* f);
 

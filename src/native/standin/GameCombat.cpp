@@ -117,7 +117,7 @@ KeyResult CombatState::set(std::string_view key, const ValueReader& read) {
         field = n;
         return true;
     };
-    if (key == "monster.found") return read.flag(monsterFound);
+    if (key == "monster.found") return read.flag(gameState().tower.monsterFound);
     if (key == "monster.name") return read.text(monsterName);
     if (key == "monster.hp") {
         if (!nonNegative(monsterHp)) return false;
@@ -212,7 +212,7 @@ std::string attackText(int type, double damage, double block, int strength, bool
 
 /// The fight is over for the player: the monster and the flags go.
 void endFight() {
-    combat().monsterFound = false;
+    standin::gameState().tower.monsterFound = false;
     flow().inCombat = false;
 }
 
@@ -322,6 +322,7 @@ std::string getShieldImage() {
     return combat().shieldImage;
 }
 int getAttackCooldown(int move) {
+    if (move == Formulas_CombatMove_Avatar) return standin::gameState().road.avatarCooldown;
     if (move < 0 || move > 2) return 0;
     return combat().slots[std::size_t(move)].cooldown;
 }
@@ -349,6 +350,8 @@ std::optional<std::vector<BuffRecord>> getMonsterBuffs() {
 
 void useCombatMove(int move) {
     standin::gameState().record("useCombatMove", move);
+    standin::RoadState& road = standin::gameState().road;
+    if (move == Formulas_CombatMove_Avatar) road.avatarCooldown = road.avatarCooldownTurns;
     standin::CombatState& c = combat();
     if (!c.autoPlay || !flow().inCombat) return;
     const bool attack = move >= 0 && move <= 2;

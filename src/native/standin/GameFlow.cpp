@@ -228,8 +228,11 @@ void editPVPLoadouts(bool on) {
 void verifyMissionData(std::string_view transition) {
     standin::gameState().record("verifyMissionData", transition);
     if (!flow().answerVerify) return;
+    // The result is settled before the transition goes out.
+    standin::gameState().missions.settle();
     standin::gameState().inTower = false;
     flow().inCombat = false;
+    standin::gameState().tower.leave();
     post(eng::Message(MsgType::Menu)
              .set("command_", "TRANSITION")
              .set("param_", transition)
@@ -246,12 +249,6 @@ std::string getBGAnim() {
 }
 std::string getFGAnim() {
     return flow().fgAnim;
-}
-void enableFloorMap(bool on) {
-    standin::gameState().record("enableFloorMap", on);
-}
-void setFloorMapAutoUnlock(bool on) {
-    standin::gameState().record("setFloorMapAutoUnlock", on);
 }
 void createMonster(std::string_view id) {
     standin::gameState().record("createMonster", id);

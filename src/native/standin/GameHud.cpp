@@ -322,9 +322,6 @@ void requestDLC() {
 void continueDLC() {
     gameState().record("continueDLC");
 }
-void completeMission() {
-    gameState().record("completeMission");
-}
 void surrender() {
     gameState().record("surrender");
 }

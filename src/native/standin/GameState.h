@@ -16,7 +16,10 @@
 #include "native/standin/CombatState.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
+#include "native/standin/MissionState.h"
 #include "native/standin/Parse.h"
+#include "native/standin/RoadState.h"
+#include "native/standin/TowerState.h"
 
 namespace standin {
 
@@ -92,6 +95,12 @@ struct GameState {
 
     // The fight and its combat engine (GameCombat.h).
     CombatState combat;
+    // The mission lists, the treasure room and the end of a mission (GameMissions.h).
+    MissionState missions;
+    // The tower: the floors of the mission and the player's walk (GameTower.h).
+    TowerState tower;
+    // The mission road: lore, altars, the hero skill, the monster (GameMissionRoad.h).
+    RoadState road;
 
     // PVP: the running event (`id` -1: none) and the player's standing.
     game::PVPEventRecord pvpEvent;

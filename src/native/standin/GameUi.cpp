@@ -19,8 +19,12 @@ bool inTower() {
 
 std::vector<int> getMissionKeys(std::string_view which, bool collected) {
     std::vector<int> out;
+    // "all": every key; "": every key, or the collected ones; a kind: the
+    // collected keys of that kind.
+    const bool kind = which != "all" && !which.empty();
     for (const auto& k : gameState().missionKeys) {
-        if (which == "all" || !collected || k.found) out.push_back(k.itemId);
+        if (kind ? (k.kind == which && k.found) : (which == "all" || !collected || k.found))
+            out.push_back(k.itemId);
     }
     return out;
 }

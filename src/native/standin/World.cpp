@@ -541,7 +541,7 @@ static Message touchMessage(eng::TouchEvent ev, double x, double y, bool fromDra
 
 // A move drags the swipe and scroll objects the down reached; anything else
 // releases them.
-void Engine::feedDrags(eng::TouchEvent ev, double x, double y) {
+void Engine::feedDrags(eng::TouchEvent ev, double x, double y, bool releaseScrolls) {
     for (auto sid : capturedScrolls_) {
         auto it = scrolls.find(sid);
         if (it == scrolls.end() || !it->second->dragging) continue;
@@ -549,11 +549,13 @@ void Engine::feedDrags(eng::TouchEvent ev, double x, double y) {
         if (ev == eng::TouchEvent::Move) {
             s.sx = std::clamp(s.sxAtStart - (x - s.dragX), s.minX, s.maxX);
             s.sy = std::clamp(s.syAtStart - (y - s.dragY), s.minY, s.maxY);
-        } else {
+            if (std::hypot(x - s.dragX, y - s.dragY) > kDefaultMaxDrag) s.moved = true;
+        } else if (releaseScrolls) {
             s.dragging = false;
+            s.moved = false;
         }
     }
-    if (ev != eng::TouchEvent::Move) capturedScrolls_.clear();
+    if (ev != eng::TouchEvent::Move && releaseScrolls) capturedScrolls_.clear();
     for (auto sid : capturedSwipes_) {
         auto it = swipes.find(sid);
         if (it == swipes.end()) continue;
@@ -649,15 +651,19 @@ void Engine::applyTouch(eng::TouchEvent ev, double x, double y) {
         }
         return;
     }
-    // Move, Up, Cancel go to what took the down.
-    feedDrags(ev, x, y);
-    TouchRec* t = touch(captured_);
-    if (!t) return;
-    const double dist = std::hypot(x - downX_, y - downY_);
-    if (dist > t->maxDrag) dragged_ = true;
-    const std::uint64_t owner = t->owner;
-    if (ev != eng::TouchEvent::Move) captured_ = 0;
-    deliver(owner, touchMessage(ev, x, y, dragged_));
+    // Move, Up, Cancel go to what took the down. A dragged camera is let go
+    // only after the release has been delivered, so the area the finger
+    // lifts on can still tell a drag of the camera from a tap.
+    const bool move = ev == eng::TouchEvent::Move;
+    feedDrags(ev, x, y, move);
+    if (TouchRec* t = touch(captured_)) {
+        const double dist = std::hypot(x - downX_, y - downY_);
+        if (dist > t->maxDrag) dragged_ = true;
+        const std::uint64_t owner = t->owner;
+        if (!move) captured_ = 0;
+        deliver(owner, touchMessage(ev, x, y, dragged_));
+    }
+    if (!move) feedDrags(ev, x, y, true);
 }
 
 }  // namespace standin
@@ -1553,6 +1559,10 @@ void ScrollObject::enableDragging() const {
 bool ScrollObject::draggingEnabled() const {
     SCR(false);
     return s.dragEnabled;
+}
+bool ScrollObject::isDragging() const {
+    SCR(false);
+    return s.dragging && s.moved;
 }
 void ScrollObject::setBounds(double minX, double minY, double maxX, double maxY) const {
     SCR();
