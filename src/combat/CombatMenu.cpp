@@ -798,7 +798,9 @@ Task<> show() {
     co_await showHud();
     if (sc().root != root) co_return;
     eng::RunIndyCoroutine(counterSlideIn(counter));
-    if (game::isPlayerAmbushed() && !game::isPlayerDead()) {
+    // An ambush opens with a pass, unless the first exchange end has already
+    // made one (a player who cannot attack): never two.
+    if (game::isPlayerAmbushed() && !game::isPlayerDead() && sc().moves == 0) {
         disableButtons();
         root.addCoroutine(autoPass());
         co_await pause(2);
