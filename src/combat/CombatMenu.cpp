@@ -733,12 +733,20 @@ Task<> autoPass() {
 
 // -------------------------------------------------------------- operations
 
+/// The objects a screen is made of, top first.
+std::vector<eng::GameObject> screenObjects(const Screen& s) {
+    return {s.hud, s.enemy, s.monsterSkillObj, s.playerFx, s.root, s.logLine};
+}
+
 bool built() {
     return sc().built;
 }
 
 Task<> show() {
     State& all = st();
+    // A screen still up (shown twice without a hide in between) goes first.
+    clearColumns();
+    for (eng::GameObject o : screenObjects(all.screen)) eng::GetGameWorld().destroyGameObject(o);
     all.screen = Screen{};
     Screen& s = sc();
     s.built = true;
@@ -821,18 +829,16 @@ Task<> hide() {
     eng::GetGameWorld().destroyGameObject(s.counter);
     clearColumns();
     game::queueMenuCommand("AVATAR_SKILL_BUTTON", "FREEZE_OFF", false);
-    const eng::GameObject enemy = s.enemy;
-    eng::Action fade = enemy.moveAlpha(0, 0.6, sys::Quadratic_EASEOUT);
-    fade.start();
+    s.enemy.moveAlpha(0, 0.6, sys::Quadratic_EASEOUT).start();
+    // What this screen is made of goes after the fade, even when a new
+    // fight has been built meanwhile.
+    const std::vector<eng::GameObject> objects = screenObjects(s);
+    const eng::GameObject root = s.root;
     co_await pause(0.6);
     game::hideMonsterAnim();
+    for (eng::GameObject o : objects) eng::GetGameWorld().destroyGameObject(o);
     Screen& now = sc();
-    if (now.built) co_return;  // a new fight was built meanwhile: it keeps its objects
-    eng::World world = eng::GetGameWorld();
-    stopPulse();
-    for (eng::GameObject o :
-         {now.hud, now.enemy, now.monsterSkillObj, now.playerFx, now.root, now.logLine})
-        world.destroyGameObject(o);
+    if (now.root != root) co_return;
     now.slots = {};
     now.pass = now.run = now.tavern = Small{};
     now.monsterZone.reset();

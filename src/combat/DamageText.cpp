@@ -67,6 +67,7 @@ std::shared_ptr<DamageText> DamageText::New(std::string layer, double priority, 
     d->damage = damage;
     d->block = block;
     d->heal = heal;
+    d->scale = scale;
     d->total = damage == 1 && block != 0 ? block : damage + block;
     d->colour = colour.empty() || (damage == 0 && block == 0) ? std::string(Color::DEFAULT)
                                                               : std::move(colour);

@@ -47,6 +47,7 @@ class DamageText : public std::enable_shared_from_this<DamageText> {
     std::string colour;
     double damage = 0, block = 0, total = 0;
     bool heal = false;
+    double scale = 1;
     bool isDone = false;
 
   private:

@@ -7,6 +7,7 @@
 #include "flow/Hud.h"
 #include "flow/TransitionManager.h"
 #include "native/GameFlow.h"
+#include "native/Pvp.h"
 #include "native/Sys.h"
 #include "ui/ActionHelper.h"
 #include "ui/PopupHelper.h"

@@ -5,6 +5,7 @@
 
 #include "flow/PlayerDetails.h"
 #include "flow/ScreenStub.h"
+#include "flow/TowerSelect.h"
 #include "market/Avatar.h"
 #include "market/CurrencyPopup.h"
 #include "native/GameHud.h"
@@ -22,7 +23,6 @@ using eng::Task;
 namespace {
 
 constexpr const char* kSheet = "xml_resources/sprite_main_menu@2x.xml";
-constexpr const char* kSkillSheet = "xml_resources/sprite_avatar_abilities.xml";
 constexpr const char* kAnims = "xml_bin/anim_menu_elements.bin";
 constexpr double kBarX = 35;
 constexpr double kBarGap = 55;
@@ -63,10 +63,6 @@ eng::Sprite addFrame(eng::GameObject on, const char* sheet, std::string_view fra
     s.SetPriority(priority);
     s.setPos(x, y);
     return s;
-}
-
-bool inPVPWithoutHeroSkill() {
-    return game::inPVP() && game::getPVPAvatarSkill() == -1;
 }
 
 }  // namespace
@@ -115,6 +111,8 @@ Task<std::shared_ptr<PlayerInfo>> PlayerInfo::New(eng::GameObject parent, Params
     }
     pi.buildBars();
     pi.buildCounters(game::inMission());
+    pi.buildHitAnim();
+    if (!pi.isHeader && game::inMission()) pi.buildDrawer();
 
     pi.update();
     if (!pi.isHeader) {
@@ -231,72 +229,21 @@ void PlayerInfo::buildCounters(bool inMission) {
     }
 }
 
-void PlayerInfo::buildSkillButton() {
-    auto sb = std::make_shared<SkillButton>();
-    const double p = priority;
-    const std::string word = DamageTypeString(game::getPlayerAvatar().damage_type);
-    sb->button = Button::New(kSkillSheet, "btn_avatar_" + word, "btn_avatar_" + word + "_over",
-                             layer, p - 11, base, kAvatarX, 90);
-    eng::GameObject o = sb->button->gameobject;
-    sb->frame = addFrame(o, kSkillSheet, "btn_avatar_frame", layer, p - 6, 0, 0);
-    sb->icon = addFrame(o, kSkillSheet, "", layer, p - 13, 0, 0);
-    sb->cooldownText =
-        addText(o, game::getTextFont(), "", 1, eng::TextFormat::Center, layer, p - 14);
-    avatarSkillButton = sb;
-    changeSkillButton();
-    if (inPVPWithoutHeroSkill()) {
-        shownSkillId = -1;
-        sb->icon.setColour({1, 1, 1, 0});
+void PlayerInfo::showTowerSelect(bool show) {
+    if (towerSelect && !towerSelect->gameobject.alive()) towerSelect.reset();
+    if (show == bool(towerSelect)) return;
+    if (show) {
+        towerSelect = TowerSelect::New(gameobject, band.height() + 30);
+    } else {
+        std::exchange(towerSelect, nullptr)->hide();
     }
 }
-
-void PlayerInfo::changeSkillButton() {
-    // Panels built without a skill button (PVP loadout headers) have nothing to dress.
-    if (!avatarSkillButton) return;
-    SkillButton& sb = *avatarSkillButton;
-    const int id = forceAvatarSkillId >= 0 ? forceAvatarSkillId
-                                           : game::getSkillID(game::Formulas_CombatMove_Avatar);
-    shownSkillId = id;
-    const game::SkillRecord skill = game::getSkillById(id);
-    const std::string word = DamageTypeString(game::getPlayerAvatar().damage_type);
-    sb.button->upSprite.setSpriteName("btn_avatar_" + word);
-    sb.button->downSprite.setSpriteName("btn_avatar_" + word + "_over");
-    sb.icon.setSpriteName(skill.icon);
-    sb.icon.setColour({1, 1, 1, 1});
-    sb.skillname = skill.name;
-    sb.desc = skill.desc;
-    sb.damageTypeString = word;
-}
-
-void PlayerInfo::disableSkillButton(bool hideCooldown) {
-    if (!avatarSkillButton) return;
-    avatarSkillButton->hideCooldown = hideCooldown;
-    if (hideCooldown) avatarSkillButton->cooldownText.changeText("");
-    avatarSkillButton->button->disable(false);
-}
-
-void PlayerInfo::enableSkillButton() {
-    if (avatarSkillButton) avatarSkillButton->button->enable();
-}
-
-void PlayerInfo::handleAvatarSkillButton(std::string_view word) {
-    if (!avatarSkillButton) return;
-    if (word == "FREEZE_ON") avatarSkillButton->frozen = true;
-    if (word == "FREEZE_OFF") avatarSkillButton->frozen = false;
-}
-
-void PlayerInfo::showInventory(bool, bool) {}
-void PlayerInfo::showTowerSelect(bool) {}
-void PlayerInfo::overwriteTowerLabelMenu(int) {}
-
-Task<> PlayerInfo::playerHit(std::string) {
-    co_await stubFrame();
-}
-Task<> PlayerInfo::playerHitLog(std::string) {
-    co_await stubFrame();
-}
-Task<> PlayerInfo::playerHeal(std::string) {
-    co_await stubFrame();
+void PlayerInfo::overwriteTowerLabelMenu(int missionType) {
+    if (towerSelect && towerSelect->gameobject.alive()) {
+        towerSelect->overwriteTowerLabelMenu(missionType);
+    } else {
+        TowerSelect::keepOverwrite(missionType);
+    }
 }
 
 double PlayerInfo::getHeight() const {
@@ -370,7 +317,9 @@ void PlayerInfo::update() {
 
     const int skill = forceAvatarSkillId >= 0 ? forceAvatarSkillId
                                               : game::getSkillID(game::Formulas_CombatMove_Avatar);
-    if ((heroChanged || skill != shownSkillId) && !inPVPWithoutHeroSkill()) changeSkillButton();
+    if ((heroChanged || skill != shownSkillId) &&
+        !(game::inPVP() && game::getPVPAvatarSkill() == -1))
+        changeSkillButton();
 
     onTick();
 }

@@ -17,6 +17,7 @@
 
 #include "native/Game.h"
 #include "native/GameHud.h"
+#include "native/Pvp.h"
 
 namespace game {
 
@@ -24,10 +25,8 @@ namespace game {
 /// MEDIUM 1 and SMALL 2, the hero skill `Formulas_CombatMove_Avatar`.
 inline constexpr int CombatMove_PASS = -2;
 inline constexpr int CombatMove_RUN = -1;
-/// The equipped attack skills by slot, as `getEquippedSkill` takes them.
-inline constexpr int Formulas_CombatMove_Attack1 = 0;
-inline constexpr int Formulas_CombatMove_Attack2 = 1;
-inline constexpr int Formulas_CombatMove_Attack3 = 2;
+// The equipped attack skills by slot (`getEquippedSkill`) are
+// `Formulas_CombatMove_Attack1` to `3` of Pvp.h.
 
 /// A buff or debuff in force. `turns` -1: not limited by turns.
 struct BuffRecord {
@@ -48,8 +47,7 @@ struct BuffRecord {
 
 // The monster.
 std::string getMonsterName();
-double getCurrentMonsterHp();
-double getTotalMonsterHp();
+// The monster's hit points: `getCurrentMonsterHp`, `getTotalMonsterHp` of Pvp.h.
 int getMonsterLevel();
 /// 0 slashing ... 5 demonic.
 int getMonsterDamageType();

@@ -10,7 +10,6 @@
 
 #include "native/Game.h"
 #include "native/GameBoot.h"
-#include "native/Pvp.h"
 
 namespace game {
 

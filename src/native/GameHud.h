@@ -78,6 +78,10 @@ SkillRecord getSkillById(int id);
 int getSkillID(int move);
 /// The hero skill chosen for PVP; -1: none chosen.
 int getPVPAvatarSkill();
+/// A skill tile's tap; answered by `MsgSkillSelected` (`id`) on `receiver()`.
+void skillSelected(int id);
+/// An attack slot tile's tap; answered by `MsgAttackSlotSelected` (`slot`) on `receiver()`.
+void attackSlotSelected(int slot);
 
 // The player's sheet.
 std::string getFriendCode();

@@ -49,6 +49,7 @@ constexpr std::array<std::string_view, std::size_t(MsgType::Count)> kNames = {
     "MsgLoadComplete",
     "MsgNetworkPopupClosed",
     "MsgDlcUpdateError",
+    "MsgTournamentResults",
 };
 }  // namespace
 

@@ -59,6 +59,7 @@ enum class MsgType : int {
     LoadComplete,
     NetworkPopupClosed,
     DlcUpdateError,
+    TournamentResults,
     Count
 };
 

@@ -1,11 +1,24 @@
 #pragma once
-// The native PVP records the front end reads: the running tournament event
-// with its tier table, and the player's standing in it.
+// What the PVP screens ask of the native game layer: the running tournament
+// event with its tier table and rewards, the player's standing, the arena's
+// missions and news, the opponents (records, skills, cooldowns, passives,
+// stats and health of the one loaded as the current monster), the battles
+// of a PVP run, the hero skill chosen for PVP, and the tournament results.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "native/GameHud.h"
+
 namespace game {
+
+/// The message the native layer answers `checkTournamentResults` with, on
+/// `receiver()`: `rank` (the title reached) and `prizes` (a prize text).
+inline MsgType M_MsgTournamentResults_GetMsgTypeId() {
+    return MsgType::TournamentResults;
+}
 
 /// The running PVP event. `id` -1: no tournament runs.
 struct PVPEventRecord {
@@ -35,6 +48,12 @@ struct PVPTournamentRecord {
     double tierMax = 0;  // 0: top tier
 };
 
+/// The rewards of the tier that starts at `points`, as a prize text.
+struct PVPRewardRecord {
+    double points = 0;
+    std::string prizes;
+};
+
 /// A PVP opponent: another player's hero, hero skill, name, PVP title and
 /// the item list of their PVP loadout.
 struct PVPPlayerRecord {
@@ -58,11 +77,60 @@ struct BattleStateRecord {
     std::string player_id;
 };
 
+/// The attack moves of an opponent's three skills (the hero skill is
+/// `Formulas_CombatMove_Avatar`).
+inline constexpr int Formulas_CombatMove_Attack1 = 0;
+inline constexpr int Formulas_CombatMove_Attack2 = 1;
+inline constexpr int Formulas_CombatMove_Attack3 = 2;
+
+/// The opponent's base stats and health, as the current monster.
+struct MonsterStatsRecord {
+    double str = 0;
+    double con = 0;
+    double dex = 0;
+};
+
+// The event, the standing and the tier rewards.
 PVPEventRecord getPVPEvent();
 PVPTournamentRecord getPVPTournamentInfo();
+std::vector<PVPRewardRecord> getPVPRewards();
+/// Results of an ended tournament wait to be collected.
+bool tournamentResultsAvailable();
+/// Answered by `MsgTournamentResults` on `receiver()`.
+void checkTournamentResults();
+
+// The arena list.
+/// The arena's news in news markup; "" for none.
+std::string getPVPNews();
+/// The action points a training run costs.
+double getCostofPVPTraining();
+/// Marks the run that follows as training (`inTraining`: GameTower.h).
+void setInTraining(bool on);
+
+// The opponents.
 /// The opponent being fought, or the one met last on the floor.
 PVPPlayerRecord getCurrentPVPPlayer();
 /// The battle of the current PVP floor.
 BattleStateRecord getCurrentFloorBattleState();
+/// None for an id the native layer does not know.
+std::optional<PVPPlayerRecord> getPVPPlayerByID(std::string_view id);
+/// The current opponent's skill for an attack move.
+SkillRecord getCurrentPVPPlayerSkill(int move);
+/// Turns left before the current opponent's move can be used again.
+int getCurrentPVPPlayerAttackCooldown(int move);
+std::vector<ActivePassiveRecord> getCurrentPVPPlayerPassiveAbilities();
+MonsterStatsRecord getMonsterStats();
+/// May be below 0 once the opponent is beaten.
+double getCurrentMonsterHp();
+double getTotalMonsterHp();
+/// Releases the monster `createMonster` loaded.
+void deleteMonster();
+
+// A PVP run's battles and result: GameTower.h.
+
+// The hero skill for PVP (`getPVPAvatarSkill` in GameHud.h reads it).
+/// The skill ids of the player's hero that PVP offers.
+std::vector<int> getPlayerAvatarSkills();
+void setPVPAvatarSkill(int skillId);
 
 }  // namespace game

@@ -713,6 +713,13 @@ Task<> show() {
     m.height = game::getFloorMapHeight();
     m.numWarnings = game::getNumWarnings();
     m.maxWarnings = game::getMaxWarnings();
+    if (m.numWarnings >= m.maxWarnings) {
+        // The warnings are all given: the torch burns as low as they left it,
+        // rather than not at all.
+        m.targetScale = std::max(0.5, kFullTorchScale - 0.95 * m.numWarnings);
+        m.currentScale = m.targetScale;
+        m.torch.setScale(m.currentScale);
+    }
     game::checkFloorMapTileset();
     m.tileSet = game::getFloorMapTileSet("%03d");
     {
@@ -1054,6 +1061,14 @@ Task<> handleMessage(std::string word) {
     } else if (word == "hide_wizard") {
         hideWizard();
     }
+}
+
+Task<> updateDelay(double seconds) {
+    if (!mapShown()) co_return;
+    const int showing = st().showing;
+    co_await pause(seconds);
+    if (!same(showing)) co_return;
+    game::sendMenuCommand("PLAYER", "UPDATE_PLAYER");
 }
 
 Task<> collectLoot() {

@@ -47,6 +47,8 @@ void enable(bool showMap = true);
 [[nodiscard]] eng::Task<> moveFloorTrans();
 /// Shows the floor's title banner; does not block.
 void showFloorNumber();
+/// Waits that long, then has the player panel updated.
+[[nodiscard]] eng::Task<> updateDelay(double seconds);
 /// Picks up what lies on the player's tile (after a fight, a found hero).
 [[nodiscard]] eng::Task<> collectLoot();
 /// Asks to complete the mission or to climb the floor when either is due;

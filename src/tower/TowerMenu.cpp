@@ -1,10 +1,149 @@
-// Placeholder until the module lands: a tagged root that comes and goes
-// a frame later, as the real screen waits for its animations.
-
 #include "tower/TowerMenu.h"
 
-#include "flow/ScreenStub.h"
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "native/GameMissions.h"
+#include "native/Sys.h"
+#include "ui/ActionHelper.h"
+#include "ui/Globals.h"
+#include "ui/MenuButton.h"
+#include "ui/ToolTip.h"
 
 namespace TowerMenu {
-SCREEN_STUB_MODULE("TowerMenu")
+
+using eng::GameObject;
+using eng::Task;
+
+namespace {
+constexpr const char* kLayer = "GameHud";
+constexpr const char* kSlideSound = "audio/sfx/buttons_slide_in.wav";
+constexpr double kFirstY = 305;
+constexpr double kSpacing = 135;
+
+enum class Dungeon { Arena, Adventure, Heroic, Bonus };
+
+struct Entry {
+    const char* title;
+    const char* sprite;
+    Dungeon dungeon;
+    const char* list;  // the "GOTOMENU" parameter
+    int level;
+};
+
+constexpr Entry kEntries[] = {
+    {"TITLE_PVP", "button_social", Dungeon::Arena, "FloorSelect_6", 1},
+    {"TITLE_ADVENTURE", "button_news", Dungeon::Adventure, "FloorSelect_1", 1},
+    {"TITLE_HEROIC", "button_diamonds", Dungeon::Heroic, "FloorSelect_5", 1},
+    {"TITLE_BONUS", "button_fuse", Dungeon::Bonus, "FloorSelect_3", 1},
+};
+
+bool unlocked(Dungeon d) {
+    if (d == Dungeon::Heroic) return game::heroicDungeonUnlocked();
+    if (d == Dungeon::Bonus) return game::bonusDungeonUnlocked();
+    return true;
+}
+
+struct Row {
+    std::shared_ptr<MenuButton> button;
+    double priority = 0, targetY = 0, startY = 0, difY = 0;
+};
+
+struct State {
+    GameObject root;
+    std::vector<Row> rows;
+};
+
+State& state() {
+    return eng::worldState<State>();
+}
+
+/// What a tap on an entry does; the unlock state is the one read at `show`.
+eng::Callback<> tapFor(const Entry& e, bool open) {
+    const Dungeon d = e.dungeon;
+    const char* list = e.list;
+    return [d, list, open]() -> Task<> {
+        if (!open) co_return;  // the tooltip over the button explains the lock
+        if (d == Dungeon::Heroic) game::setHideHeroicBadge(true);
+        if (d == Dungeon::Bonus) game::setHideBonusBadge(true);
+        game::sendMenuCommand("GOTOMENU", list);
+    };
+}
+}  // namespace
+
+Task<> show() {
+    auto& s = state();
+    eng::World world = eng::GetGameWorld();
+    world.destroyGameObject(s.root);
+    s.rows.clear();
+    s.root = world.createGameObject();
+    s.root.setTag("TowerMenu");
+    GameObject root = s.root;
+    const double sw = sys::screenWidth(), sh = sys::screenHeight();
+    const int level = game::getPlayerLevel();
+
+    std::vector<Row> rows;
+    int n = 0;
+    for (const Entry& e : kEntries) {
+        if (e.level > level) continue;
+        ++n;
+        const double priority = 50 - 4 - n;
+        auto button = MenuButton::New(e.title, e.sprite, kLayer, priority, root, sw / 2,
+                                      kFirstY + kSpacing * (n - 1));
+        button->onTouchDown = []() -> Task<> {
+            game::playSfx("audio/sfx/menu_click_01.wav");
+            co_return;
+        };
+        const bool open = unlocked(e.dungeon);
+        button->onTouchUp = tapFor(e, open);
+        if (e.dungeon == Dungeon::Arena || e.dungeon == Dungeon::Adventure) {
+            button->addBadge("!", false);
+        } else if (open) {
+            const bool seen =
+                e.dungeon == Dungeon::Heroic ? game::hideHeroicBadge() : game::hideBonusBadge();
+            button->addBadge("!", !seen);
+        } else {
+            button->gameobject.setColour(game::GetColour(game::COLOUR_GREY));
+            ToolTip::New(LOC(e.dungeon == Dungeon::Heroic ? "HEROIC_MISSIONS_LOCKED"
+                                                          : "BONUS_MISSIONS_LOCKED"),
+                         40, button->gameobject, 0, 0, 525, 100, kLayer);
+        }
+        Row row{button, priority, button->gameobject.y(), sh + button->getHeight(), 0};
+        row.difY = row.targetY - row.startY;
+        button->gameobject.setPos(sw / 2, row.startY);
+        rows.push_back(row);
+    }
+    s.rows = rows;
+
+    for (const Row& row : rows) {
+        row.button->gameobject
+            .movePosition(0, row.difY, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT)
+            .start();
+        game::playSfx(kSlideSound);
+        co_await ActionHelper::wait(root, 0.2 * gTransitionSpeed);
+        if (!root.alive()) co_return;
+    }
+}
+
+Task<> hide() {
+    auto& s = state();
+    GameObject root = std::exchange(s.root, GameObject());
+    const std::vector<Row> rows = std::exchange(s.rows, {});
+    if (!root.alive()) co_return;
+    eng::Action last;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) co_await ActionHelper::wait(root, 0.15 * gTransitionSpeed);
+        if (!root.alive()) co_return;
+        const Row& row = rows[i];
+        last = row.button->gameobject.movePositionTo(
+            row.button->gameobject.x(), row.startY, 0.45 * gTransitionSpeed, sys::Quadratic_EASEIN);
+        last.start();
+        game::playSfx(kSlideSound);
+    }
+    if (last) co_await ActionHelper::waitForAction(last);
+    eng::GetGameWorld().destroyGameObject(root);
+}
+
 }  // namespace TowerMenu

@@ -1,5 +1,8 @@
 #pragma once
-// The mission-type chooser.
+// The tower menu (the menu "TowerSelect"): a column of four large buttons,
+// one per dungeon type, each opening that type's mission list. The heroic
+// and bonus dungeons stay grey until the native layer unlocks them; a held
+// touch on a locked one explains why.
 
 #include "native/Task.h"
 

@@ -118,10 +118,9 @@ TEST_F(CombatTest, TheTavernConfirmLeavesEveryControlOffAndAFriendFightGoesBackT
 TEST_F(CombatTest, TheBackKeyInAFriendFightLeavesTheWayTheTavernButtonDoes) {
     state().set("combat", "manual");
     state().set("friend-fight", "on");
+    state().hud.pvpAvatarSkill = 1;  // chosen: no skill choice opens over the fight
     fight();
     state().set("tutorial", "TUT_END");  // the back key steps back only after the tutorial
-    // A friend fight opens with the skill choice: the first back key closes it.
-    if (exists("PVPSkillPopup")) back();
     back();
     ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
     settle();

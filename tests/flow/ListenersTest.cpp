@@ -77,12 +77,12 @@ TEST_F(ControllerTest, VerifiedPVPRunCompletesAtOnceWithoutPointsElseAfterTheTie
     post(verified);
     EXPECT_FALSE(called("missionCompleted"));  // outside PVP: nothing
     state().set("in-pvp", "on");
-    state().pvpTournament.points = 10;
-    state().pvpTournament.pointsLast = 10;
+    state().pvp.tournament.points = 10;
+    state().pvp.tournament.pointsLast = 10;
     post(verified);
     EXPECT_EQ(takeCalls(),
               (std::vector<std::string>{"setPVPTournamentInfoSeen", "missionCompleted"}));
-    state().pvpTournament.points = 14;
+    state().pvp.tournament.points = 14;
     post(verified);
     EXPECT_TRUE(takeCalls().empty());
     settle();

@@ -292,7 +292,14 @@ TEST_F(MissionRoadTest, PVPTowerAsksForTheHeroSkillFirst) {
     EXPECT_LT(pos(t, "Hud.closePlayerDeath"), pos(t, "FloorMap.showPVPAnim"));
     EXPECT_LT(pos(t, "FloorMap.showPVPAnim"), pos(t, "PVPSkillPopup.new"));
     ASSERT_TRUE(exists("PVPSkillPopup"));
-    ASSERT_TRUE(tap("PVPSkillPopup"));
+    // The choice: a skill's tile, its EQUIP, then Continue.
+    settle();
+    ASSERT_TRUE(tap("InventorySkill_" + std::to_string(game::getPlayerAvatarSkills().front())));
+    settle();
+    advance(0.2);
+    ASSERT_TRUE(tap("SKILL_INFO_EQUIP"));
+    settle();
+    ASSERT_TRUE(tap("CONTINUE_BUTTON"));
     settle();
     EXPECT_FALSE(exists("PVPSkillPopup"));
 

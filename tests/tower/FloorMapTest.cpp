@@ -396,6 +396,12 @@ TEST_F(FloorMapTest, WizardWarningsDimTheTorchAndTheChantLoops) {
     EXPECT_TRUE(called("playMusic audio/music/tower_ambient 1"));
 }
 
+TEST_F(FloorMapTest, AMapShownWithEveryWarningGivenStillHasALowTorch) {
+    state().set("floor-warnings", "3");
+    enter();
+    EXPECT_NEAR(world().getObjectByTag("torchObj").scaleX(), 0.65, 1e-9);
+}
+
 // ---------------------------------------------------------------- PVP
 
 TEST_F(FloorMapTest, PVPFloorsShowTheirMarksAndScoreAndAskNothing) {

@@ -229,12 +229,12 @@ TEST_F(UtilsTest, NamesTiersAndMax) {
 TEST_F(UtilsTest, TierStandingNeedsTheRunningEvent) {
     EXPECT_FALSE(Utils::GetPVPTierInfo(100).has_value()) << "no event runs";
 
-    state().pvpEvent.id = 4;
-    state().pvpEvent.tierStarts = {0, 100, 250, 500};
-    state().pvpTournament.id_ = 3;
+    state().pvp.event.id = 4;
+    state().pvp.event.tierStarts = {0, 100, 250, 500};
+    state().pvp.tournament.id_ = 3;
     EXPECT_FALSE(Utils::GetPVPTierInfo(100).has_value()) << "standing of another event";
 
-    state().pvpTournament.id_ = 4;
+    state().pvp.tournament.id_ = 4;
     const auto mid = Utils::GetPVPTierInfo(180);
     ASSERT_TRUE(mid.has_value());
     EXPECT_EQ(mid->tier, 1);

@@ -271,12 +271,6 @@ void playerAttack(int move) {
 std::string getMonsterName() {
     return combat().monsterName;
 }
-double getCurrentMonsterHp() {
-    return combat().monsterHp;
-}
-double getTotalMonsterHp() {
-    return combat().monsterHpTotal;
-}
 int getMonsterLevel() {
     return combat().monsterLevel;
 }

@@ -231,6 +231,8 @@ void verifyMissionData(std::string_view transition) {
     // The result is settled before the transition goes out.
     standin::gameState().missions.settle();
     standin::gameState().inTower = false;
+    // A training run ends with its hand-in; the next run is a tournament one.
+    standin::gameState().tower.training = false;
     flow().inCombat = false;
     standin::gameState().tower.leave();
     post(eng::Message(MsgType::Menu)
@@ -252,10 +254,11 @@ std::string getFGAnim() {
 }
 void createMonster(std::string_view id) {
     standin::gameState().record("createMonster", id);
+    standin::gameState().pvp.current = std::string(id);
 }
 void setPVPTournamentInfoSeen() {
     standin::gameState().record("setPVPTournamentInfoSeen");
-    auto& t = standin::gameState().pvpTournament;
+    auto& t = standin::gameState().pvp.tournament;
     t.pointsLast = t.points;
 }
 void missionCompleted() {

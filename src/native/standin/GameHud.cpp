@@ -261,6 +261,16 @@ int getSkillID(int move) {
 int getPVPAvatarSkill() {
     return hud().pvpAvatarSkill;
 }
+void skillSelected(int id) {
+    gameState().record("skillSelected", id);
+    standin::Engine::get().postNextFrame(gameState().receiverId,
+                                         eng::Message(MsgType::SkillSelected).set("id", id));
+}
+void attackSlotSelected(int slot) {
+    gameState().record("attackSlotSelected", slot);
+    standin::Engine::get().postNextFrame(
+        gameState().receiverId, eng::Message(MsgType::AttackSlotSelected).set("slot", slot));
+}
 
 std::string getFriendCode() {
     return hud().friendCode;

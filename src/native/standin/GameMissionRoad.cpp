@@ -49,6 +49,25 @@ const bool kRoadGraphics = [] {
             setImageAnim(kTransitions, "star_0" + std::to_string(count) + part, 0.3, false, 120,
                          40);
     }
+    // The hero-skill button: its ready loop sounds at each "TRIGGER_SOUND".
+    for (const char* word : {"slashing", "crushing", "burning", "caustic", "radiant", "demonic"}) {
+        AnimDesc ready;
+        ready.duration = 1;
+        ready.loop = true;
+        ready.w = ready.h = 120;
+        ready.markers = {{"TRIGGER_SOUND", 0.5}};
+        ready.images = {std::string("gfx/avatar_attacks/overlay_") + word};
+        setAnimDesc("xml_bin/anim_avatar_attacks.bin", std::string("overlay_") + word, ready);
+        setImageAnim("xml_bin/anim_avatar_attacks.bin", std::string("attack_") + word, 0.6, false,
+                     200, 200);
+    }
+    for (const char* look :
+         {"freeze_avatar_on", "freeze_avatar_off", "paralyze_avatar_on", "paralyze_avatar_off"})
+        setImageAnim("xml_bin/anim_battle_elements.bin", look, 0.5, false, 160, 160);
+    setImageSize("gfx/menu/bg_inventory", 900, 600);
+    for (const char* f :
+         {"btn_inventory", "btn_inventory_over", "btn_inventory_close", "btn_inventory_close_over"})
+        setImageSize(f, 150, 90);
     return true;
 }();
 
@@ -65,7 +84,6 @@ const std::vector<std::pair<std::string, std::string>>& roadStateKeys() {
         {"shrine-heal N", "the hit points a healing shrine restores"},
         {"monster wizard|dragon|none", "the kind of the monster fought"},
         {"monster-sfx ID", "the monster's sound id (\"santa\", \"elf\"; \"\" none)"},
-        {"pvp-opponent AVATAR:TITLE:NAME", "the PVP opponent met: hero, PVP title, display name"},
         {"pvp-monster-rank N", "the PVP opponent's rank"},
     };
     return keys;
@@ -95,15 +113,6 @@ KeyResult RoadState::set(std::string_view key, const ValueReader& read) {
         return true;
     }
     if (key == "monster-sfx") return read.text(monsterSfx);
-    if (key == "pvp-opponent") {
-        const auto f = fields(value);
-        game::PVPPlayerRecord r = pvpOpponent;
-        if (f.size() != 3 || !parseWhole(f[0], r.avatar) || !parseWhole(f[1], r.pvp_title))
-            return read.fail("pvp-opponent takes AVATAR:TITLE:NAME");
-        r.display_name = std::string(f[2]);
-        pvpOpponent = r;
-        return true;
-    }
     if (key == "pvp-monster-rank") return read.whole(pvpMonsterRank);
     return std::nullopt;
 }
@@ -178,9 +187,6 @@ std::string getMonsterSfxId() {
 }
 int getPVPMonsterRank() {
     return road().pvpMonsterRank;
-}
-PVPPlayerRecord getCurrentPVPPlayer() {
-    return road().pvpOpponent;
 }
 
 }  // namespace game

@@ -441,6 +441,7 @@ std::optional<BonusDataRecord> Mission::getBonusData() const {
 
 void requestMissionInfo(int missionType) {
     gameState().record("requestMissionInfo", missionType);
+    gameState().flow.lastMissionListType = missionType;
     if (!ms().answerLists) return;
     standin::Engine::get().postNextFrame(gameState().receiverId, eng::Message(MsgType::Menu)
                                                                      .set("command_", "POPULATE")
@@ -522,7 +523,6 @@ bool selectMission(int missionType, int missionId) {
     ms().selected = missionId;
     ms().lastMissionId = missionId;
     ms().lastMissionType = missionType;
-    gameState().flow.lastMissionListType = missionType;
     return true;
 }
 bool canAffordCurrentMission() {

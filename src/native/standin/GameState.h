@@ -18,6 +18,7 @@
 #include "native/standin/HudState.h"
 #include "native/standin/MissionState.h"
 #include "native/standin/Parse.h"
+#include "native/standin/PvpState.h"
 #include "native/standin/RoadState.h"
 #include "native/standin/TowerState.h"
 
@@ -102,9 +103,8 @@ struct GameState {
     // The mission road: lore, altars, the hero skill, the monster (GameMissionRoad.h).
     RoadState road;
 
-    // PVP: the running event (`id` -1: none) and the player's standing.
-    game::PVPEventRecord pvpEvent;
-    game::PVPTournamentRecord pvpTournament;
+    // PVP: the event, the standing, the opponents and the run (Pvp.h).
+    PvpState pvp;
 
     // UI kit: the menu scale, whether a mission runs, and its keys.
     struct MissionKey {

@@ -152,6 +152,7 @@ const std::vector<std::pair<std::string, std::string>>& towerStateKeys() {
         {"debug-build on|off", "a debug build: the map draws no fog"},
         {"floor-battle.N incomplete|win|loss", "the PVP battle of floor N"},
         {"floor-opponent.N NAME", "the PVP opponent of floor N (the floor title)"},
+        {"floor-points.N N", "the points the won battle of floor N earned"},
         {"mission-score N", "the PVP mission's score"},
         {"kill-streak N", "the PVP kill streak"},
         {"training on|off", "the PVP mission is a training run (no score)"},
@@ -195,6 +196,10 @@ KeyResult TowerState::set(std::string_view key, const ValueReader& read) {
     if (key == "floor-map") return read.flag(mapEnabled);
     if (key == "player-moving") return read.flag(walking);
     if (key == "mission-fully-complete") return read.flag(forcedComplete);
+    if (key.starts_with("floor-points.")) {
+        if (!numbered("floor-points.", n)) return read.fail("floor-points.N takes a floor number");
+        return read.number(battlePoints[n]);
+    }
     if (key.starts_with("floor-opponent.")) {
         if (!numbered("floor-opponent.", n))
             return read.fail("floor-opponent.N takes a floor number");
@@ -667,6 +672,10 @@ std::vector<BattleStateRecord> getMissionBattleStates() {
         BattleStateRecord b;
         if (auto it = t.battles.find(i); it != t.battles.end()) b.state = it->second;
         if (auto it = t.opponents.find(i); it != t.opponents.end()) b.player_id = it->second;
+        if (b.state == PVP_WIN) {
+            auto it = t.battlePoints.find(i);
+            b.points = it != t.battlePoints.end() ? it->second : getConstant("POINTS_PVP_WIN", 10);
+        }
         out.push_back(b);
     }
     return out;

@@ -1,7 +1,7 @@
 #pragma once
-// The stand-in game layer's state for the mission road (GameMissionRoad.h
-// and the current opponent of Pvp.h): lore books, the altar, the floor-map
-// switch, the hero skill's cooldown, the monster and the PVP opponent met.
+// The stand-in game layer's state for the mission road (GameMissionRoad.h):
+// lore books, the altar, the floor-map switch, the hero skill's cooldown and
+// the monster (the PVP opponent met is in PvpState.h).
 // Part of `GameState` as `road`.
 
 #include <map>
@@ -36,7 +36,6 @@ struct RoadState {
     bool monsterDragon = false;
     std::string monsterSfx;
     int pvpMonsterRank = 1;
-    game::PVPPlayerRecord pvpOpponent{"opponent_1", 2, 0, "Rival", 1, ""};
 
     /// Handles the keys of this section ("lore-book", "avatar-cooldown", ...).
     KeyResult set(std::string_view key, const ValueReader& read);

@@ -44,6 +44,8 @@ struct TowerState {
     // PVP floors: the battle of each floor (by floor number), the opponents.
     std::map<int, int> battles;
     std::map<int, std::string> opponents;
+    /// The points a won battle earned (by floor); unset: "POINTS_PVP_WIN".
+    std::map<int, double> battlePoints;
     double score = 0;
     int killStreak = 0;
     bool training = false;
