@@ -123,13 +123,21 @@ eng::Task<> popup(std::string id) {
 
 // --------------------------------------------------------------- reveals
 
-eng::Task<> afterReveal() {
-    note("BlackMarketMenu.show");
-    eng::RunIndyCoroutine(BlackMarketMenu::show());
-    note("Hud.showMenuBot");
-    co_await Hud::showMenuBot();
-    note("MarketMenu.showbg");
-    eng::RunIndyCoroutine(MarketMenu::showbg());
+// The reveal's answer may come late, on another screen than the black
+// market it was bought in: it still plays, and its close brings back the
+// screen that is current then (with the bar as it was), not the black market.
+eng::Task<> afterReveal(bool barWasShown) {
+    if (state().currentMenu == "BlackMarket") {
+        note("BlackMarketMenu.show");
+        eng::RunIndyCoroutine(BlackMarketMenu::show());
+        note("Hud.showMenuBot");
+        co_await Hud::showMenuBot();
+        note("MarketMenu.showbg");
+        eng::RunIndyCoroutine(MarketMenu::showbg());
+    } else if (barWasShown) {
+        note("Hud.showMenuBot");
+        co_await Hud::showMenuBot();
+    }
     game::enableBackButton(true);
 }
 
@@ -137,7 +145,7 @@ eng::Task<> reveal(std::string id, std::string kind, std::optional<std::string> 
     note("BlackMarketMenu.hide");
     eng::RunIndyCoroutine(BlackMarketMenu::hide());
     note("Hud.hideMenuBot");
-    co_await Hud::hideMenuBot();
+    const bool barWasShown = co_await Hud::hideMenuBot();
     if (kind == "ornate") {
         note("game.tutorialSignal BLACK_MARKET_CHEST_REVEAL");
         game::tutorialSignal("BLACK_MARKET_CHEST_REVEAL");
@@ -152,7 +160,7 @@ eng::Task<> reveal(std::string id, std::string kind, std::optional<std::string> 
     if (options.anim_name) shown += " anim_name=" + *options.anim_name;
     note(shown);
     BlackMarketReveal::show(id, kind, options);
-    BlackMarketReveal::onClose = afterReveal;
+    BlackMarketReveal::onClose = [barWasShown]() { return afterReveal(barWasShown); };
 }
 
 // -------------------------------------------------------------- combat feed

@@ -323,7 +323,8 @@ Task<> PlayerInfo::holdTip(std::weak_ptr<PlayerInfo> weak) {
     options.yOffset = sb.button->touchY;
     options.maxWidth = sys::screenWidth();
     options.centered = 0;
-    auto tip = ToolTipPopup::New(sb.desc, "Popups", self->priority - 26, {}, options);
+    // Under the button: it goes with the panel.
+    auto tip = ToolTipPopup::New(sb.desc, "Popups", self->priority - 26, o, options);
     sb.toolTip = tip;
     co_await tip->setVisible(true);
     self.reset();

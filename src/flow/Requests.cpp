@@ -33,7 +33,7 @@ struct Slot {
     Result result;
 };
 
-eng::Task<Result> answer() {
+eng::Task<Result> answer(Hooks hooks) {
     eng::WaitRequest req;
     req.add(game::receiver(), eng::MsgType::RequestSuccess);
     req.add(game::receiver(), eng::MsgType::RequestError);
@@ -41,7 +41,10 @@ eng::Task<Result> answer() {
         eng::Message m = co_await eng::waitFor(req);
         if (m.type == eng::MsgType::RequestSuccess) co_return Result{Outcome::Success, -1, {}};
         const int type = m.integer("type", -1);
-        if (type == game::MsgRequestError_TIMEOUT_ERROR) continue;
+        if (type == game::MsgRequestError_TIMEOUT_ERROR) {
+            if (hooks.onTimeout) hooks.onTimeout();
+            continue;
+        }
         const Outcome o =
             type == game::MsgRequestError_API_ERROR ? Outcome::ApiError : Outcome::OtherError;
         co_return Result{o, type, m.text("reason")};
@@ -50,14 +53,15 @@ eng::Task<Result> answer() {
 
 // Free-standing, so the answer is taken even when the caller is gone; only
 // the engine's world reset ends it early, and that resets the queue too.
-eng::Task<> run(std::shared_ptr<Slot> slot, std::function<void()> action, unsigned long ticket) {
+eng::Task<> run(std::shared_ptr<Slot> slot, std::function<void()> action, unsigned long ticket,
+                Hooks hooks) {
     while (queue().serving != ticket) {
         auto myTurn = [ticket](const eng::Message& m) {
             return m.text("eventMessage") == "REQUEST_TURN" && m.number("ticket") == double(ticket);
         };
         co_await eng::waitFor(queue().signals.receiver(), eng::MsgType::GameObjectEvent, myTurn);
     }
-    eng::Task<Result> answered = answer();
+    eng::Task<Result> answered = answer(std::move(hooks));
     if (action) action();
     slot->result = co_await std::move(answered);
     slot->done = true;
@@ -73,10 +77,14 @@ eng::Task<> run(std::shared_ptr<Slot> slot, std::function<void()> action, unsign
 }  // namespace
 
 eng::Task<Result> request(std::function<void()> action) {
+    co_return co_await request(std::move(action), Hooks{});
+}
+
+eng::Task<Result> request(std::function<void()> action, Hooks hooks) {
     Queue& q = queue();
     const unsigned long ticket = q.nextTicket++;
     auto slot = std::make_shared<Slot>();
-    eng::RunIndyCoroutine(run(slot, std::move(action), ticket));
+    eng::RunIndyCoroutine(run(slot, std::move(action), ticket, std::move(hooks)));
     if (!slot->done) {
         auto mine = [ticket](const eng::Message& m) {
             return m.text("eventMessage") == "REQUEST_DONE" && m.number("ticket") == double(ticket);

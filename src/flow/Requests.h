@@ -41,6 +41,18 @@ struct Result {
 /// mishandles when it captures a text).
 [[nodiscard]] eng::Task<Result> request(void (*action)(std::string_view), std::string arg);
 
+/// What a caller may do while its request waits.
+struct Hooks {
+    /// Called in the request's own task each time a time-out arrives; the
+    /// request keeps waiting. It may run after the caller has gone, so it
+    /// must reach nothing of the caller's that may be gone (a screen switching
+    /// the back key on, so the player can leave meanwhile).
+    std::function<void()> onTimeout;
+};
+
+/// As the first form, with hooks into the wait.
+[[nodiscard]] eng::Task<Result> request(std::function<void()> action, Hooks hooks);
+
 /// Requests asked for and not answered yet, the running one included.
 int pending();
 

@@ -1,13 +1,55 @@
 #pragma once
-// Placeholder until the first hero choice lands: a tap confirms.
+// The first hero choice: three fixed heroes (1, 9 and 3, top to bottom),
+// each with portrait, name and description between two torches; the chosen
+// one is lit and Continue confirms it to the native layer. Made afresh for
+// every use; it takes no part in the popup stack, so the back key never
+// closes it.
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "flow/PopupStub.h"
+#include "native/Scene.h"
+#include "native/Task.h"
 
-class AvatarSelectPopup : public PopupStub {
+class Avatar;
+class Button;
+
+class AvatarSelectPopup : public std::enable_shared_from_this<AvatarSelectPopup> {
   public:
+    /// The heroes offered, top to bottom.
+    static constexpr int kHeroes[3] = {1, 9, 3};
+
+    /// Builds the choice with the player's hero lit (hero 1 for a player
+    /// without one) and waits until the card has slid in.
     [[nodiscard]] static eng::Task<std::shared_ptr<AvatarSelectPopup>> New(std::string layer,
                                                                            double priority);
+    /// Slides the card out (waits) and destroys it. Continue calls it.
+    [[nodiscard]] eng::Task<> hide();
+
+    struct Entry {
+        int id = 0;
+        bool enabled = false;  // lit
+        std::shared_ptr<Avatar> portrait;
+        eng::AEAnim torches[2];
+    };
+
+    std::string layer;
+    double priority = 0;
+    eng::GameObject gameobject;  // tagged "AvatarSelectPopup"
+    eng::GameObject card;        // "popupObj"
+    int selectedAvatar = 0;
+    std::shared_ptr<Button> btnContinue;
+    std::vector<Entry> entries;
+    eng::Callback<> onConfirm;
+
+    /// Lights hero `id` and puts the others out; nothing while a lighting
+    /// fade still runs.
+    void select(int id);
+
+  private:
+    void light(Entry& e, bool on, bool instant);
+    void addContinue();
+    bool guard_ = true;  // a new hero may be lit
+    bool confirming_ = false;
 };

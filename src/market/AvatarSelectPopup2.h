@@ -1,17 +1,61 @@
 #pragma once
-// Placeholder until the hero roster lands: a tap confirms.
+// The hero roster: every hero the player owns, three to a row in a scrolling
+// list over a bar of Cancel and Confirm. Tapping a hero opens its info card,
+// whose Select button picks it. Cancel, Confirm and the back key close the
+// roster and call `onConfirm`, once; a screen change closes it without.
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "flow/PopupStub.h"
+#include "native/Scene.h"
+#include "native/Task.h"
 
-class AvatarSelectPopup2 : public PopupStub {
+class Avatar;
+class Button;
+
+class AvatarSelectPopup2 : public std::enable_shared_from_this<AvatarSelectPopup2> {
   public:
-    /// A confirmed change of hero also updates the native hero.
-    bool sendAvatar = false;
-    bool showSkill = true;
+    /// Builds the roster with the player's hero selected (hero 1 for a player
+    /// without one), waits for its background image and its slide-in, then
+    /// registers it on the popup stack. showSkill false: no skill buttons.
     [[nodiscard]] static eng::Task<std::shared_ptr<AvatarSelectPopup2>> New(std::string layer,
                                                                             double priority,
                                                                             bool showSkill = true);
+    /// Slides everything out (waits), leaves the popup stack and destroys it.
+    [[nodiscard]] eng::Task<> hide();
+    /// Selects hero `id` as the info card's Select does.
+    void select(int id);
+
+    struct Entry {
+        int id = 0;
+        bool enabled = false;
+        std::shared_ptr<Avatar> portrait;
+        eng::AEAnim torches[2];
+    };
+
+    std::string layer;
+    double priority = 0;
+    bool showSkill = true;
+    eng::GameObject gameobject;  // tagged "AvatarSelectPopup"
+    eng::GameObject card;        // "popupObj"
+    eng::GameObject confirmHud;  // the bar
+    eng::SwipeObject swiper;     // "ASP2swiper"
+    int selectedAvatar = -1;
+    std::vector<Entry> entries;
+    std::shared_ptr<Button> btn_cancel, btn_confirm;
+    eng::NineSlice bgSprite;
+    /// A confirmed change is also submitted with `updateAvatar`.
+    bool sendAvatar = false;
+    eng::Callback<> onConfirm;
+
+  private:
+    /// Cancel, Confirm or the back key: closes once, then `onConfirm`.
+    [[nodiscard]] eng::Task<> finish(bool confirmed);
+    [[nodiscard]] eng::Task<> openInfo(int id);
+    [[nodiscard]] eng::Task<> watchScreenChanges();
+    void light(Entry& e, bool on);
+    int heroAtOpening_ = 0;
+    bool closing_ = false;
+    bool hiding_ = false;
 };

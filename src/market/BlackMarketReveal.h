@@ -1,6 +1,15 @@
 #pragma once
-// The black-market reveal: a closed chest or bag over the screen, opened by
-// a tap, followed by the details of what it held.
+// The black-market reveal: a closed chest or bag in the middle of the
+// screen; a tap opens it, and two seconds later its content is revealed: an
+// item through the item reveal, or a hero through the hero reveal. A hero
+// that comes with an item is revealed first; the item then follows from a
+// hero chest of its own (the controller's next chest reveal). Serves the
+// black market's purchases and the game's prizes.
+//
+// One reveal at a time. `onClose` belongs to the module, not to one reveal:
+// it stays for the next one until a caller replaces it, so every caller sets
+// it right after each `show`; it runs in a task of its own when the reveal
+// has ended, and switching the back key on is then up to it.
 
 #include <optional>
 #include <string>
@@ -10,20 +19,27 @@
 namespace BlackMarketReveal {
 
 struct Options {
-    std::optional<std::string> anim_file;
-    std::optional<std::string> anim_name;
-    std::optional<std::string> item_id;  // a hero that comes with an item
-    bool fadeBG = false;
+    std::optional<std::string> anim_file;  // inside "xml_bin/"
+    std::optional<std::string> anim_name;  // the closed chest; opening: the same and "_open"
+    std::optional<std::string> item_id;    // kind "avatar": the item that comes with the hero
+    bool fadeBG = false;                   // a dark backdrop behind the chest
 };
 
-/// Shows the closed chest and returns at once. kind: "ornate", "avatar",
-/// "backpack" or "prize".
+/// Shows the closed chest and returns at once. kind: "ornate" (also when
+/// empty), "avatar" (id: the hero), "backpack" or "prize" (id: the item).
+/// An id that names no hero or item ends the reveal at once, through `hide`,
+/// once the caller has set `onClose`; an unknown kind shows nothing.
 void show(const std::string& id, const std::string& kind, const Options& options = {});
-/// Ends the reveal; runs `onClose` in a task of its own.
+/// Ends the reveal: the done signal, the parameter reset, the chest gone,
+/// then `onClose` (or, without one, the back key on). Nothing when none is shown.
 [[nodiscard]] eng::Task<> hide();
+/// Whether a reveal is on screen.
+bool shown();
 
-/// Belongs to the module, not to one reveal: every caller sets it right
-/// after each `show`.
 extern eng::Callback<> onClose;
+
+/// The closed animation of a kind, before the caller's `anim_name`; empty
+/// for an unknown kind. `damageType` is the item's (kind "ornate").
+std::string closedAnimation(const std::string& kind, int damageType);
 
 }  // namespace BlackMarketReveal

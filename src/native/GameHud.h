@@ -23,6 +23,7 @@ struct AvatarRecord {
     int id = 0;
     int skill_id = 0;
     int damage_type = 0;
+    int rarity = 0;  // 0..5, common to ultimate
 };
 
 /// A skill: its localized name and description and its icon frame.
@@ -33,9 +34,14 @@ struct SkillRecord {
     std::string icon;
 };
 
-/// The black-market package the market badge counts. `price` 0: none on sale.
+/// A chest or bag on offer in the black market (the bag is the one the
+/// market badge counts). `price` 0: none on sale.
 struct BlackMarketPackageRecord {
     double price = 0;
+    int id = 0;
+    int chestType = 0;  // the chest's damage type, 0..5
+    std::string name;
+    std::string description;
 };
 
 struct PlayerStatsRecord {

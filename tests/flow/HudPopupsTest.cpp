@@ -274,13 +274,13 @@ TEST_F(HudPopupsTest, TheRosterHidesTheBarAndBringsItBackOnlyWhenItHadBeenShown)
     open(Hud::showAvatarSelect2(true, false));
     EXPECT_FALSE(Hud::menuBotShown());
     EXPECT_FALSE(shown("Ticker")) << "its ticker is destroyed";
-    ASSERT_TRUE(tap("AvatarSelectPopup2"));
+    ASSERT_TRUE(tap("ARSENAL_MENU_CANCEL"));
     settle();
     EXPECT_TRUE(Hud::menuBotShown());
 
     open([]() -> eng::Task<> { (void)co_await Hud::hideMenuBot(); }());
     open(Hud::showAvatarSelect2());
-    ASSERT_TRUE(tap("AvatarSelectPopup2"));
+    ASSERT_TRUE(tap("ARSENAL_MENU_CANCEL"));
     settle();
     EXPECT_FALSE(Hud::menuBotShown());
 }
@@ -291,14 +291,13 @@ TEST_F(HudPopupsTest, TheFirstHeroChoiceOpensOnceUntilConfirmed) {
     int n = 0;
     for (auto& [id, node] : engine().nodes) n += node->tag == "AvatarSelectPopup";
     EXPECT_EQ(n, 1);
-    ASSERT_TRUE(tap("AvatarSelectPopup"));
+    advance(0.5);
+    ASSERT_TRUE(tap("AVATAR_SELECT_CONTINUE"));
     settle();
     open(Hud::showAvatarSelect());
     EXPECT_TRUE(shown("AvatarSelectPopup"));
-    // Closed without its confirm (the back key): it may open again.
+    // The back key never closes it.
     back();
-    ASSERT_FALSE(shown("AvatarSelectPopup"));
-    open(Hud::showAvatarSelect());
     EXPECT_TRUE(shown("AvatarSelectPopup"));
 }
 

@@ -109,13 +109,17 @@ TEST_F(MapEventsTest, ShrineHealsOnYesAndRedrawsTheMapEitherWay) {
 TEST_F(MapEventsTest, FoundHeroUsesTheParameterOnceAndCollectsTheTile) {
     go("PARAM", "avatar_id=5");
     go("UNLOCK_AVATAR", "found_new_avatar");
-    auto popup = g_FindPopupStub("AvatarPopup");
-    ASSERT_TRUE(popup);
+    ASSERT_TRUE(exists("AvatarPopup"));
     EXPECT_TRUE(has(trace(), "AvatarPopup.new 5 new"));
     EXPECT_FALSE(mapOpen());
     // "RESET_PARAMS" came after the popup was up.
     EXPECT_TRUE(TransitionManager::params().empty());
-    ASSERT_TRUE(tap("AvatarPopup"));
+    // A new hero: the first Continue shows its skill, the second closes.
+    ASSERT_TRUE(tap("CONTINUE_BUTTON"));
+    settle();
+    EXPECT_FALSE(mapOpen());
+    advance(0.5);
+    ASSERT_TRUE(tap("CONTINUE_BUTTON"));
     settle();
     EXPECT_TRUE(mapOpen());
     EXPECT_TRUE(has(trace(), "FloorMap.collectLoot"));

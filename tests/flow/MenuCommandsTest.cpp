@@ -144,7 +144,7 @@ TEST_F(ControllerTest, RevealsHideTheMarketThenShowAndRestoreOnClose) {
         {"BLACK_MARKET_AVATAR_REVEAL", "12",
          "BlackMarketReveal.show avatar 12 anim_file=f.bin anim_name=open", false},
     };
-    at("Menu");
+    at("BlackMarket");
     for (const auto& c : cases) {
         go("BOTTOM_HUD", "show");
         go("PARAM", "anim_file=f.bin anim_name=open");
@@ -160,9 +160,22 @@ TEST_F(ControllerTest, RevealsHideTheMarketThenShowAndRestoreOnClose) {
         // The tutorial hears of a chest exactly once.
         EXPECT_EQ(callsNamed("tutorialSignal").size(), c.chestSignal ? 1u : 0u) << c.word;
         EXPECT_FALSE(TransitionManager::zoneOn());
-        // The reveal ends with the player's tap; its close restores the market.
-        ASSERT_TRUE(tap("BlackMarketReveal")) << c.word;
+        // The reveal ends with the player's taps; its close restores the market.
+        ASSERT_TRUE(tap("buttonZone_BlackMarketReveal")) << c.word;
         settle();
+        for (int i = 0; i < 2 && exists("AvatarDetails"); ++i) {
+            ASSERT_TRUE(tap("ITEM_REVEAL_DISMISS")) << c.word;
+            settle();
+        }
+        if (exists("BlackMarketReveal")) {  // the item that came with the hero
+            ASSERT_TRUE(tap("buttonZone_BlackMarketReveal")) << c.word;
+            settle();
+        }
+        if (exists("ItemDetails")) {
+            ASSERT_TRUE(tap("ItemDetails")) << c.word;
+            settle();
+        }
+        EXPECT_FALSE(exists("BlackMarketReveal")) << c.word;
         EXPECT_TRUE(
             inOrder(trace(), {"BlackMarketMenu.show", "Hud.showMenuBot", "MarketMenu.showbg"}))
             << c.word;

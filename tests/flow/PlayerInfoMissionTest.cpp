@@ -229,6 +229,15 @@ TEST_F(PanelTest, HoldTooltipOpensAfterHalfASecondAndItsTimerClosesOnlyItsOwnBub
     advance(1);
     EXPECT_FALSE(newer->gameobject.alive());
     release(*sb.button);
+
+    // A panel taken down while its bubble shows takes the bubble with it.
+    advance(0.3);
+    press(*sb.button);
+    advance(0.6);
+    ASSERT_EQ(bubbles(), 1);
+    world().destroyGameObject(p->gameobject);
+    settle();
+    EXPECT_EQ(bubbles(), 0);
 }
 
 TEST_F(PanelTest, WithoutASkillButtonItsCallsDoNothing) {

@@ -67,6 +67,25 @@ TEST_F(RequestsTest, ACallerThatGoesAwayDoesNotLeaveItsAnswerToTheNext) {
     EXPECT_TRUE(next.ok());
 }
 
+TEST_F(RequestsTest, TheTimeOutHookRunsAtEachTimeOutWhileTheRequestWaitsOn) {
+    int timeouts = 0;
+    Result r;
+    Requests::Hooks hooks;
+    hooks.onTimeout = [&timeouts] { ++timeouts; };
+    auto body = [&r, hooks]() -> eng::Task<> {
+        std::function<void()> action = [] {};
+        r = co_await Requests::request(std::move(action), hooks);
+    };
+    eng::RunIndyCoroutine(body);
+    game::receiver().Send(error(game::MsgRequestError_TIMEOUT_ERROR));
+    game::receiver().Send(error(game::MsgRequestError_TIMEOUT_ERROR));
+    EXPECT_EQ(timeouts, 2);
+    EXPECT_EQ(Requests::pending(), 1);
+    game::receiver().Send(success());
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(timeouts, 2);
+}
+
 class RenameTest : public ControllerTest {};
 
 TEST_F(RenameTest, ANameIsStoredOnlyOnItsOwnSuccess) {

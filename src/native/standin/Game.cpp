@@ -74,6 +74,7 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
         k.insert(k.end(), flowStateKeys().begin(), flowStateKeys().end());
         k.insert(k.end(), hudStateKeys().begin(), hudStateKeys().end());
         k.insert(k.end(), combatStateKeys().begin(), combatStateKeys().end());
+        k.insert(k.end(), marketStateKeys().begin(), marketStateKeys().end());
         k.insert(k.end(), pvpStateKeys().begin(), pvpStateKeys().end());
         k.insert(k.end(), missionStateKeys().begin(), missionStateKeys().end());
         k.insert(k.end(), towerStateKeys().begin(), towerStateKeys().end());
@@ -152,6 +153,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
     if (const KeyResult r = flow.set(key, read)) return *r;
     if (const KeyResult r = hud.set(key, read)) return *r;
     if (const KeyResult r = combat.set(key, read)) return *r;
+    if (const KeyResult r = market.set(key, read)) return *r;
     if (const KeyResult r = pvp.set(key, read)) return *r;
     if (const KeyResult r = missions.set(key, read)) return *r;
     if (const KeyResult r = tower.set(key, read)) return *r;

@@ -77,7 +77,7 @@ const std::vector<std::pair<std::string, std::string>>& hudStateKeys() {
         {"avatar N", "the player's hero"},
         {"avatar-skill N", "the hero skill in use (-1: the hero's own)"},
         {"pvp-avatar-skill N", "the hero skill chosen for PVP (-1: none)"},
-        {"hero ID:SKILL:DAMAGE_TYPE", "a hero record"},
+        {"hero ID:SKILL:DAMAGE_TYPE[:RARITY]", "a hero record (rarity 0..5, default 0)"},
         {"skill ID:ICON:NAME:DESC", "a skill record"},
         {"friend-code TEXT", "the player's friend code"},
         {"player-title N", "the player's PVP rank"},
@@ -132,9 +132,9 @@ KeyResult HudState::set(std::string_view key, const ValueReader& read) {
     if (key == "hero") {
         auto p = pieces(value, ':');
         game::AvatarRecord r;
-        if (p.size() != 3 || !toInt(p[0], r.id) || !toInt(p[1], r.skill_id) ||
-            !toInt(p[2], r.damage_type)) {
-            return read.fail("hero takes ID:SKILL:DAMAGE_TYPE");
+        if (p.size() < 3 || p.size() > 4 || !toInt(p[0], r.id) || !toInt(p[1], r.skill_id) ||
+            !toInt(p[2], r.damage_type) || (p.size() == 4 && !toInt(p[3], r.rarity))) {
+            return read.fail("hero takes ID:SKILL:DAMAGE_TYPE[:RARITY]");
         }
         heroes[r.id] = r;
         return true;
@@ -308,7 +308,9 @@ void setTopHudHeight(double height) {
 }
 
 BlackMarketPackageRecord getBlackMarketPackage() {
-    return {hud().packagePrice};
+    BlackMarketPackageRecord bag = gameState().market.bag;
+    bag.price = hud().packagePrice;
+    return bag;
 }
 int getInvSize() {
     return hud().invSize;

@@ -16,6 +16,7 @@
 #include "native/standin/CombatState.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
+#include "native/standin/MarketState.h"
 #include "native/standin/MissionState.h"
 #include "native/standin/Parse.h"
 #include "native/standin/PvpState.h"
@@ -96,6 +97,8 @@ struct GameState {
 
     // The fight and its combat engine (GameCombat.h).
     CombatState combat;
+    // Heroes, the market, the diamond store and the black market (GameMarket.h).
+    MarketState market;
     // The mission lists, the treasure room and the end of a mission (GameMissions.h).
     MissionState missions;
     // The tower: the floors of the mission and the player's walk (GameTower.h).

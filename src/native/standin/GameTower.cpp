@@ -720,7 +720,8 @@ void healPlayerToFull() {
 
 // ---------------------------------------------------------------- resting
 
-bool adEnabled(std::string_view) {
+bool adEnabled(std::string_view placement) {
+    if (placement == standin::kShardsPlacement) return gameState().market.adEnabled;
     return gameState().tower.adEnabled;
 }
 std::string adParam(std::string_view placement) {
@@ -735,8 +736,10 @@ void loadAd(std::string_view placement) {
 }
 void showAd(std::string_view placement, std::string_view param) {
     gameState().record("showAd", placement, param);
+    standin::answerShardsAd(placement);
 }
-std::string adName(std::string_view) {
+std::string adName(std::string_view placement) {
+    if (placement == standin::kShardsPlacement) return gameState().market.adNetwork;
     return gameState().tower.adNetwork;
 }
 void attemptSleep(bool watchedAd) {
