@@ -40,6 +40,7 @@ void resetGameState() {
     delete gState;
     gState = new GameState();
     gState->tutorialOrder = kTutorialOrder;
+    seedPvpConstants(*gState);
     gState->receiverId = Engine::get().newReceiver();
     gState->engineReceiverId = Engine::get().newReceiver();
 }
