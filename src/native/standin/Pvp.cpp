@@ -383,12 +383,12 @@ MonsterStatsRecord getMonsterStats() {
 // engine's monster (standin/GameCombat.cpp).
 double getCurrentMonsterHp() {
     const auto* o = currentOpponent();
-    if (o && gameState().flow.inPVP) return o->hp;
+    if (o && (gameState().flow.inPVP || !gameState().flow.inCombat)) return o->hp;
     return gameState().combat.monsterHp;
 }
 double getTotalMonsterHp() {
     const auto* o = currentOpponent();
-    if (o && gameState().flow.inPVP) return o->hpTotal;
+    if (o && (gameState().flow.inPVP || !gameState().flow.inCombat)) return o->hpTotal;
     return gameState().combat.monsterHpTotal;
 }
 void deleteMonster() {
