@@ -319,7 +319,7 @@ class Monkey {
                 m = eng::Message(eng::MsgType::DlcUpdateError);
                 break;
             case 5:
-                m = eng::Message(eng::MsgType::DataUpdateProgress)
+                m = eng::Message(eng::MsgType::UpdateStatus)
                         .set("status", pick(3))
                         .set("current", pick(6))
                         .set("total", pick(8));

@@ -218,13 +218,17 @@ Outcome expectTextStep(Context&, const Step& s) {
                          : std::string(": a living text shows it")));
 }
 
+// Whether a recorded action is NAME with these leading arguments.
+bool callMatches(const standin::Call& call, const Step& s) {
+    const std::size_t n = s.words.size() - 2;
+    if (call.name != s.words[1] || call.args.size() < n) return false;
+    return std::equal(s.words.begin() + 2, s.words.end(), call.args.begin());
+}
+
 Outcome expectCallStep(Context& c, const Step& s) {
     const auto& calls = standin::gameState().calls;
-    const std::vector<std::string> want(s.words.begin() + 2, s.words.end());
     for (std::size_t i = c.callCursor; i < calls.size(); ++i) {
-        const standin::Call& call = calls[i];
-        if (call.name != s.words[1] || call.args.size() < want.size()) continue;
-        if (!std::equal(want.begin(), want.end(), call.args.begin())) continue;
+        if (!callMatches(calls[i], s)) continue;
         c.callCursor = i + 1;
         return ok();
     }
@@ -233,6 +237,19 @@ Outcome expectCallStep(Context& c, const Step& s) {
     return failed("expect-call " + s.rest(1) + ": not recorded" +
                   (c.callCursor ? " after the previous expect-call's match" : "") +
                   "; recorded:" + listed(since));
+}
+
+// Looks where `expect-call` would, and moves nothing.
+Outcome expectNoCallStep(Context& c, const Step& s) {
+    const auto& calls = standin::gameState().calls;
+    for (std::size_t i = c.callCursor; i < calls.size(); ++i) {
+        if (callMatches(calls[i], s)) {
+            return failed("expect-no-call " + s.rest(1) + ": recorded" +
+                          (c.callCursor ? " after the previous expect-call's match" : "") + ": " +
+                          calls[i].str());
+        }
+    }
+    return ok();
 }
 
 // ------------------------------------------------------------- output
@@ -307,6 +324,10 @@ const std::vector<StepDef>& steps() {
          "an action reached game with these leading arguments, after the previous expect-call's "
          "match",
          1, kAny, expectCallStep},
+        {"expect-no-call", "expect-no-call NAME [ARG...]",
+         "no action with these leading arguments reached game after the previous expect-call's "
+         "match (or since the start)",
+         1, kAny, expectNoCallStep},
         {"dump", "dump", "prints the scene; with --svg also writes DIR/dump-NNN.svg", 0, 0,
          dumpStep},
         {"calls", "calls", "prints the actions that reached game since the last calls", 0, 0,

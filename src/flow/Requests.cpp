@@ -35,14 +35,15 @@ struct Slot {
 
 eng::Task<Result> answer(Hooks hooks) {
     eng::WaitRequest req;
-    req.add(game::receiver(), eng::MsgType::RequestSuccess);
+    req.add(game::receiver(), hooks.success);
     req.add(game::receiver(), eng::MsgType::RequestError);
     while (true) {
         eng::Message m = co_await eng::waitFor(req);
-        if (m.type == eng::MsgType::RequestSuccess) co_return Result{Outcome::Success, -1, {}};
+        if (m.type == hooks.success) co_return Result{Outcome::Success, -1, {}};
         const int type = m.integer("type", -1);
         if (type == game::MsgRequestError_TIMEOUT_ERROR) {
             if (hooks.onTimeout) hooks.onTimeout();
+            if (hooks.timeoutEnds) co_return Result{Outcome::TimedOut, type, {}};
             continue;
         }
         const Outcome o =

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "native/Message.h"
 #include "native/Task.h"
 
 namespace Requests {
@@ -22,6 +23,7 @@ enum class Outcome {
     Success,
     ApiError,    // the server refused; `reason` says why
     OtherError,  // new day, banned account, network: handled elsewhere
+    TimedOut,    // a time-out, for the requests a time-out ends (`timeoutEnds`)
 };
 
 struct Result {
@@ -48,6 +50,11 @@ struct Hooks {
     /// must reach nothing of the caller's that may be gone (a screen switching
     /// the back key on, so the player can leave meanwhile).
     std::function<void()> onTimeout;
+    /// A time-out ends the wait (with `TimedOut`) instead of keeping it.
+    bool timeoutEnds = false;
+    /// The message that answers the request when it succeeds
+    /// (`MsgFriendAccepted` for a friend acceptance).
+    eng::MsgType success = eng::MsgType::RequestSuccess;
 };
 
 /// As the first form, with hooks into the wait.

@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, std::size_t(MsgType::Count)> kNames = {
     "MsgTutorialDisableButtons",
     "MsgTutorialHidePopup",
     "MsgDlcUpdateStatus",
-    "MsgDataUpdateProgress",
+    "MsgUpdateStatus",
     "MsgLoadProgress",
     "MsgAdDidDismiss",
     "MsgAdResult",

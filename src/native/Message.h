@@ -37,7 +37,7 @@ enum class MsgType : int {
     TutorialDisableButtons,
     TutorialHidePopup,
     DlcUpdateStatus,
-    DataUpdateProgress,
+    UpdateStatus,  // the data update's progress (`status`, `current`, `total`)
     LoadProgress,
     AdDidDismiss,
     AdResult,
@@ -60,7 +60,8 @@ enum class MsgType : int {
     NetworkPopupClosed,
     DlcUpdateError,
     TournamentResults,
-    Count
+    Count,
+    DataUpdateProgress = UpdateStatus,  // the former name of `UpdateStatus`
 };
 
 /// The name of a message type as the native layer and the scenario scripts

@@ -9,7 +9,7 @@ namespace {
 using TransitionManager::currentMenu;
 
 eng::Message updateStatus(int status, int current = 0, int total = 0) {
-    return eng::Message(eng::MsgType::DataUpdateProgress)
+    return eng::Message(eng::MsgType::UpdateStatus)
         .set("status", status)
         .set("current", current)
         .set("total", total);

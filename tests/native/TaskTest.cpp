@@ -162,6 +162,33 @@ TEST_F(TaskTest, WaitRequestWithSeveralClausesResumesOnTheFirstAndReportsIt) {
     EXPECT_EQ(engine().waiterCount(), 0u);
 }
 
+// A task the engine does not own (held here, as a caller holds one it has
+// not awaited yet) may outlive the world it waits in.
+TEST_F(TaskTest, ATaskHeldAcrossAWorldResetLeavesTheNewWorldsWaitsAlone) {
+    const MessageReceiver old = rx();
+    Task<> held = [](MessageReceiver r) -> Task<> {
+        eng::WaitRequest req;
+        req.add(r, MsgType::GameObjectEvent).add(r, MsgType::Menu);
+        co_await eng::waitFor(std::move(req));
+    }(old);
+    EXPECT_EQ(engine().waiterCount(), 1u);
+    standin::Engine::reset();
+    int resumes = 0;
+    eng::RunIndyCoroutine([](MessageReceiver r, int* n) -> Task<> {
+        while (true) {
+            co_await eng::waitFor(r, MsgType::GameObjectEvent);
+            ++*n;
+        }
+    }(old, &resumes));  // the same receiver id as in the old world
+    EXPECT_EQ(engine().waiterCount(), 1u);
+    held.reset();
+    EXPECT_EQ(engine().waiterCount(), 1u) << "the old wait is not the new world's";
+    old.Send(event("x"));
+    old.Send(event("y"));
+    EXPECT_EQ(resumes, 2);
+    EXPECT_EQ(engine().waiterCount(), 1u);
+}
+
 TEST_F(TaskTest, DestroyingTheObjectEndsItsTaskAndRunsDestructors) {
     GameObject o = world().createGameObject();
     bool after = false;

@@ -49,6 +49,11 @@ Engine::Engine() = default;
 Engine::~Engine() {
     for (auto& [ptr, f] : fibers_) f->task.reset();
     fibers_.clear();
+    // Waits of tasks the engine does not own (a test's, a caller's) outlive
+    // it: cut them loose, so ending them later leaves the next engine alone.
+    for (auto& [key, list] : index_) {
+        for (auto& [seq, w] : list) w->seq = 0;
+    }
 }
 
 // ---------------------------------------------------------------- messages

@@ -55,6 +55,11 @@ struct Node {
     std::uint64_t seq = 0;                   // creation order, for getObjectByTag
     bool isSwipe = false, isScroll = false;  // children move with its scroll offset
     bool swipeSource = false;                // a swipe object listens to its touches
+    // The world transform, kept until the node or an ancestor moves (see
+    // `Engine::moved`). A clean node has clean ancestors, so marking stops
+    // at a node already dirty.
+    mutable bool worldDirty = true;
+    mutable double worldX = 0, worldY = 0, worldScale = 1;
 };
 
 struct DrawableRec {
@@ -71,13 +76,15 @@ struct DrawableRec {
     bool flipX = false, flipY = false;
     bool masked = false;
     double maskX = 0, maskY = 0, maskW = 0, maskH = 0;  // sprite cut (SetMaskCorrect)
-    double w = 0, h = 0, border = 0;                    // nine-slice size
+    double w = 0, h = 0;                                // nine-slice size
+    eng::NineSliceBorders borders;                      // nine-slice borders
     std::uint64_t image = 0;                            // image id
     std::uint64_t shader = 0;
     // Text.
     std::string text, font;
     eng::TextFormat format = eng::TextFormat::Center;
     double wrapWidth = 0, shrinkWidth = 0;
+    double lineSpacing = 0;  // pixels added between lines, before scale
     // Animation.
     std::string anim;
     double animTime = 0;
@@ -249,6 +256,8 @@ class Engine {
     std::vector<std::uint64_t> playingAnims;
     std::uint64_t nextSeq = 0;
     int imageLoadFrames = 1;
+    /// The screen in pixels: the upright phone screen the layouts are drawn for.
+    double screenWidth = 640, screenHeight = 1136;
     std::vector<std::string> debugLines;
 
     Node* node(std::uint64_t id) const;
@@ -277,6 +286,10 @@ class Engine {
         double x = 0, y = 0, scale = 1;
     };
     Transform worldTransform(const Node* n) const;
+    /// Call after changing a node's position, scale or parent, or a swipe or
+    /// scroll object's offset: the cached transforms of its subtree go.
+    void moved(const Node* n) const;
+    void moved(std::uint64_t id) const { moved(node(id)); }
     double worldX(std::uint64_t id) const;
     double worldY(std::uint64_t id) const;
     double worldScale(std::uint64_t id) const;
@@ -298,6 +311,8 @@ class Engine {
     void feedDrags(eng::TouchEvent ev, double x, double y, bool releaseScrolls = true);
     void resumeWaiter(eng::detail::WaitState* w, const Message& m, std::size_t clause);
     void destroyFiberNow(eng::detail::Fiber* f);
+    Transform cachedTransform(const Node* n) const;
+    Transform walkedTransform(const Node* n) const;
 
     double now_ = 0;
     std::uint64_t frame_ = 0;
@@ -374,6 +389,10 @@ void setImageAnim(std::string_view file, std::string_view name, double seconds, 
 /// Text metrics: the advance of one character and the line height at scale 1.
 double textAdvance(std::string_view font);
 double textLineHeight(std::string_view font);
+/// From one line's top to the next's with `spacing` pixels added (never below 0).
+double lineAdvance(std::string_view font, double spacing);
+/// The height of `lines` lines at scale 1.
+double textHeight(std::size_t lines, std::string_view font, double spacing);
 /// The length of the colour tag at byte `i` of a text: an opening
 /// "<c=#RRGGBBAA>" (then `opens` is set) or a closing "</c>"; 0 for none.
 std::size_t colourTagAt(std::string_view text, std::size_t i, bool* opens = nullptr);

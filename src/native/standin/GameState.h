@@ -22,6 +22,7 @@
 #include "native/standin/Parse.h"
 #include "native/standin/PvpState.h"
 #include "native/standin/RoadState.h"
+#include "native/standin/TavernState.h"
 #include "native/standin/TowerState.h"
 
 namespace standin {
@@ -59,7 +60,9 @@ struct GameState {
     std::vector<std::string> tutorialAllowedTags;  // exceptions while blocking all
 
     std::map<std::string, std::string, std::less<>> texts;
-    std::map<std::string, double, std::less<>> constants;
+    /// Tuning numbers; the tavern's limits are set as the native layer has them.
+    std::map<std::string, double, std::less<>> constants = {
+        {"MAX_MAIL", 500}, {"MAX_MESSAGE_LENGTH", 140}, {"MAX_FRIEND_CODE_LENGTH", 6}};
     std::map<std::string, std::string, std::less<>> settings;
 
     bool backButtonEnabled = true;
@@ -98,6 +101,9 @@ struct GameState {
 
     // The fight and its combat engine (GameCombat.h).
     CombatState combat;
+    // The tavern: login bonus, team treasure, news, friends, mail, options (GameTavern.h).
+    TavernState tavern;
+
     // Heroes, the market, the diamond store and the black market (GameMarket.h).
     MarketState market;
     // The mission lists, the treasure room and the end of a mission (GameMissions.h).
