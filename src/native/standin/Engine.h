@@ -32,6 +32,39 @@
 #include "native/Scene.h"
 #include "native/Task.h"
 
+namespace eng::detail {
+/// The waiting links of one (receiver, type).
+struct WaiterList {
+    std::uint64_t receiver = 0;
+    int type = 0;
+    WaitLink* first = nullptr;
+    WaitLink* last = nullptr;
+    std::size_t waits = 0;  // links of waits (not a delivery's markers)
+
+    void append(WaitLink* l) {
+        l->list = this;
+        l->next = nullptr;
+        l->prev = last;
+        (last ? last->next : first) = l;
+        last = l;
+    }
+    void insertAfter(WaitLink* at, WaitLink* l) {
+        l->list = this;
+        l->prev = at;
+        l->next = at->next;
+        (at->next ? at->next->prev : last) = l;
+        at->next = l;
+    }
+    void unlink(WaitLink* l) {
+        (l->prev ? l->prev->next : first) = l->next;
+        (l->next ? l->next->prev : last) = l->prev;
+        l->prev = l->next = nullptr;
+        l->list = nullptr;
+    }
+};
+
+}  // namespace eng::detail
+
 namespace standin {
 
 using eng::Colour;
@@ -192,6 +225,49 @@ struct ShaderRec {
     bool linked = false;
 };
 
+/// The engine's waiter lists, one per (receiver, type), found by an open
+/// hash table of power-of-two size. A list keeps the links of the clauses
+/// waiting for its key, in the order they started waiting.
+class WaiterIndex {
+  public:
+    using List = eng::detail::WaiterList;
+    WaiterIndex() = default;
+    WaiterIndex(const WaiterIndex&) = delete;
+    WaiterIndex& operator=(const WaiterIndex&) = delete;
+
+    /// The list of a key, or null when none was made.
+    List* find(std::uint64_t receiver, int type) const;
+    /// The list of a key, made when missing.
+    List* get(std::uint64_t receiver, int type);
+    /// A list has emptied (it stays for reuse).
+    void emptied() { ++empty_; }
+    void refilled() { --empty_; }
+    /// Drops empty lists once they outnumber the others.
+    void sweep();
+    /// Calls `f` on every list.
+    template <class F>
+    void each(F&& f) const {
+        for (const Slot& s : slots_) {
+            if (s.list) f(*s.list);
+        }
+    }
+
+  private:
+    struct Slot {
+        std::uint64_t receiver = 0;
+        int type = 0;
+        List* list = nullptr;
+    };
+    std::size_t slotOf(std::uint64_t receiver, int type) const;
+    void grow(std::size_t capacity);
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;   // slots holding a list
+    std::size_t empty_ = 0;  // of them, lists with no link
+    std::deque<List> lists_;
+    std::vector<List*> spare_;     // lists dropped by a sweep, for reuse
+    mutable List* hot_ = nullptr;  // the list found last
+};
+
 struct PendingTouch {
     eng::TouchEvent event;
     double x, y;
@@ -199,7 +275,7 @@ struct PendingTouch {
 
 class Engine {
   public:
-    static Engine& get();
+    static Engine& get() { return instance_ ? *instance_ : create(); }
     /// Destroys every task, object and message and starts a new world at time 0.
     static void reset();
 
@@ -298,6 +374,8 @@ class Engine {
     bool worldVisible(std::uint64_t id) const;
 
   private:
+    static Engine* instance_;
+    static Engine& create();
     Engine();
     ~Engine();
     void stepActions();
@@ -329,21 +407,13 @@ class Engine {
     std::vector<Posted> nextFrame_;
     std::vector<PendingTouch> pendingTouches_;
 
-    // Waiters indexed by (receiver, type), in the order they started waiting.
-    struct Key {
-        std::uint64_t receiver;
-        int type;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const {
-            return std::hash<std::uint64_t>()(k.receiver * 131 + std::uint64_t(k.type));
-        }
-    };
-    // A message looks only at the waiters of its own key, so tasks waiting
-    // elsewhere cost it nothing; the map keeps them in waiting order.
-    std::unordered_map<Key, std::map<std::uint64_t, eng::detail::WaitState*>, KeyHash> index_;
+    // Waiters by (receiver, type): a message looks only at the list of its
+    // own key, so tasks waiting elsewhere cost it nothing. Lists stay in the
+    // table when they empty (the next wait on the key reuses them) until
+    // empty ones outnumber the rest; then the table is rebuilt without them.
+    WaiterIndex index_;
     std::size_t waiterCount_ = 0;
+    int delivering_ = 0;  // deliveries on the stack: no rebuild meanwhile
 
     // Tag -> living objects with it, by creation order.
     std::unordered_map<std::string, std::map<std::uint64_t, std::uint64_t>> byTag_;
