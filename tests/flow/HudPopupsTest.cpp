@@ -228,34 +228,46 @@ TEST_F(HudPopupsTest, ALostFriendFightOffersTheRematchThroughTheDefeatPopup) {
     EXPECT_TRUE(called("playSfx audio/sfx/pvp_lose_battle.wav"));
     EXPECT_FALSE(shown("pvpAnim")) << "the played animation is removed";
     ASSERT_TRUE(shown("ChallengeDeathPopup"));
+    ASSERT_TRUE(shown("GenericPopupPVPRematchConfirmation"));
     takeCalls();
     back();
     EXPECT_TRUE(called("verifyMissionData from_combat_to_friends"));
+    open(Hud::closeChallengePlayerDeath());
+    settle();
 
     open(Hud::showFriendCombatResult(false));
     takeCalls();
-    ASSERT_TRUE(tap("ChallengeDeathPopup"));
+    ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
     settle();
     EXPECT_TRUE(called("resetChallenge"));
     EXPECT_FALSE(called("verifyMissionData from_combat_to_friends"));
 }
 
 TEST_F(HudPopupsTest, DeathContinuesByTheModeAndAFriendFightGoesToItsResult) {
+    const auto giveUp = [this] {
+        ASSERT_TRUE(tap("DeathPopupGiveUp"));
+        settle();
+        ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+        settle();
+    };
     open(Hud::showPlayerDeath());
-    ASSERT_TRUE(tap("DeathPopup"));
-    settle();
+    giveUp();
     EXPECT_TRUE(called("verifyMissionData from_combat_to_menu"));
+    open(Hud::closePlayerDeath());
+    settle();
     state().set("in-pvp", "on");
     open(Hud::showPlayerDeath(true));
     takeCalls();
-    ASSERT_TRUE(tap("DeathPopup"));
-    settle();
+    giveUp();
     EXPECT_TRUE(called("surrender"));
+    open(Hud::closePlayerDeath());
+    settle();
     state().set("friend-fight", "on");
     open(Hud::showPlayerDeath());
     EXPECT_FALSE(shown("DeathPopup"));
     EXPECT_TRUE(shown("ChallengeDeathPopup"));
     open(Hud::closeChallengePlayerDeath());
+    settle();
     EXPECT_FALSE(shown("ChallengeDeathPopup"));
 }
 

@@ -14,6 +14,7 @@
 #include "native/Message.h"
 #include "native/Pvp.h"
 #include "native/standin/ArmoryState.h"
+#include "native/standin/CombatState.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
 #include "native/standin/LoadoutState.h"
@@ -101,6 +102,8 @@ struct GameState {
 
     // The arsenal, attack skills and the storage purchase (GameArmory.h).
     ArmoryState armory;
+    // The fight and its combat engine (GameCombat.h).
+    CombatState combat;
     // The tavern: login bonus, team treasure, news, friends, mail, options (GameTavern.h).
     TavernState tavern;
 

@@ -379,13 +379,17 @@ MonsterStatsRecord getMonsterStats() {
     const auto* o = currentOpponent();
     return o ? o->stats : MonsterStatsRecord{};
 }
+// The monster fought: on a PVP floor the current opponent, else the combat
+// engine's monster (standin/GameCombat.cpp).
 double getCurrentMonsterHp() {
     const auto* o = currentOpponent();
-    return o ? o->hp : 0;
+    if (o && (gameState().flow.inPVP || !gameState().flow.inCombat)) return o->hp;
+    return gameState().combat.monsterHp;
 }
 double getTotalMonsterHp() {
     const auto* o = currentOpponent();
-    return o ? o->hpTotal : 0;
+    if (o && (gameState().flow.inPVP || !gameState().flow.inCombat)) return o->hpTotal;
+    return gameState().combat.monsterHpTotal;
 }
 void deleteMonster() {
     gameState().record("deleteMonster");
