@@ -18,6 +18,7 @@
 #include "tavern/Countdown.h"
 #include "tavern/FriendLoadout.h"
 #include "tavern/KeyboardEntry.h"
+#include "tavern/ListScreen.h"
 #include "ui/ActionHelper.h"
 #include "ui/Button.h"
 #include "ui/GenericPopup.h"
@@ -33,7 +34,7 @@ using eng::Task;
 namespace FriendsMenu {
 namespace {
 constexpr const char* kSheet = "xml_resources/sprite_main_menu@2x.xml";
-constexpr const char* kLayer = "SubPopupsClipping";
+constexpr const char* kLayer = ListScreen::kRowLayer;
 constexpr double kZonePriority = 13;
 constexpr double kButtonPriority = 12;
 constexpr double kOpenGlideTo = 215;
@@ -50,9 +51,7 @@ struct Entry {
 };
 
 struct State {
-    GameObject root, backdrop;
-    std::shared_ptr<ScrollBox> box;
-    double h = 0;
+    ListScreen screen;
     double contentHeight = 0;
     double titleOffset = 0;
     bool menuLock = false;
@@ -70,13 +69,8 @@ Task<> click() {
     co_return;
 }
 
-eng::Message event(const char* name, GameObject carried) {
-    return eng::Message(eng::MsgType::GameObjectEvent)
-        .set("eventMessage", name)
-        .set("object", carried.ref());
-}
 void post(const char* name, GameObject carried) {
-    game::receiver().Send(event(name, carried));
+    ListScreen::post(name, carried);
 }
 
 eng::TextRaster text(GameObject parent, const std::string& font, const std::string& s, double scale,
@@ -127,13 +121,8 @@ void showAddButton() {
     }
 }
 
-/// Moves `obj` up to the deleted entry's parent when it hung under its foot.
 void followDeleted(GameObject obj, const eng::Message& m) {
-    const GameObject foot = m.object("object");
-    if (!foot || obj.parent() != foot) return;
-    const GameObject above = foot.parent().parent();  // foot > entry > its parent
-    obj.setParent(above);
-    obj.setPos(0, above == state().box->pane ? state().titleOffset : 0);
+    state().screen.followDeleted(obj, m, state().titleOffset);
 }
 
 [[nodiscard]] Task<Requests::Result> answered(Requests::Result r) {
@@ -482,61 +471,30 @@ Task<> listen(GameObject root) {
         const eng::Message m =
             co_await eng::waitFor(game::receiver(), eng::MsgType::GameObjectEvent);
         State& s = state();
-        if (!s.box) continue;
+        if (!s.screen.box) continue;
         const std::string name = m.text("eventMessage");
         if (name == "FriendOpen") {
-            s.box->setScrollSize(s.contentHeight);
+            s.screen.box->setScrollSize(s.contentHeight);
             const GameObject entry = m.object("object");
-            const double offset = s.box->swiper.scrollOffset() + kOpenGlideTo - entry.wy();
-            s.box->swiper.glideTo(offset, 0.3);
+            const double offset = s.screen.box->swiper.scrollOffset() + kOpenGlideTo - entry.wy();
+            s.screen.box->swiper.glideTo(offset, 0.3);
         } else if (name == "FriendClose" || name == "FriendDelete") {
-            s.box->setScrollSize(s.contentHeight);
-            s.box->swiper.setScrollOffset(s.box->swiper.scrollOffset());
+            s.screen.box->setScrollSize(s.contentHeight);
+            s.screen.box->swiper.setScrollOffset(s.screen.box->swiper.scrollOffset());
         }
     }
 }
 }  // namespace
 
 Task<> show() {
-    if (state().root.alive()) co_return;
+    if (state().screen.root.alive()) co_return;
     state() = State{};
     State& s = state();
     game::resetNewFriends();
-    eng::World world = eng::GetGameWorld();
-    const double sw = sys::screenWidth(), sh = sys::screenHeight();
-    const double top = game::getTopHudHeight();
-    s.h = sh - game::getBottomHudHeight() - top;
+    s.screen = ListScreen::build("Friends", sys::screenWidth(),
+                                 -sys::screenWidth() / 2 + 275 * game::menuScale());
 
-    s.root = world.createGameObject();
-    s.root.setTag("Friends");
-    s.root.setPos(sw / 2 + 10, top + s.h / 2 + 2 * s.h);
-    s.backdrop = world.createGameObject();
-    s.backdrop.setTag("ScrollworkObj");
-    s.backdrop.setPos(sw / 2, sh / 2);
-    eng::NineSlice frame = s.backdrop.addNineSlice("gfx/menu/nine_slice_friends", 665, sh);
-    frame.SetLayerByName("GameHud");
-    frame.SetPriority(10);
-    s.backdrop.setAlpha(0);
-
-    ScrollBoxOptions options;
-    options.w = sw;
-    options.h = s.h + 85;
-    options.tag = "Friends";
-    options.layer = "SubPopups";
-    options.clippedLayer = kLayer;
-    options.priority = 10;
-    options.barOffset = -sw / 2 + 275 * game::menuScale();
-    s.box = ScrollBox::New(options);
-    s.box->obj.setParent(s.root);
-    s.box->obj.setPos(0, 0);
-    eng::Sprite shade = s.box->obj.addSprite("gfx/gradient");
-    shade.setFlipY(true);
-    shade.SetLayerByName("SubPopups");
-    shade.SetPriority(5);
-    shade.setAnchor(0.5, 1);
-    shade.setPos(0, options.h / 2 - 20);
-
-    const GameObject pane = s.box->pane;
+    const GameObject pane = s.screen.box->pane;
     double y = buildHeader(pane);
     GameObject parent = pane;
     double entriesHeight = 0;
@@ -551,18 +509,11 @@ Task<> show() {
     sizer.destroy();
     s.contentHeight =
         s.titleOffset + entriesHeight + 3 * 0.75 * dividerH + s.addButton->getHeight();
-    s.box->setScrollSize(s.contentHeight);
-    s.root.addCoroutine(listen(s.root));
+    s.screen.box->setScrollSize(s.contentHeight);
+    s.screen.root.addCoroutine(listen(s.screen.root));
 
-    const GameObject root = s.root;
-    root.setAlpha(0);
-    root.moveAlpha(1, 1 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
-    eng::Action rise =
-        root.movePosition(0, -2 * s.h, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT);
-    rise.start();
-    s.backdrop.moveAlpha(1, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
-    game::playSfx("audio/sfx/network_popup_open.wav");
-    co_await ActionHelper::waitForAction(rise);
+    const GameObject root = s.screen.root;
+    co_await s.screen.slideIn();
     if (!root.alive()) co_return;
     game::sendMenuCommand("UPDATE", "BADGES");
     if (!game::playerNameChanged()) {
@@ -573,20 +524,11 @@ Task<> show() {
 }
 
 Task<> hide() {
-    State& s = state();
-    const GameObject root = s.root, backdrop = s.backdrop;
-    if (!root.alive()) co_return;
-    const double h = s.h;
-    s.root = {};
-    root.moveAlpha(0, 0.25 * gTransitionSpeed, sys::Quadratic_EASEIN).start();
-    eng::Action sink = root.movePosition(0, 2 * h, 0.5 * gTransitionSpeed, sys::Quadratic_EASEIN);
-    sink.start();
-    backdrop.moveAlpha(0, 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN).start();
-    game::playSfx("audio/sfx/network_popup_open.wav");
-    co_await ActionHelper::waitForAction(sink);
-    eng::GetGameWorld().destroyGameObject(root);
-    eng::GetGameWorld().destroyGameObject(backdrop);
-    state().box.reset();
+    const ListScreen screen = state().screen;
+    if (!screen.root.alive()) co_return;
+    state().screen.root = {};
+    co_await screen.slideOut();
+    if (!state().screen.root.alive()) state().screen.box.reset();
 }
 
 Task<> addFriend() {

@@ -12,6 +12,7 @@
 #include "native/GameTavern.h"
 #include "native/Sys.h"
 #include "tavern/KeyboardEntry.h"
+#include "tavern/ListScreen.h"
 #include "ui/ActionHelper.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
@@ -26,7 +27,7 @@ using eng::Task;
 namespace MailMenu {
 namespace {
 constexpr const char* kSheet = "xml_resources/sprite_main_menu@2x.xml";
-constexpr const char* kLayer = "SubPopupsClipping";
+constexpr const char* kLayer = ListScreen::kRowLayer;
 constexpr double kW = 560;
 constexpr double kBorder = 32;
 constexpr double kOpenGlideTo = 215;
@@ -44,9 +45,7 @@ struct Row {
 };
 
 struct State {
-    GameObject root, backdrop;
-    std::shared_ptr<ScrollBox> box;
-    double h = 0;
+    ListScreen screen;
     double contentHeight = 0;
     double titleOffset = 0;
     double capacity = 0;
@@ -67,9 +66,7 @@ Task<> click() {
 }
 
 void post(const char* name, GameObject carried) {
-    game::receiver().Send(eng::Message(eng::MsgType::GameObjectEvent)
-                              .set("eventMessage", name)
-                              .set("object", carried.ref()));
+    ListScreen::post(name, carried);
 }
 
 eng::TextRaster addText(GameObject parent, const std::string& font, const std::string& s,
@@ -296,8 +293,9 @@ void buildOpened(const std::shared_ptr<Row>& r) {
     move.start();
     r->subContents.moveAlpha(1, 0.2, sys::Quadratic_EASEOUT).start();
     s.contentHeight += r->subHeight;
-    s.box->setScrollSize(s.contentHeight);
-    s.box->swiper.glideTo(s.box->swiper.scrollOffset() + kOpenGlideTo - r->obj.wy(), 0.3);
+    s.screen.box->setScrollSize(s.contentHeight);
+    s.screen.box->swiper.glideTo(s.screen.box->swiper.scrollOffset() + kOpenGlideTo - r->obj.wy(),
+                                 0.3);
     post("MailOpening", r->obj);
     game::playSfx("audio/sfx/menu_slide_out.wav");
     r->arrow.setSpriteName("armory_arrow_up");
@@ -334,7 +332,7 @@ void buildOpened(const std::shared_ptr<Row>& r) {
     post("MailClosing", r->obj);
     r->arrow.setSpriteName("armory_arrow_down");
     s.contentHeight -= r->subHeight;
-    s.box->setScrollSize(s.contentHeight);
+    s.screen.box->setScrollSize(s.contentHeight);
     r->subContents.moveAlpha(0, 0.2, sys::Quadratic_EASEOUT).start();
     co_await ActionHelper::waitForAction(move);
     if (!r->obj.alive()) co_return;
@@ -367,7 +365,7 @@ Task<> deleteRow(std::shared_ptr<Row> r) {
     }
     // The mail goes, whatever became of the inbox meanwhile.
     game::deleteMail(r->data);
-    if (!obj.alive() || !state().root.alive()) co_return;
+    if (!obj.alive() || !state().screen.root.alive()) co_return;
     state().contentHeight -= r->height + r->subHeight;
     post("MailDelete", r->foot);
     eng::GetGameWorld().destroyGameObject(obj);
@@ -376,13 +374,7 @@ Task<> deleteRow(std::shared_ptr<Row> r) {
 /// Moves `obj` under the deleted row's parent when it hung under its foot;
 /// true when it landed in the pane.
 bool followDeleted(GameObject obj, const eng::Message& m) {
-    const GameObject foot = m.object("object");
-    if (!foot || obj.parent() != foot) return false;
-    const GameObject above = foot.parent().parent();  // foot > row > its parent
-    const bool top = above == state().box->pane;
-    obj.setParent(above);
-    obj.setPos(0, top ? state().titleOffset : 0);
-    return top;
+    return state().screen.followDeleted(obj, m, state().titleOffset);
 }
 
 std::shared_ptr<Row> createMailItem(const game::Mail& mail, double priority, GameObject parent,
@@ -525,55 +517,24 @@ Task<> listen(GameObject root) {
             co_await eng::waitFor(game::receiver(), eng::MsgType::GameObjectEvent,
                                   eng::whereText("eventMessage", "MailDelete"));
         State& s = state();
-        if (!s.box) continue;
+        if (!s.screen.box) continue;
         updateCount();
-        s.box->setScrollSize(s.contentHeight);
-        s.box->swiper.setScrollOffset(s.box->swiper.scrollOffset());
+        s.screen.box->setScrollSize(s.contentHeight);
+        s.screen.box->swiper.setScrollOffset(s.screen.box->swiper.scrollOffset());
     }
 }
 }  // namespace
 
 Task<> show() {
-    if (state().root.alive()) co_return;
+    if (state().screen.root.alive()) co_return;
     state() = State{};
     State& s = state();
     const std::vector<game::Mail> mail = game::getMail();
     const int n = int(mail.size());
     s.capacity = game::getConstant("MAX_MAIL");
-    eng::World world = eng::GetGameWorld();
-    const double sw = sys::screenWidth(), sh = sys::screenHeight();
-    const double top = game::getTopHudHeight();
-    s.h = sh - game::getBottomHudHeight() - top;
+    s.screen = ListScreen::build("Mail", kW, -15);
 
-    s.root = world.createGameObject();
-    s.root.setTag("Mail");
-    s.root.setPos(sw / 2 + 10, top + s.h / 2 + 2 * s.h);
-    s.backdrop = world.createGameObject();
-    s.backdrop.setTag("ScrollworkObj");
-    s.backdrop.setPos(sw / 2, sh / 2);
-    eng::NineSlice frame = s.backdrop.addNineSlice("gfx/menu/nine_slice_friends", 665, sh);
-    frame.SetLayerByName("GameHud");
-    frame.SetPriority(10);
-    s.backdrop.setAlpha(0);
-
-    ScrollBoxOptions options;
-    options.w = kW;
-    options.h = s.h + 85;
-    options.tag = "Mail";
-    options.layer = "SubPopups";
-    options.clippedLayer = kLayer;
-    options.priority = 10;
-    options.barOffset = -15;
-    s.box = ScrollBox::New(options);
-    s.box->obj.setParent(s.root);
-    eng::Sprite shade = s.box->obj.addSprite("gfx/gradient");
-    shade.setFlipY(true);
-    shade.SetLayerByName("SubPopups");
-    shade.SetPriority(5);
-    shade.setAnchor(0.5, 1);
-    shade.setPos(0, options.h / 2 - 20);
-
-    const GameObject pane = s.box->pane;
+    const GameObject pane = s.screen.box->pane;
     eng::TextRaster title =
         addText(pane, game::getTextFont(), LOC("MESSAGES"), 1, 10, eng::TextFormat::Center);
     title.setAnchor(0.5, 0);
@@ -598,7 +559,7 @@ Task<> show() {
         rows += r->height;
         parent = r->foot;
     }
-    s.ender = world.createGameObject();
+    s.ender = eng::GetGameWorld().createGameObject();
     s.ender.setTag("MailEnder");
     s.ender.setParent(parent);
     s.ender.setPos(0, parent == pane ? s.titleOffset : 0);
@@ -610,43 +571,27 @@ Task<> show() {
                                       eng::whereText("eventMessage", "MailDelete"));
             if (!followDeleted(self, m)) continue;
             // The inbox is empty now.
-            GameObject block = noMailBlock(state().box->pane, state().titleOffset);
+            GameObject block = noMailBlock(state().screen.box->pane, state().titleOffset);
             block.setAlpha(0);
             block.moveAlpha(1, 0.3).start();
         }
     }(s.ender));
     s.contentHeight = s.titleOffset + rows + 0.75 * dividerHeight() + 75;
-    s.box->setScrollSize(s.contentHeight);
-    s.root.addCoroutine(listen(s.root));
+    s.screen.box->setScrollSize(s.contentHeight);
+    s.screen.root.addCoroutine(listen(s.screen.root));
 
-    const GameObject root = s.root;
-    root.setAlpha(0);
-    root.moveAlpha(1, 1 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
-    eng::Action rise =
-        root.movePosition(0, -2 * s.h, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT);
-    rise.start();
-    s.backdrop.moveAlpha(1, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
-    game::playSfx("audio/sfx/network_popup_open.wav");
-    co_await ActionHelper::waitForAction(rise);
+    const GameObject root = s.screen.root;
+    co_await s.screen.slideIn();
     if (!root.alive()) co_return;
     game::sendMenuCommand("UPDATE", "BADGES");
 }
 
 Task<> hide() {
-    State& s = state();
-    const GameObject root = s.root, backdrop = s.backdrop;
-    if (!root.alive()) co_return;
-    const double h = s.h;
-    root.moveAlpha(0, 0.25 * gTransitionSpeed, sys::Quadratic_EASEIN).start();
-    eng::Action sink = root.movePosition(0, 2 * h, 0.5 * gTransitionSpeed, sys::Quadratic_EASEIN);
-    sink.start();
-    backdrop.moveAlpha(0, 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN).start();
-    game::playSfx("audio/sfx/network_popup_open.wav");
-    co_await ActionHelper::waitForAction(sink);
-    eng::GetGameWorld().destroyGameObject(root);
-    eng::GetGameWorld().destroyGameObject(backdrop);
-    state().root = {};
-    state().box.reset();
+    const ListScreen screen = state().screen;
+    if (!screen.root.alive()) co_return;
+    state().screen.root = {};
+    co_await screen.slideOut();
+    if (!state().screen.root.alive()) state().screen.box.reset();
 }
 
 double contentHeight() {

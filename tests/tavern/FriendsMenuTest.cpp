@@ -18,21 +18,6 @@ class FriendsTest : public ControllerTest {
         advance(0.2);  // past the new buttons' spam guards
         takeCalls();
     }
-    /// The living objects tagged `tag`, oldest first.
-    std::vector<eng::GameObject> all(const std::string& tag) {
-        std::map<std::uint64_t, eng::GameObject> byAge;
-        for (auto& [id, node] : engine().nodes) {
-            if (node->tag == tag) byAge[id] = eng::GameObject(id);
-        }
-        std::vector<eng::GameObject> out;
-        for (auto& [id, o] : byAge) out.push_back(o);
-        return out;
-    }
-    void tapObject(eng::GameObject o) {
-        auto areas = o.touches();
-        ASSERT_FALSE(areas.empty());
-        tapAt(areas.front().centreX(), areas.front().centreY());
-    }
     void openEntry(int k) {
         auto zones = all("FriendEntryZone");
         ASSERT_GT(int(zones.size()), k);

@@ -18,20 +18,6 @@ class MailTest : public ControllerTest {
         takeCalls();
     }
     void add(const std::string& mail) { ASSERT_TRUE(state().set("mail-add", mail)); }
-    std::vector<eng::GameObject> all(const std::string& tag) {
-        std::map<std::uint64_t, eng::GameObject> byAge;
-        for (auto& [id, node] : engine().nodes) {
-            if (node->tag == tag) byAge[id] = eng::GameObject(id);
-        }
-        std::vector<eng::GameObject> out;
-        for (auto& [id, o] : byAge) out.push_back(o);
-        return out;
-    }
-    void tapObject(eng::GameObject o) {
-        auto areas = o.touches();
-        ASSERT_FALSE(areas.empty());
-        tapAt(areas.front().centreX(), areas.front().centreY());
-    }
     void openRow(int k) {
         auto zones = all("MailItemZone");
         ASSERT_GT(int(zones.size()), k);
