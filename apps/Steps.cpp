@@ -152,6 +152,18 @@ Outcome backStep(Context&, const Step&) {
     return ok();
 }
 
+/// The game started afresh on a new stand-in: a script may play several
+/// flows one after the other, each from its own start. Pictures go on
+/// being numbered where they were.
+Outcome restartStep(Context& ctx, const Step&) {
+    Engine::reset();
+    startFrontEnd();
+    Engine::get().drain();
+    ctx.callsShown = 0;
+    ctx.callCursor = 0;
+    return ok();
+}
+
 // ------------------------------------------------------------- time
 
 // A longer wait is a typo that would keep CI busy for hours.
@@ -306,6 +318,10 @@ const std::vector<StepDef>& steps() {
          1, 1, tapStep},
         {"touch", "touch down|move|up|cancel X Y", "a raw touch in screen pixels", 3, 3, touchStep},
         {"back", "back", "the device back key", 0, 0, backStep},
+        {"restart", "restart",
+         "the game starts afresh: a new stand-in world and game state, the controller started "
+         "again",
+         0, 0, restartStep},
         {"wait", "wait SECONDS", "advances the clock frame by frame", 1, 1, waitStep},
         {"settle", "settle",
          "advances until nothing is pending (at most 120 s) and says how long it took", 0, 0,
