@@ -1235,9 +1235,12 @@ std::string GameObject::tag() const {
 }
 void GameObject::setParent(GameObject parent) const {
     OBJ();
-    // Never make an object its own ancestor.
-    for (auto* p = E().node(parent.id()); p; p = E().node(p->parent)) {
-        if (p->id == id_) return;
+    // Never make an object its own ancestor. Only an object with children
+    // can be one, so a new row hung under a long chain walks nothing.
+    if (!n->children.empty()) {
+        for (auto* p = E().node(parent.id()); p; p = E().node(p->parent)) {
+            if (p->id == id_) return;
+        }
     }
     if (auto* old = E().node(n->parent)) std::erase(old->children, id_);
     n->parent = 0;
