@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "native/Game.h"
+#include "native/GameArmory.h"
 #include "native/GameFlow.h"
 #include "native/GameHud.h"
 #include "native/GameMarket.h"
@@ -48,6 +49,10 @@ TreasureProgressRecord getTreasureProgress(double tp);
 /// The running week's TP, the day's contributions included.
 double getWeeklyTP();
 double getSecsUntilNewWeek();
+
+/// The items an item-list text names (a friend's last loadout: item ids
+/// separated by commas); what is not an item id is passed over.
+NativeList getItemsFromList(std::string_view list);
 
 /// The text shown after a last-login label.
 std::string getTimeString(double lastLogin);

@@ -122,6 +122,31 @@ TEST_F(FriendsTest, TheListHeightStaysRightWhenTheQuestionGoesBeforeTheAnswer) {
     EXPECT_NEAR(opened - FriendsMenu::contentHeight() - (opened - before), entry, 1e-6);
 }
 
+TEST_F(FriendsTest, TheLastLoadoutLaysItsTilesOutByCount) {
+    struct Case {
+        const char* loadout;
+        std::size_t tiles;
+        double spacing;
+    } cases[] = {
+        {"1,2,3,4,5,6,7", 7, 68}, {"1,2,3,4,5,6,7,8", 8, 62}, {"", 0, 0}, {"1,x,2", 2, 68}};
+    for (const Case& c : cases) {
+        SetUp();
+        state().set("friends", "1");
+        ASSERT_TRUE(state().set("friend-loadout.1", c.loadout));
+        go("GOTOMENU", "Menu");
+        go("TRANSITION", "from_menu_to_friends");
+        advance(0.2);
+        tapObject(all("FriendEntryZone")[0]);
+        settle();
+        const auto tiles = all("FriendLoadoutTile");
+        EXPECT_EQ(tiles.size(), c.tiles) << c.loadout;
+        if (tiles.size() > 1) {
+            EXPECT_DOUBLE_EQ(tiles[1].x() - tiles[0].x(), c.spacing);
+        }
+        TearDown();
+    }
+}
+
 TEST_F(FriendsTest, AnotherPlayersNameCannotRecolourTheScreen) {
     state().set("friends", "1");
     state().set("friend-name.1", "<c=#FF0000FF>Red</c>");

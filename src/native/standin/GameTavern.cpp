@@ -524,3 +524,17 @@ void viewedNews() {
     standin::gameState().newsUpdated = false;
 }
 }  // namespace game
+
+namespace game {
+NativeList getItemsFromList(std::string_view list) {
+    NativeList out;
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        int id = 0;
+        if (standin::parseWhole(list.substr(0, comma), id) && id >= 0) out.emplace_back(id);
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return out;
+}
+}  // namespace game
