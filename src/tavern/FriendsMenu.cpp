@@ -223,11 +223,7 @@ void buildOpened(const std::shared_ptr<Entry>& e) {
             co_return;
         };
     };
-    e->subHeight = 75 + remove->getHeight() + divider(sub, -10000).height() / 2 + 20;
-    // (the sizing divider above is not drawn)
-    for (eng::Drawable d : sub.drawables()) {
-        if (d.y() == -10000) d.destroy();
-    }
+    e->subHeight = 75 + remove->getHeight() + ListScreen::dividerHeight() / 2 + 20;
 }
 
 Task<> open(std::shared_ptr<Entry> e) {
@@ -504,9 +500,7 @@ Task<> show() {
         parent = e->foot;
     }
     buildEnder(parent, parent == pane ? y : 0);
-    const eng::Sprite sizer = pane.addSpriteFrame(kSheet, "info_divider");
-    const double dividerH = sizer.height();
-    sizer.destroy();
+    const double dividerH = ListScreen::dividerHeight();
     s.contentHeight =
         s.titleOffset + entriesHeight + 3 * 0.75 * dividerH + s.addButton->getHeight();
     s.screen.box->setScrollSize(s.contentHeight);

@@ -72,6 +72,14 @@ Task<> ListScreen::slideOut() const {
     eng::GetGameWorld().destroyGameObject(b);
 }
 
+double ListScreen::dividerHeight() {
+    const GameObject probe = eng::GetGameWorld().createGameObject();
+    const double h =
+        probe.addSpriteFrame("xml_resources/sprite_main_menu@2x.xml", "info_divider").height();
+    eng::GetGameWorld().destroyGameObject(probe);
+    return h;
+}
+
 void ListScreen::post(const char* name, GameObject carried) {
     game::receiver().Send(eng::Message(eng::MsgType::GameObjectEvent)
                               .set("eventMessage", name)

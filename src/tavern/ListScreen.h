@@ -32,6 +32,8 @@ struct ListScreen {
     /// Fades out and sinks; waits, then removes the screen.
     [[nodiscard]] eng::Task<> slideOut() const;
 
+    /// The height of the rows' divider ("info_divider" of the main menu sheet).
+    static double dividerHeight();
     /// Posts a row's event ("FriendOpen", "MailDelete", ...) at once on the
     /// game's receiver, carrying the row's object or foot.
     static void post(const char* name, eng::GameObject carried);

@@ -88,15 +88,6 @@ eng::Sprite divider(GameObject parent, double y, double priority) {
     d.setPos(0, y);
     return d;
 }
-double dividerHeight() {
-    static double h = -1;
-    if (h < 0) {
-        GameObject probe = eng::GetGameWorld().createGameObject();
-        h = probe.addSpriteFrame(kSheet, "info_divider").height();
-        eng::GetGameWorld().destroyGameObject(probe);
-    }
-    return h;
-}
 
 std::string oneDecimal(double v) {
     char buf[64];
@@ -495,7 +486,7 @@ GameObject noMailBlock(GameObject parent, double y) {
     block.setTag("noMailObj");
     block.setParent(parent);
     block.setPos(0, y);
-    const double dh = dividerHeight();
+    const double dh = ListScreen::dividerHeight();
     divider(block, 0, 10);
     eng::TextRaster t =
         addText(block, game::getTextFont(), LOC("NO_MAIL"), 1, 10, eng::TextFormat::Center);
@@ -549,9 +540,8 @@ Task<> show() {
     GameObject parent = pane;
     double rows = 0;
     if (n == 0) {
-        const GameObject block = noMailBlock(pane, s.titleOffset);
-        (void)block;
-        rows = 2 * 0.75 * dividerHeight() + 30;
+        noMailBlock(pane, s.titleOffset);
+        rows = 2 * 0.75 * ListScreen::dividerHeight() + 30;
     }
     for (int i = 0; i < n; ++i) {
         auto r = createMailItem(mail[std::size_t(i)], 10 + n - i, parent,
@@ -576,7 +566,7 @@ Task<> show() {
             block.moveAlpha(1, 0.3).start();
         }
     }(s.ender));
-    s.contentHeight = s.titleOffset + rows + 0.75 * dividerHeight() + 75;
+    s.contentHeight = s.titleOffset + rows + 0.75 * ListScreen::dividerHeight() + 75;
     s.screen.box->setScrollSize(s.contentHeight);
     s.screen.root.addCoroutine(listen(s.screen.root));
 
