@@ -603,16 +603,21 @@ void equipItem(int itemId) {
         if (o.slot == i->slot) o.equipped = false;
     }
     i->equipped = true;
+    standin::itemWorn(i->slot, itemId);
 }
 void unequipItem(int itemId) {
     gameState().record("unequipItem", itemId);
-    if (ArmoryItem* i = gameState().armory.find(itemId)) i->equipped = false;
+    ArmoryItem* i = gameState().armory.find(itemId);
+    if (!i) return;
+    i->equipped = false;
+    standin::itemWorn(i->slot, -1);
 }
 void unequipItemInSlot(int slot) {
     gameState().record("unequipItemInSlot", slot);
     for (ArmoryItem& o : gameState().armory.items) {
         if (o.slot == slot) o.equipped = false;
     }
+    standin::itemWorn(slot, -1);
 }
 Item getItemInSlot(int slot) {
     for (const ArmoryItem& o : gameState().armory.items) {
@@ -679,6 +684,8 @@ void setLastItemSelectedId(int itemId) {
 void dismantleItem(int itemId, bool marked) {
     gameState().record("dismantleItem", itemId, marked);
     if (ArmoryItem* i = gameState().armory.find(itemId)) i->marked = marked;
+    standin::post(eng::MsgType::ItemSelected,
+                  eng::Message().set("id", itemId).set("id_s", std::to_string(itemId)));
 }
 void clearItemDismantleFlags() {
     for (ArmoryItem& i : gameState().armory.items) i.marked = false;
