@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "armory/ArmoryDropdown.h"
-#include "armory/InventoryItem.h"
 #include "armory/InventoryList.h"
+#include "armory/ItemRecyclePopup.h"
 #include "native/Game.h"
 #include "native/GameArmory.h"
 #include "native/GameMissions.h"
@@ -144,24 +144,6 @@ Task<> slideListOut() {
 
 Task<> callBack() {
     co_await eng::call(back);
-}
-
-/// Items marked for the batch dismantle in the list shown.
-int markedCount() {
-    int n = 0;
-    for (const InventoryList::Entry& e : InventoryList::entries()) {
-        if (e.item && !e.item->data.isNull() && e.item->data.dismantle()) ++n;
-    }
-    return n;
-}
-
-// The recycle popup's opening, until its module is in: it declines, as it
-// does for a batch that gives no dust, so nothing changes.
-struct RecyclePrompt {
-    eng::Callback<> onConfirm, onClose;
-};
-std::shared_ptr<RecyclePrompt> openRecyclePopup() {
-    return nullptr;
 }
 
 std::shared_ptr<Button> cornerButton(const State& s, const std::string& layer, double p,
@@ -394,8 +376,8 @@ Task<std::shared_ptr<Record>> show(GameObject parent, double p, bool fadeBG, Opt
     if (o.confirmButton) {
         auto confirm = cornerButton(s, o.layer, p - 10, true);
         confirm->onTouchUp = [](bool) -> Task<> {
-            if (markedCount() == 0) co_return;
-            if (auto popup = openRecyclePopup()) {
+            if (game::numItemsToDismantle() == 0) co_return;
+            if (auto popup = ItemRecyclePopup::New(game::Item(), "Popups", 20)) {
                 popup->onConfirm = []() -> Task<> {
                     changeMode("IDLE");
                     co_return;

@@ -2,6 +2,8 @@
 // refresh on equipment changes and dismantles, the cancel paths, the
 // outside tap, and a leave that no refresh outlives.
 
+#include <algorithm>
+
 #include "TestSupport.h"
 #include "armory/ArmoryDropdown.h"
 #include "armory/InventoryItem.h"
@@ -183,6 +185,30 @@ TEST_F(ItemSelectTest, ADismantleBlocksTouchesUntilVerifiedAndThenRefreshes) {
         close();
     }
     EXPECT_EQ(ItemSelect::mode(), "RECYCLE") << "the mode outlives the chooser";
+}
+
+TEST_F(ItemSelectTest, TheConfirmCornerRecyclesTheMarkedBatchThenGoesIdle) {
+    ItemSelect::Options o;
+    o.confirmButton = true;
+    open(o);
+    ItemSelect::changeMode("RECYCLE");
+    ASSERT_TRUE(tap("ITEM_SELECT_CONFIRM"));
+    settle();
+    EXPECT_FALSE(world().getObjectByTag("ItemRecyclePopup").alive()) << "nothing marked";
+
+    game::dismantleItem(3, true);
+    advance(0.2);
+    ASSERT_TRUE(tap("ITEM_SELECT_CONFIRM"));
+    settle();
+    ASSERT_TRUE(world().getObjectByTag("ItemRecyclePopup").alive());
+    takeCalls();
+    ASSERT_TRUE(tap("RECYCLE_CONFIRM"));
+    settle();
+    EXPECT_EQ(ItemSelect::mode(), "IDLE");
+    const auto calls = takeCalls();
+    for (const char* c : {"startDismantle", "dismantleItems", "finishDismantle",
+                          "tutorialSignal ITEM_SELECT_REFRESH"})
+        EXPECT_NE(std::find(calls.begin(), calls.end(), c), calls.end()) << c;
 }
 
 TEST_F(ItemSelectTest, CancelBackdropAndBackKeyAllCallBack) {

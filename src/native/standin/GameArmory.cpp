@@ -684,6 +684,7 @@ void setLastItemSelectedId(int itemId) {
 void dismantleItem(int itemId, bool marked) {
     gameState().record("dismantleItem", itemId, marked);
     if (ArmoryItem* i = gameState().armory.find(itemId)) i->marked = marked;
+    // The arsenal follows the marks by this echo.
     standin::post(eng::MsgType::ItemSelected,
                   eng::Message().set("id", itemId).set("id_s", std::to_string(itemId)));
 }
@@ -692,11 +693,13 @@ void clearItemDismantleFlags() {
 }
 void dismantleItems() {
     gameState().record("dismantleItems");
+    standin::dustOnDismantleVerified(gameState().armory.dismantleSucceeds);
     standin::post(eng::MsgType::DismantleVerified,
                   eng::Message().set("success", gameState().armory.dismantleSucceeds));
 }
 void finishDismantle() {
     gameState().record("finishDismantle");
+    standin::dustOnDismantleFinished();
 }
 void abortDismantle() {
     gameState().record("abortDismantle");
