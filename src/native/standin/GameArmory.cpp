@@ -608,16 +608,21 @@ void equipItem(int itemId) {
         if (o.slot == i->slot) o.equipped = false;
     }
     i->equipped = true;
+    standin::itemWorn(i->slot, itemId);
 }
 void unequipItem(int itemId) {
     gameState().record("unequipItem", itemId);
-    if (ArmoryItem* i = gameState().armory.find(itemId)) i->equipped = false;
+    ArmoryItem* i = gameState().armory.find(itemId);
+    if (!i) return;
+    i->equipped = false;
+    standin::itemWorn(i->slot, -1);
 }
 void unequipItemInSlot(int slot) {
     gameState().record("unequipItemInSlot", slot);
     for (ArmoryItem& o : gameState().armory.items) {
         if (o.slot == slot) o.equipped = false;
     }
+    standin::itemWorn(slot, -1);
 }
 Item getItemInSlot(int slot) {
     for (const ArmoryItem& o : gameState().armory.items) {
