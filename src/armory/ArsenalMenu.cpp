@@ -80,12 +80,11 @@ void releaseAfter(eng::Action slide, bool showBottomBar = false) {
         releaseLock();
         return;
     }
-    ActionHelper::onObjActionComplete(state().bar.gameobject, slide,
-                                      [showBottomBar]() -> Task<> {
-                                          if (showBottomBar) bottomBar(true);
-                                          releaseLock();
-                                          co_return;
-                                      });
+    ActionHelper::onObjActionComplete(state().bar.gameobject, slide, [showBottomBar]() -> Task<> {
+        if (showBottomBar) bottomBar(true);
+        releaseLock();
+        co_return;
+    });
 }
 
 // The confirm bar: on the popup stack while up, so the back key cancels.
@@ -96,8 +95,8 @@ eng::Action showBar() {
         co_await eng::call(cancel->onTouchUp, false);
     });
     b.hidden = false;
-    eng::Action a = b.gameobject.movePosition(0, -100, 0.4 * gTransitionSpeed,
-                                              sys::Quadratic_EASEOUT);
+    eng::Action a =
+        b.gameobject.movePosition(0, -100, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT);
     a.start();
     return a;
 }
@@ -106,8 +105,8 @@ eng::Action hideBar() {
     if (b.hidden || !b.gameobject.alive()) return {};
     g_UnregisterPopup(b.gameobject);
     b.hidden = true;
-    eng::Action a = b.gameobject.movePosition(0, 100, 0.4 * gTransitionSpeed,
-                                              sys::Quadratic_EASEOUT);
+    eng::Action a =
+        b.gameobject.movePosition(0, 100, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT);
     a.start();
     return a;
 }
@@ -137,8 +136,8 @@ void buildConfirmBar() {
         refresh();
         game::tutorialSignal("ARSENAL_RECYCLE_OFF");
     };
-    auto confirm = Button::New(kSheet, "btn_corner_selected", "btn_corner_selected_over",
-                               "TopHud", 25, s.bar.gameobject, 245, 0, true);
+    auto confirm = Button::New(kSheet, "btn_corner_selected", "btn_corner_selected_over", "TopHud",
+                               25, s.bar.gameobject, 245, 0, true);
     confirm->addOverlaySprite(kSheet, "btn_corner_frame", {}, 1, 0, 0, true);
     confirm->setText(LOC("MENU_CONFIRM"), game::getTextFont());
     confirm->setTag("ARSENAL_MENU_CONFIRM");
@@ -176,8 +175,8 @@ void buildPanel() {
     fade.SetLayerByName(kStatLayer);
     fade.SetPriority(49);
 
-    auto recycle = Button::New(kSheet, "btn_recycle", "btn_recycle_over", kStatLayer, 49, s.panel,
-                               0, 30);
+    auto recycle =
+        Button::New(kSheet, "btn_recycle", "btn_recycle_over", kStatLayer, 49, s.panel, 0, 30);
     recycle->addOverlaySprite(kSheet, "btn_recycle_icon");
     recycle->setTag("BUTTON_RECYCLE");
     recycle->onTouchDown = []() -> Task<> {
@@ -600,9 +599,8 @@ Task<> showReinforcePopup(game::Item item) {
         if (!bar || !state().panel.alive()) co_return;
         const double owned = game::getDust(false);
         const double shown = raw->isAnimating ? owned : owned - amount.value_or(0);
-        const std::string text =
-            shown < 0 ? Color::span(Color::STAT_DECREASE, number(-shown))
-                      : Color::span(Color::DEFAULT, number(shown));
+        const std::string text = shown < 0 ? Color::span(Color::STAT_DECREASE, number(-shown))
+                                           : Color::span(Color::DEFAULT, number(shown));
         bar->updateStat("dust", text);
     };
     popup->refresh();

@@ -19,10 +19,10 @@ class ArsenalMenuTest : public ControllerTest {
     void SetUp() override {
         ControllerTest::SetUp();
         // Worn: 1 (head, 3 points). Loose: 2 (head), 3 (chest), 4 (legs).
-        for (const char* item : {"1 slot=0 str=4 con=2 dex=1 points=3 equipped=on",
-                                 "2 slot=0 str=9 con=1 dex=1 points=5 rarity=1 level=2",
-                                 "3 slot=1 str=0 con=3 dex=0 points=2",
-                                 "4 slot=2 str=2 con=2 dex=2 points=1 level=3"})
+        for (const char* item :
+             {"1 slot=0 str=4 con=2 dex=1 points=3 equipped=on",
+              "2 slot=0 str=9 con=1 dex=1 points=5 rarity=1 level=2",
+              "3 slot=1 str=0 con=3 dex=0 points=2", "4 slot=2 str=2 con=2 dex=2 points=1 level=3"})
             ASSERT_TRUE(state().set("item", item));
         ASSERT_TRUE(state().set("dust", "100"));
         ASSERT_TRUE(state().set("stats", "10:8:6"));
@@ -71,7 +71,8 @@ TEST_F(ArsenalMenuTest, TheStatBarShowsThePlayerAndPreviewsATappedItem) {
         int id;
         const char *str, *con, *dex, *loot;
         bool lootRed;
-    } cases[] = {{2, "15", "7", "6", "5/6", false}, {3, "10", "11", "6", "5/6", false},
+    } cases[] = {{2, "15", "7", "6", "5/6", false},
+                 {3, "10", "11", "6", "5/6", false},
                  {4, "12", "10", "8", "4/6", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
