@@ -523,18 +523,18 @@ Task<> showNewItem(game::Item item) {
     holdBackKey();
     game::sendMenuCommand("BOTTOM_HUD", "hide");
     hideSelect();
+    ItemDetails::preload(item);
     game::setMusicVolume(0.1, 1.5);
     Cutscene::Params cp;
     cp.autoClose = true;
     auto cutscene = co_await Cutscene::New(kAnimFile, "fuse", "ItemDetails", 25, cp);
     game::playSfx("audio/sfx/fuse.wav");
-    const int id = item.getID();
-    cutscene->onClose = [visit, id]() -> Task<> {
+    cutscene->onClose = [visit, item]() -> Task<> {
         if (shown(visit)) {
             state().ref->setItemA({});
             state().ref->setItemB({});
         }
-        ItemDetails::New(id, true);
+        ItemDetails::New(item, true);
         ItemDetails::onClose = [visit]() { return newItemClosed(visit); };
         co_return;
     };
