@@ -144,6 +144,9 @@ void unequipItem(int itemId);
 void unequipItemInSlot(int slot);
 /// The item worn in a slot; `isNull` for an empty one.
 Item getItemInSlot(int slot);
+/// A display item of a kind at a level (capped at the kind's highest), not
+/// in the arsenal: what a news text shows.
+Item createItem(int kindId, int level);
 
 // Lists. Category, parameter and sort are the native layer's words.
 NativeList getItems(std::string_view category, std::string_view param,

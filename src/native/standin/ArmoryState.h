@@ -71,6 +71,9 @@ struct ArmoryState {
     int storageStep = 25;
     /// Whether the next batch dismantle succeeds.
     bool dismantleSucceeds = true;
+    /// Display items made by `createItem`, outside the arsenal, by id.
+    std::map<int, ArmoryItem> created;
+    int nextCreatedId = 1000000;
 
     /// The item with the id, or null; a lookup by an index of ids, as tiles
     /// read their item on every query.

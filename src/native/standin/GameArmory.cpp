@@ -172,12 +172,17 @@ ArmoryItem* ArmoryState::find(int id) {
             return nullptr;
         return &items[it->second];
     };
+    auto made = [this, id]() -> ArmoryItem* {
+        auto it = created.find(id);
+        return it == created.end() ? nullptr : &it->second;
+    };
     if (ArmoryItem* i = hit()) return i;
     const bool stale = index_.size() != items.size() || index_.count(id) > 0;
-    if (!stale) return nullptr;
+    if (!stale) return made();
     index_.clear();
     for (std::size_t i = 0; i < items.size(); ++i) index_[items[i].id] = i;
-    return hit();
+    if (ArmoryItem* i = hit()) return i;
+    return made();
 }
 const ArmoryItem* ArmoryState::find(int id) const {
     return const_cast<ArmoryState*>(this)->find(id);
