@@ -167,6 +167,9 @@ void finishDismantle();
 void abortDismantle();
 void removeItemFromInventory(int itemId);
 
+/// The equip points the worn items take.
+double getLootPoints();
+
 // Dust: reinforcing spends it, recycling gives it.
 /// The dust the player owns; with `recycle`, what the player would own once
 /// the items marked for dismantling are gone.
@@ -196,5 +199,13 @@ void setFirstFuseSeen(bool seen);
 /// Starts the wiggle tween on the object; gives its handle.
 int wiggle(eng::GameObject object);
 void killTweens(int handle);
+
+// Fusing: an item and a material become a new item. `fuseItems` answers
+// `MsgFuseItemCreated` (`id`, the new item); the forge's candidates are the
+// `getItems` categories "FUSE_READY_ITEM", "FUSE_READY_MATERIAL",
+// "ITEM_FUSE_COMPONENT" (an item's id: its materials) and
+// "FUSE_ITEM_COMPONENT" (a material's id: the items it fuses with).
+bool hasItemsToFuse();
+void fuseItems(const Item& item, const Item& material);
 
 }  // namespace game
