@@ -1,6 +1,7 @@
 #include "Monkey.h"
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,12 @@ class Monkey {
             for (int i = 0; i < n; ++i) Engine::get().frame();
         }
         Engine::get().drain();
+        const std::string& menu = TransitionManager::currentMenu();
+        if (!menu.empty()) menus_.insert(menu);
     }
+
+    /// The distinct menus the controller recorded as current after a step.
+    std::size_t menusReached() const { return menus_.size(); }
 
   private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
@@ -276,6 +282,7 @@ class Monkey {
     }
 
     std::mt19937 rng_;
+    std::set<std::string> menus_;
 };
 
 }  // namespace
@@ -311,7 +318,8 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
         << (TransitionManager::currentMenu().empty() ? "-" : TransitionManager::currentMenu())
         << ", lock " << (lockFree ? "free" : "held") << ", queue "
         << TransitionManager::queuedCommands() << ", " << objects << " objects, " << tasks
-        << " tasks, " << (took < 0 ? std::string("still animating") : "settled") << '\n';
+        << " tasks, menus " << monkey.menusReached() << ", "
+        << (took < 0 ? std::string("still animating") : "settled") << '\n';
 
     int code = 0;
     auto broken = [&](const std::string& why) {
