@@ -20,9 +20,10 @@ using standin::Engine;
 
 // Several times what any run ends with now (under a hundred of each), yet
 // below what one leaked object or task per command or per tap adds over the
-// 3000 steps CTest plays. A screen that rightly builds more raises them.
-constexpr std::size_t kMaxObjects = 600;
-constexpr std::size_t kMaxTasks = 300;
+// 3000 steps CTest plays. A screen that rightly builds more raises them:
+// the floor map alone holds some 450 of each (a tile, its touch and its task).
+constexpr std::size_t kMaxObjects = 1000;
+constexpr std::size_t kMaxTasks = 1000;
 constexpr double kSettleSeconds = 30;
 
 const std::vector<std::string> kMenus = {

@@ -1,23 +1,56 @@
 #pragma once
-// The loadout screens: the tower loadouts, the loadout choice before a
-// mission or a friend fight, and the PVP loadouts.
+// The loadout screen: the player's loadouts side by side as the pages of a
+// horizontal swiper, with a row of page dots. It opens on the loadout in
+// use; swiping to another page equips that loadout and makes its hero the
+// player's. Shown for "Character" (from the armory), "CharacterTower" (the
+// loadout choice before a tower mission or a friend fight, with Cancel and
+// Enter) and "CharacterPVP" (the PVP loadouts).
 
+#include <memory>
+#include <vector>
+
+#include "native/GameLoadouts.h"
 #include "native/Task.h"
+
+class Button;
+class CharacterPage;
 
 namespace CharacterMenu {
 
-/// The handle of the loadout screen shown last, kept after `hide`.
+/// The loadout screen shown last; kept after `hide`, so that the controller
+/// can still equip the page that was current and read `isPVP`.
 struct Ref {
+    std::vector<std::shared_ptr<CharacterPage>> pages;
     bool isPVP = false;
+    /// The current page has not been equipped since it became current.
+    bool pageChanged = false;
+    int initialAvatar = 0;
+    bool showNav = false;
+    std::shared_ptr<Button> enter_button;
+    /// The current page; -1 before the first.
+    int lastPage = -1;
+    /// Marks the current page and equips it when the native layer asks for
+    /// that; false when the page did not change.
+    bool updatePages();
+    void equipLoadout();
+    void applyAvatar(bool canUpdate = false);
 };
 
-/// Builds the loadout screen; waits until its pages have slid in.
+/// Builds the screen and slides it in; returns after the tutorial hooks.
 [[nodiscard]] eng::Task<> show(bool showNav = false, bool showPVPLoadouts = false);
+/// Slides the screen out and removes it.
 [[nodiscard]] eng::Task<> hide();
-/// Equips the loadout of the page shown when the page changed; no wait.
+/// Equips the loadout of the page shown when it has not been yet; no wait.
 void equipLoadout();
-/// Sets the player's hero to the shown loadout's; no wait.
+/// Sets the player's hero to the shown loadout's; with `canUpdate` the
+/// native layer sends a changed hero to the server. No wait.
 void applyAvatar(bool canUpdate = false);
 const Ref& ref();
+
+/// Whether Enter pressed has frozen the pages (no refresh, no delayed equip).
+bool statRefreshDisabled();
+/// Whether equipment updates refresh the pages (a chooser opened since the
+/// last page snap).
+bool canUpdateEquipment();
 
 }  // namespace CharacterMenu

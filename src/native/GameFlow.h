@@ -36,12 +36,25 @@ inline constexpr int Mission_TUTORIAL = 4;
 inline constexpr int Mission_HEROIC = 5;
 inline constexpr int Mission_PVP = 6;
 
-/// A native loadout as far as the flow reads it.
+struct LoadoutStatsRecord;
+struct SkillRecord;
+
+/// A native loadout, named by id; the reads below go to the native record
+/// (GameLoadouts.h), `avatarId` standing in for a loadout it doesn't know.
 struct LoadoutRecord {
     int id = 0;
     int avatarId = 0;
     bool pvp = false;
-    int getAvatarId() const { return avatarId; }
+    int getAvatarId() const;
+    /// The loadout in use of its set (tower or PVP).
+    bool active() const;
+    /// Whether a mission may start with it.
+    bool isValid() const;
+    /// The item id in an equipment slot; -1: empty.
+    int itemIdInSlot(int slot) const;
+    SkillRecord getSkill(int move) const;
+    LoadoutStatsRecord getStats() const;
+    double getLootPoints() const;
 };
 
 /// A player record as the friend recommendation hands it over.

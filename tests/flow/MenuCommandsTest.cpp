@@ -181,6 +181,21 @@ TEST_F(ControllerTest, RevealsHideTheMarketThenShowAndRestoreOnClose) {
     }
 }
 
+TEST_F(ControllerTest, ARevealThatClosesOnAnotherScreenRestoresThatScreen) {
+    // The purchase's answer came late: the player is on the main menu by now.
+    at("Menu");
+    go("BOTTOM_HUD", "show");
+    menu("BLACK_MARKET_PACKAGE_REVEAL", "x");  // names no item: ends at once
+    settle();
+    EXPECT_FALSE(exists("BlackMarketReveal"));
+    const V t = trace();
+    EXPECT_FALSE(has(t, "BlackMarketMenu.show"));
+    EXPECT_FALSE(has(t, "MarketMenu.showbg"));
+    EXPECT_TRUE(has(t, "Hud.showMenuBot")) << "the bar as it was";
+    EXPECT_TRUE(called("enableBackButton true"));
+    EXPECT_FALSE(exists("BlackMarketMenu"));
+}
+
 TEST_F(ControllerTest, ACancelledNameKeyboardStoresAnEmptyNameAndGoesOn) {
     at("Menu");
     go("INPUT", "name");

@@ -387,7 +387,8 @@ TEST_F(ControllerTest, LeaveActionsOfTheMenuScreens) {
         {"Character",
          {"CharacterMenu.equipLoadout", "CharacterMenu.applyAvatar true",
           "Hud.showPlayerInfo false", "CharacterMenu.hide"},
-         {}},
+         // The page shown counts as not yet equipped.
+         {"equipLoadout 1", "setPlayerAvatar 1 false"}},
         {"CharacterTower",
          {"Hud.showPlayerInfo false", "CharacterMenu.hide", "Hud.showMenuBot"},
          {"clearChallengeFriend", "clearSelectedMission", "equipLoadout 1",

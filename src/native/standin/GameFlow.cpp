@@ -207,7 +207,7 @@ bool hideBonusBadge() {
 }
 
 LoadoutRecord activeTowerLoadout() {
-    return flow().towerLoadout;
+    return standin::gameState().loadouts.activeOf(false).value_or(flow().towerLoadout);
 }
 LoadoutRecord getCurrentLoadout() {
     return flow().currentLoadout;
@@ -215,6 +215,7 @@ LoadoutRecord getCurrentLoadout() {
 void equipLoadout(const LoadoutRecord& loadout) {
     standin::gameState().record("equipLoadout", loadout.id);
     flow().currentLoadout = loadout;
+    standin::gameState().loadouts.activate(loadout.id);
 }
 void setPlayerAvatar(int avatarId, bool send) {
     standin::gameState().record("setPlayerAvatar", avatarId, send);

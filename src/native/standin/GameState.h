@@ -14,6 +14,7 @@
 #include "native/Message.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
+#include "native/standin/LoadoutState.h"
 #include "native/standin/MarketState.h"
 #include "native/standin/MissionState.h"
 #include "native/standin/Parse.h"
@@ -101,6 +102,8 @@ struct GameState {
     TowerState tower;
     // The mission road: lore, altars, the hero skill, the monster (GameMissionRoad.h).
     RoadState road;
+    // Loadouts: the tower and PVP sets, slots, skills, heroes (GameLoadouts.h).
+    LoadoutState loadouts;
 
     // PVP: the event, the standing, the opponents and the run (Pvp.h).
     PvpState pvp;

@@ -1,0 +1,236 @@
+// The loadout screen: its pages, swiping and equipping, Enter and Cancel,
+// the PVP set, and the loadout choice before a mission leading into it.
+
+#include "../flow/ControllerFixture.h"
+#include "armory/CharacterMenu.h"
+#include "armory/CharacterPage.h"
+#include "armory/InventorySkill.h"
+#include "flow/PlayerInfo.h"
+#include "native/GameLoadouts.h"
+#include "native/Sys.h"
+#include "ui/Button.h"
+#include "ui/PlayerStat.h"
+#include "ui/ProgressBar.h"
+
+namespace {
+
+using eng::TouchEvent;
+
+class CharacterMenuTest : public ControllerTest {
+  protected:
+    void SetUp() override {
+        ControllerTest::SetUp();
+        set("loadouts", "3");
+        set("loadout.2.active", "on");
+    }
+    void set(const std::string& key, const std::string& value) {
+        std::string why;
+        ASSERT_TRUE(state().set(key, value, &why)) << key << ": " << why;
+    }
+    int currentPage() { return CharacterMenu::ref().lastPage; }
+    std::string dot(int i) {
+        auto dots = world().getObjectByTag("CMdotObj").drawables();
+        return eng::Sprite(dots.at(std::size_t(i)).id()).name();
+    }
+    /// A drag across the page by `dx` pixels, released, and what follows.
+    void swipe(double dx, bool settleAfter = true) {
+        const double x = sys::screenWidth() / 2, y = sys::screenHeight() / 2;
+        engine().applyTouch(TouchEvent::Down, x, y);
+        engine().applyTouch(TouchEvent::Move, x + dx / 2, y);
+        engine().applyTouch(TouchEvent::Move, x + dx, y);
+        engine().applyTouch(TouchEvent::Up, x + dx, y);
+        engine().drain();
+        if (settleAfter) settle();
+    }
+    /// Over half a page: the swiper snaps to the neighbour.
+    static double onePage() { return 0.6 * (sys::screenWidth() + 50); }
+    std::shared_ptr<Button> enter() { return CharacterMenu::ref().enter_button; }
+};
+
+TEST_F(CharacterMenuTest, OpensOnTheActiveLoadoutAndASwipeEquipsTheNextWithItsHero) {
+    at("Armory");
+    go("GOTOMENU", "Character");
+    EXPECT_EQ(currentPage(), 1);
+    EXPECT_EQ(dot(1), "page_002");
+    EXPECT_EQ(dot(0), "page_001");
+    takeCalls();
+    swipe(-onePage(), false);
+    // The snap gives the hero at once, the scroll's end equips 0.1 s later.
+    for (int i = 0; i < 200 && !called("setPlayerAvatar 3 false"); ++i) frames();
+    EXPECT_TRUE(called("setPlayerAvatar 3 false"));
+    EXPECT_FALSE(called("equipLoadout 3"));
+    settle();
+    EXPECT_EQ(currentPage(), 2);
+    EXPECT_EQ(dot(2), "page_002");
+    EXPECT_TRUE(called("equipLoadout 3"));
+    EXPECT_TRUE(game::getLoadouts()[2].active());
+}
+
+TEST_F(CharacterMenuTest, LeavingWithoutSwipingStillEquipsThePageShown) {
+    at("Armory");
+    go("GOTOMENU", "Character");
+    takeCalls();
+    back();
+    EXPECT_EQ(TransitionManager::currentMenu(), "Armory");
+    EXPECT_TRUE(called("equipLoadout 2"));
+    EXPECT_TRUE(called("setPlayerAvatar 2 false"));
+    EXPECT_FALSE(exists("CharacterMenu"));
+    // Once equipped, applying again equips nothing more.
+    takeCalls();
+    CharacterMenu::equipLoadout();
+    EXPECT_FALSE(called("equipLoadout 2"));
+}
+
+TEST_F(CharacterMenuTest, EquipOnSwipeEquipsAtTheScrollsEndAndAgainAfterTheDelay) {
+    set("equip-on-swipe", "tower");
+    at("Armory");
+    go("GOTOMENU", "Character");
+    // The start page counts as a page change.
+    EXPECT_TRUE(called("equipLoadout 2"));
+    takeCalls();
+    swipe(onePage());
+    EXPECT_EQ(currentPage(), 0);
+    EXPECT_EQ(int(callsNamed("equipLoadout").size()), 2);
+}
+
+TEST_F(CharacterMenuTest, EnterWaitsForTheScrollToStopAndNeverReturnsOncePressed) {
+    at("Armory");
+    go("GOTOMENU", "CharacterTower");
+    ASSERT_TRUE(enter());
+    EXPECT_TRUE(enter()->enabled);
+    const double x = sys::screenWidth() / 2, y = sys::screenHeight() / 2;
+    engine().applyTouch(TouchEvent::Down, x, y);
+    engine().applyTouch(TouchEvent::Move, x - 100, y);
+    engine().drain();
+    EXPECT_FALSE(enter()->enabled) << "a drag is under way";
+    engine().applyTouch(TouchEvent::Up, x - 100, y);
+    engine().drain();
+    settle();
+    // Back on the same page: Enter comes back all the same.
+    EXPECT_EQ(currentPage(), 1);
+    EXPECT_TRUE(enter()->enabled);
+
+    takeCalls();
+    ASSERT_TRUE(tap("ENTER_BUTTON"));
+    EXPECT_TRUE(called("requestMissionData"));
+    EXPECT_FALSE(enter()->enabled);
+    settle();
+    EXPECT_EQ(TransitionManager::currentMenu(), "Tower");
+}
+
+TEST_F(CharacterMenuTest, EnterAfterPressIsNotReenabledByAScroll) {
+    set("mission-start", "none");  // the mission never starts
+    at("Armory");
+    go("GOTOMENU", "CharacterTower");
+    ASSERT_TRUE(tap("ENTER_BUTTON"));
+    settle();
+    takeCalls();
+    EXPECT_TRUE(CharacterMenu::statRefreshDisabled());
+    swipe(-onePage());
+    EXPECT_FALSE(enter()->enabled);
+    EXPECT_FALSE(called("equipLoadout 3")) << "no delayed equip after Enter";
+}
+
+TEST_F(CharacterMenuTest, AnInvalidLoadoutShowsTheNoticeAndStartsNothing) {
+    set("loadout.2.valid", "off");
+    at("Armory");
+    go("GOTOMENU", "CharacterTower");
+    takeCalls();
+    ASSERT_TRUE(tap("ENTER_BUTTON"));
+    settle();
+    EXPECT_FALSE(called("requestMissionData"));
+    EXPECT_TRUE(called("sendMenuCommand POPUP " + LOC("INVALID_LOADOUT")));
+    EXPECT_TRUE(enter()->enabled);
+}
+
+TEST_F(CharacterMenuTest, AnEmptyLoadoutListShowsAnEmptyPageWithEnterDisabled) {
+    set("loadouts", "0");
+    at("Armory");
+    go("GOTOMENU", "CharacterTower");
+    EXPECT_TRUE(exists("CharacterMenu"));
+    EXPECT_FALSE(enter()->enabled);
+    swipe(-onePage());
+    EXPECT_FALSE(enter()->enabled);
+    takeCalls();
+    ASSERT_TRUE(tap("ENTER_BUTTON"));
+    settle();
+    EXPECT_FALSE(called("requestMissionData"));
+    back();
+    EXPECT_FALSE(exists("CharacterMenu"));
+}
+
+TEST_F(CharacterMenuTest, AFriendChallengeShowsThePvpLoadoutsAndEnterGoesToTheFight) {
+    state().flow.challengingFriend = true;
+    at("Armory");
+    go("GOTOMENU", "CharacterTower");
+    EXPECT_TRUE(CharacterMenu::ref().isPVP);
+    EXPECT_EQ(CharacterMenu::ref().pages.size(), 2u);
+    EXPECT_EQ(CharacterMenu::ref().pages[0]->loadout.id, 101);
+    EXPECT_TRUE(called("editPVPLoadouts true"));
+    takeCalls();
+    ASSERT_TRUE(tap("ENTER_BUTTON"));
+    EXPECT_TRUE(called("sendMenuCommand TRANSITION from_start_to_combat"));
+    EXPECT_FALSE(called("requestMissionData"));
+}
+
+TEST_F(CharacterMenuTest, APageShowsOneAttackBarAndSixBlockBarsAgainstTheBest) {
+    set("loadout.2.stats", "11:13:9:150:2");
+    set("loadout.2.atk", "0:0:15:0:0:0");
+    set("loadout.1.atk", "0:30:0:0:0:0");
+    set("loadout.3.atk", "0:0:0:0:0:10");
+    at("Armory");
+    go("GOTOMENU", "Character");
+    auto page = CharacterPage::ref();
+    ASSERT_TRUE(page);
+    for (int t = 0; t < 6; ++t) {
+        EXPECT_EQ(page->atk[std::size_t(t)].bar->gameobject.visible(), t == 2) << t;
+        EXPECT_TRUE(page->def[std::size_t(t)].bar->gameobject.visible()) << t;
+    }
+    EXPECT_DOUBLE_EQ(page->atk[2].bar->percent, 0.5);
+    EXPECT_EQ(page->atk[2].value.text(), "15");
+    EXPECT_EQ(page->str->text.text(), "11");
+    EXPECT_EQ(page->loot->text.text(), "15/40");
+    EXPECT_DOUBLE_EQ(page->playerInfo->forceHp, 150);
+    EXPECT_EQ(page->playerInfo->forceAvatarId, 2);
+}
+
+TEST_F(CharacterMenuTest, AChangedSkillClosesAndReopensOnlyItsTile) {
+    set("loadout.2.skill.1", "40");
+    at("Armory");
+    go("GOTOMENU", "Character");
+    auto page = CharacterPage::ref();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->skills[1]->data);
+    EXPECT_EQ(page->skills[1]->data->id, 40);
+    auto first = page->skills[0], third = page->skills[2];
+    set("loadout.2.skill.1", "41");
+    takeCalls();
+    eng::RunIndyCoroutine(page->refresh());
+    advance(0.4);
+    EXPECT_EQ(page->skills[1]->data->id, 40) << "closed, still the old skill";
+    settle();
+    EXPECT_EQ(page->skills[1]->data->id, 41);
+    EXPECT_TRUE(page->skills[1]->isOpen);
+    EXPECT_EQ(page->skills[0], first);
+    EXPECT_EQ(page->skills[2], third);
+    EXPECT_EQ(callsNamed("playSfx"), (std::vector<std::string>{"playSfx audio/sfx/item_close.wav",
+                                                               "playSfx audio/sfx/item_open.wav"}));
+    // Nothing changed: nothing closes, nothing waits.
+    takeCalls();
+    eng::RunIndyCoroutine(page->refresh());
+    EXPECT_TRUE(callsNamed("playSfx").empty());
+}
+
+TEST_F(CharacterMenuTest, ThePvpLoadoutsShowPvpPagesAndATapOnASkillReportsItsSlot) {
+    go("GOTOMENU", "CharacterPVP");
+    auto page = CharacterPage::ref();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->loadout.pvp);
+    takeCalls();
+    auto area = page->skills[2]->touch->touch;
+    tapAt(area.centreX(), area.centreY());
+    settle();
+    EXPECT_TRUE(called("attackSlotSelected 2"));
+}
+
+}  // namespace
