@@ -137,6 +137,9 @@ void setItemKindViewed(int itemId);
 /// The picture of an item (with `large`, the reveal's big one).
 std::string getItemSpriteName(int itemId, bool large);
 
+// Sound: the volume of a playing sound reference.
+void setSfxVolume(int ref, double volume);
+
 // The end of a mission.
 double getXPGained();
 double getTargetXP(int level);
@@ -150,8 +153,9 @@ double getTPEarned();
 double getGemReward();
 std::string getProTip();
 
-/// The full-screen advert network, as `MsgAdDidDismiss` and `MsgAdDidFail`
-/// name it (`type`); the placements' queries are in GameTower.h.
+/// The full-screen advert network, as `MsgAdDidDismiss` and `MsgAdResult`
+/// (an advert that failed) name it (`type`); the placements' queries are in
+/// GameTower.h.
 inline constexpr int FULLSCREEN = 2;
 
 }  // namespace game

@@ -141,19 +141,20 @@ TEST_F(HudPopupsTest, AFloorWithoutKeysGoesToTheResultsAndOneWithKeysToTheTreasu
     for (auto& [id, n] : engine().nodes) popups += n->tag == "MissionCompletePopup";
     EXPECT_EQ(popups, 1) << "a second end of floor while it is open does nothing";
     takeCalls();
-    ASSERT_TRUE(tap("MissionCompletePopup"));
+    ASSERT_TRUE(tap("MISSION_COMPLETE_BUTTON"));
     settle();
     ASSERT_TRUE(shown("MissionVerifiedPopup"));
-    ASSERT_TRUE(tap("MissionVerifiedPopup"));
+    ASSERT_TRUE(tap("MISSION_VERIFIED_CONTINUE"));
     settle();
     EXPECT_EQ(callsNamed("tutorialSignal"),
               (std::vector<std::string>{"tutorialSignal MISSION_VERIFICATION"}));
     EXPECT_TRUE(called("verifyMissionData from_tower_to_floorSelect"));
 
-    state().set("keys", "2");
+    state().set("mission-key", "7:rare:found");
     open(Hud::showMissionComplete());
     takeCalls();
-    ASSERT_TRUE(tap("MissionCompletePopup"));
+    advance(1);
+    ASSERT_TRUE(tap("MISSION_COMPLETE_BUTTON"));
     settle();
     EXPECT_TRUE(called("sendMenuCommand TRANSITION from_tower_to_treasure"));
     EXPECT_FALSE(shown("MissionVerifiedPopup"));
@@ -163,7 +164,7 @@ TEST_F(HudPopupsTest, TheResultsInAndOutsidePVP) {
     // Outside PVP: the results signal the tutorial, then hand the mission in.
     open(Hud::showMissionVerified());
     takeCalls();
-    ASSERT_TRUE(tap("MissionVerifiedPopup"));
+    ASSERT_TRUE(tap("MISSION_VERIFIED_CONTINUE"));
     settle();
     EXPECT_EQ(callsNamed("tutorialSignal").front(), "tutorialSignal MISSION_VERIFICATION");
     EXPECT_TRUE(called("verifyMissionData from_tower_to_floorSelect"));
@@ -177,7 +178,7 @@ TEST_F(HudPopupsTest, TheResultsInAndOutsidePVP) {
     settle();
     ASSERT_TRUE(shown("MissionVerifiedPopup"));
     takeCalls();
-    ASSERT_TRUE(tap("MissionVerifiedPopup"));
+    ASSERT_TRUE(tap("MISSION_VERIFIED_CONTINUE"));
     settle();
     EXPECT_TRUE(called("verifyMissionData from_tower_to_floorSelect"));
     EXPECT_FALSE(called("tutorialSignal MISSION_VERIFICATION"));

@@ -142,6 +142,59 @@ bool groupFields(game::MissionGroupRecord& g, std::string_view value, std::strin
     return true;
 }
 
+// The sizes and animations the tower's lists, the treasure room and the
+// end-of-mission popups lay out and play.
+const bool kMissionGraphics = [] {
+    for (const char* f :
+         {"burning", "caustic", "crushing", "demonic", "radiant", "slashing", "pvp", "all"}) {
+        setImageAnim("xml_bin/anim_tower_select.bin", f, 1, true, 600, 170);
+        setImageAnim("xml_bin/anim_tower_select.bin", std::string(f) + "_complete", 1, true, 600,
+                     170);
+        setImageSize(std::string("folder_bg_") + f, 560, 140);
+        setImageSize(std::string("arrow_") + f, 40, 40);
+    }
+    setImageAnim("xml_bin/anim_tower_select.bin", "new", 1, true, 200, 80);
+    for (int i = 0; i <= 999; i += (i < 30 ? 1 : 969)) {
+        char name[32];
+        std::snprintf(name, sizeof name, "floor_%03d", i % 1000);
+        setImageSize(name, 560, 140);
+    }
+    setImageSize("frame_special", 320, 50);
+    setImageSize("reinforce_frame", 200, 80);
+    setImageSize("btn_reinforce_right", 60, 70);
+    setImageSize("btn_reinforce_right_over", 60, 70);
+    setImageSize("gfx/menu/chain", 20, 400);
+    const char* kinds[] = {"ultimate", "legendary", "mythical", "fabled", "rare", "common", "hero"};
+    for (const char* k : kinds) {
+        const std::string file = std::string("xml_bin/anim_chest_") + k + ".bin";
+        setImageAnim(file, "closed", 1, false, 328, 235);
+        setImageAnim(file, "with_key", 1, false, 328, 235);
+        setImageAnim(file, "opening_small", 1, false, 328, 235);
+        setImageAnim(file, "opening_large", 1, true, 328, 235);
+        setImageAnim(file, "open", 1, false, 328, 235);
+        setImageAnim("xml_bin/anim_keys.bin", std::string("idle_") + k, 1, true, 115, 115);
+        setImageAnim("xml_bin/anim_keys.bin", std::string("used_") + k, 0.5, false, 115, 115);
+        setImageSize(std::string("key_") + k, 115, 115);
+    }
+    for (const char* a : {"background", "wall_back", "coins_back", "coins_front", "overlay_middle",
+                          "overlay_foreground"}) {
+        setImageAnim("xml_bin/anim_vault_background.bin", a, 2, true, 2800, 768);
+    }
+    setImageSize("btn_purple", 300, 80);
+    setImageSize("hud_frame", 420, 110);
+    setImageAnim("xml_bin/anim_text.bin", "level_up_in", 0.5, false, 400, 100);
+    setImageAnim("xml_bin/anim_text.bin", "level_up_out", 0.5, false, 400, 100);
+    setImageAnim("xml_bin/anim_diamond.bin", "diamond_in", 0.5, false, 200, 200);
+    setImageAnim("xml_bin/anim_diamond.bin", "diamond_out", 0.5, false, 200, 200);
+    setImageAnim("xml_bin/anim_avatar_attacks.bin", "attack_caustic", 0.9, false, 120, 120);
+    setImageAnim("xml_bin/anim_menu_elements.bin", "torch", 1, true, 80, 160);
+    setImageSize("info_bar_empty", 380, 40);
+    setImageSize("info_bar_xp", 360, 30);
+    setImageSize("btn_confirmation_green", 300, 90);
+    setImageSize("btn_confirmation_green_over", 300, 90);
+    return true;
+}();
+
 MissionState& ms() {
     return gameState().missions;
 }
@@ -569,6 +622,11 @@ std::string getItemSpriteName(int itemId, bool large) {
     auto it = ms().itemSprites.find(itemId);
     if (it != ms().itemSprites.end()) return it->second;
     return "gfx/items/item_" + std::to_string(itemId) + (large ? "_large" : "");
+}
+
+void setSfxVolume(int ref, double volume) {
+    // Counters change it every step; only the latest is kept.
+    ms().sfxVolume[ref] = volume;
 }
 
 double getXPGained() {

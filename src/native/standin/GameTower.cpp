@@ -538,7 +538,8 @@ void tilePressed(int column, int row) {
             case 'K':
                 c.taken = c.showAnim = true;
                 ++s.hud.keys;
-                s.missionKeys.push_back({100 + t.floor, "gold", true});
+                // A key of one of the treasure room's kinds.
+                s.missionKeys.push_back({100 + t.floor, "rare", true});
                 break;
             case 'C':
                 c.taken = c.showAnim = true;
