@@ -121,6 +121,8 @@ class Monkey {
             tap();
         } else if (roll < 40) {
             runner::backKey();
+        } else if (roll < 52) {
+            navigate();
         } else if (roll < 65) {
             command();
         } else if (roll < 72) {
@@ -197,6 +199,16 @@ class Monkey {
         const std::string& word = any(kWords);
         const bool queueable = pick(10) != 0;
         sendNativeMenuCommand(word, paramFor(word), queueable);
+    }
+
+    /// A screen change of the protocol: a menu by name or a named transition,
+    /// so that the walk reaches every screen rather than the few the taps lead to.
+    void navigate() {
+        if (pick(2) == 0) {
+            sendNativeMenuCommand("GOTOMENU", any(kMenus), true);
+        } else {
+            sendNativeMenuCommand("TRANSITION", std::string(any(BackKey::transitionNames())), true);
+        }
     }
 
     void tap() {
