@@ -1,5 +1,6 @@
 #include "Modules.h"
 
+#include "ArmoryModules.h"
 #include "flow/LoadingBar.h"
 #include "flow/NetworkPopups.h"
 #include "flow/TransitionManager.h"
@@ -53,6 +54,14 @@ std::vector<Module>& table() {
          "(\"\" or nil for none)",
          &TutorialPopup::run},
         {"VideoAdPopup", "", &VideoAdPopup::run},
+        {"ItemInfoPopup", "ID [reinforce] [view] [change] [frontmost]", &armory::itemInfoPopup},
+        {"ItemDetails", "ID [reveal]", &armory::itemDetails},
+        {"InventoryList",
+         "show|refresh CATEGORY PARAM SORT [skills] [no-empty] [last-item] [fuse-effect] "
+         "[remove=SLOT] | hide | recycle | idle | dismantle",
+         &armory::inventoryList},
+        {"ExceedInventoryPopup", "[MESSAGE...]", &armory::exceedInventoryPopup},
+        {"IncreaseArsenalPopup", "", &armory::increaseArsenalPopup},
     };
     return t;
 }
@@ -108,6 +117,7 @@ eng::MessageReceiver receiverFor(eng::MsgType type) {
         case eng::MsgType::DoneImageLoading:
         case eng::MsgType::KeyboardEntryResult:
         case eng::MsgType::AdDidDismiss:
+        case eng::MsgType::BoughtItem:  // the store's answer
             return game::engineReceiver();
         // `MsgInvalidInput` explains a refused name on the game-wide receiver.
         default:

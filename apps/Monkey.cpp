@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Modules.h"
+#include "combat/CombatMenu.h"
 #include "flow/BackKey.h"
 #include "flow/TransitionManager.h"
 #include "native/GameTower.h"
@@ -85,6 +86,12 @@ const std::vector<std::string> kWords = {
     "UNLOCK_AVATAR",
     "FOUND_ALTAR",
     "AVATAR_SKILL_BUTTON",
+    "NOT_A_WORD",
+};
+
+// The combat feed's words, sent now and then by `fight`: most of them hold
+// the queue while their numbers play, as on a phone.
+const std::vector<std::string> kCombatWords = {
     "COMBAT",
     "REFRESH_BUFFS",
     "COMBATLOG",
@@ -102,7 +109,6 @@ const std::vector<std::string> kWords = {
     "PLAYERHIT",
     "PLAYERHITLOG",
     "PLAYERHEAL",
-    "NOT_A_WORD",
 };
 
 const std::vector<std::string> kFlags = {
@@ -129,8 +135,10 @@ class Monkey {
             message();
         } else if (roll < 76) {
             flag();
-        } else if (roll < 84) {
+        } else if (roll < 82) {
             tower();
+        } else if (roll < 85) {
+            fight();
         } else {
             const int n = 1 + pick(30);
             for (int i = 0; i < n; ++i) Engine::get().frame();
@@ -190,9 +198,70 @@ class Monkey {
                                                            "wizard_warning", "hide_wizard"};
             return any(words);
         }
-        if (word.find("HIT") != std::string::npos) return "10|0|1|0|";
-        if (word.find("HEAL") != std::string::npos) return "5|0|";
+        if (word.find("HIT") != std::string::npos) return attackText();
+        if (word.find("HEAL") != std::string::npos)
+            return num() + "|" + num() + "|" + num() + "|" + (pick(2) ? "healed|" : "");
+        if (word.find("SKILL") != std::string::npos) {
+            static const std::vector<std::string> skills = {"ENRAGE", "HEAL",   "RAISE_SHIELD",
+                                                            "POISON", "DAMNED", "NOT_A_SKILL"};
+            return any(skills);
+        }
         return std::to_string(pick(500));
+    }
+
+    /// A number as the native texts carry them, now and then out of range.
+    std::string num() {
+        switch (pick(5)) {
+            case 0:
+                return std::to_string(pick(7));
+            case 1:
+                return "-" + std::to_string(pick(50));
+            case 2:
+                return std::to_string(pick(100000));
+            case 3:
+                return "COMBAT_MISS";
+            default:
+                return std::to_string(pick(60));
+        }
+    }
+    /// An `AttackInfoText` with random fields, sometimes cut short.
+    std::string attackText() {
+        static const std::vector<std::string> absorb = {"no_data", "ABSORB_BURNING:15,",
+                                                        "ABSORB_BURNING:x,ABSORB_LIGHT:3,", ","};
+        std::vector<std::string> f = {num(),
+                                      num(),
+                                      num(),
+                                      std::to_string(pick(2)),
+                                      num(),
+                                      pick(4) ? "no_sfx" : "audio/sfx/x.wav",
+                                      std::to_string(pick(2)),
+                                      num(),
+                                      any(absorb),
+                                      std::to_string(pick(2)),
+                                      num(),
+                                      "Crit!"};
+        std::string t;
+        const int n = pick(4) ? int(f.size()) : pick(int(f.size()));
+        for (int i = 0; i < n; ++i) t += f[std::size_t(i)] + "|";
+        return t;
+    }
+
+    /// Walks into a fight from the tower; in one, sends a combat word.
+    void fight() {
+        auto& s = standin::gameState();
+        if (CombatMenu::built()) {
+            const std::string& word = any(kCombatWords);
+            sendNativeMenuCommand(word, paramFor(word), true);
+            return;
+        }
+        if (TransitionManager::currentMenu() != "Tower") return;
+        s.set("in-combat", "on");
+        s.set("monster.found", "on");
+        s.set("monster.hp", std::to_string(1 + pick(60)));
+        s.set("monster.damage", std::to_string(pick(40)));
+        s.set("player.ambushed", pick(6) ? "off" : "on");
+        s.set("player.can-attack", pick(6) ? "on" : "off");
+        sendNativeMenuCommand("TRANSITION", "from_tower_to_combat", true);
     }
 
     void command() {
@@ -268,7 +337,7 @@ class Monkey {
                 m = eng::Message(eng::MsgType::DlcUpdateError);
                 break;
             case 5:
-                m = eng::Message(eng::MsgType::DataUpdateProgress)
+                m = eng::Message(eng::MsgType::UpdateStatus)
                         .set("status", pick(3))
                         .set("current", pick(6))
                         .set("total", pick(8));

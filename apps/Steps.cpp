@@ -152,6 +152,18 @@ Outcome backStep(Context&, const Step&) {
     return ok();
 }
 
+/// The game started afresh on a new stand-in: a script may play several
+/// flows one after the other, each from its own start. Pictures go on
+/// being numbered where they were.
+Outcome restartStep(Context& ctx, const Step&) {
+    Engine::reset();
+    startFrontEnd();
+    Engine::get().drain();
+    ctx.callsShown = 0;
+    ctx.callCursor = 0;
+    return ok();
+}
+
 // ------------------------------------------------------------- time
 
 // A longer wait is a typo that would keep CI busy for hours.
@@ -218,13 +230,17 @@ Outcome expectTextStep(Context&, const Step& s) {
                          : std::string(": a living text shows it")));
 }
 
+// Whether a recorded action is NAME with these leading arguments.
+bool callMatches(const standin::Call& call, const Step& s) {
+    const std::size_t n = s.words.size() - 2;
+    if (call.name != s.words[1] || call.args.size() < n) return false;
+    return std::equal(s.words.begin() + 2, s.words.end(), call.args.begin());
+}
+
 Outcome expectCallStep(Context& c, const Step& s) {
     const auto& calls = standin::gameState().calls;
-    const std::vector<std::string> want(s.words.begin() + 2, s.words.end());
     for (std::size_t i = c.callCursor; i < calls.size(); ++i) {
-        const standin::Call& call = calls[i];
-        if (call.name != s.words[1] || call.args.size() < want.size()) continue;
-        if (!std::equal(want.begin(), want.end(), call.args.begin())) continue;
+        if (!callMatches(calls[i], s)) continue;
         c.callCursor = i + 1;
         return ok();
     }
@@ -233,6 +249,19 @@ Outcome expectCallStep(Context& c, const Step& s) {
     return failed("expect-call " + s.rest(1) + ": not recorded" +
                   (c.callCursor ? " after the previous expect-call's match" : "") +
                   "; recorded:" + listed(since));
+}
+
+// Looks where `expect-call` would, and moves nothing.
+Outcome expectNoCallStep(Context& c, const Step& s) {
+    const auto& calls = standin::gameState().calls;
+    for (std::size_t i = c.callCursor; i < calls.size(); ++i) {
+        if (callMatches(calls[i], s)) {
+            return failed("expect-no-call " + s.rest(1) + ": recorded" +
+                          (c.callCursor ? " after the previous expect-call's match" : "") + ": " +
+                          calls[i].str());
+        }
+    }
+    return ok();
 }
 
 // ------------------------------------------------------------- output
@@ -289,6 +318,10 @@ const std::vector<StepDef>& steps() {
          1, 1, tapStep},
         {"touch", "touch down|move|up|cancel X Y", "a raw touch in screen pixels", 3, 3, touchStep},
         {"back", "back", "the device back key", 0, 0, backStep},
+        {"restart", "restart",
+         "the game starts afresh: a new stand-in world and game state, the controller started "
+         "again",
+         0, 0, restartStep},
         {"wait", "wait SECONDS", "advances the clock frame by frame", 1, 1, waitStep},
         {"settle", "settle",
          "advances until nothing is pending (at most 120 s) and says how long it took", 0, 0,
@@ -307,6 +340,10 @@ const std::vector<StepDef>& steps() {
          "an action reached game with these leading arguments, after the previous expect-call's "
          "match",
          1, kAny, expectCallStep},
+        {"expect-no-call", "expect-no-call NAME [ARG...]",
+         "no action with these leading arguments reached game after the previous expect-call's "
+         "match (or since the start)",
+         1, kAny, expectNoCallStep},
         {"dump", "dump", "prints the scene; with --svg also writes DIR/dump-NNN.svg", 0, 0,
          dumpStep},
         {"calls", "calls", "prints the actions that reached game since the last calls", 0, 0,

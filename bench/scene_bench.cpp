@@ -81,6 +81,39 @@ void BM_TouchDownAmong1000Areas(benchmark::State& state) {
 }
 BENCHMARK(BM_TouchDownAmong1000Areas)->Unit(benchmark::kMicrosecond);
 
+/// A touch down (and its cancel) among `range(0)` rows chained as the friends
+/// list and the inbox hang them: each row under the foot of the one before,
+/// so the scene is as deep as the list is long. The point lies only under an
+/// area behind them all, so the walk passes every row; each row's world place
+/// comes from its cached transform, not a walk to the root.
+void BM_TouchDownChained(benchmark::State& state) {
+    standin::Engine::reset();
+    const eng::World world = eng::GetGameWorld();
+    GameObject list = world.createGameObject();
+    list.setPos(320, 200);
+    GameObject above = list;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        GameObject row = world.createGameObject();
+        row.setParent(above);
+        row.setPos(0, 1);  // the foot of the row before
+        row.addTouch(500, 0.5, 1).setLayer("Popups");
+        above = row;
+    }
+    GameObject back = world.createGameObject();
+    back.setPos(5, 5);
+    eng::TouchArea area = back.addTouch(10, 10, 100);
+    area.setLayer("Background");
+    auto& e = standin::Engine::get();
+    if (e.hitTest(5, 5) != area.id()) state.SkipWithError("wrong area");
+    for (auto _ : state) {
+        e.applyTouch(TouchEvent::Down, 5, 5);
+        e.applyTouch(TouchEvent::Cancel, 5, 5);
+    }
+    state.SetItemsProcessed(state.iterations());
+    standin::Engine::reset();
+}
+BENCHMARK(BM_TouchDownChained)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
 /// Finding an object by tag among 10,000 tagged ones (100 share each tag).
 void BM_GetObjectByTagAmong10000Objects(benchmark::State& state) {
     standin::Engine::reset();

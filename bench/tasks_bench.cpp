@@ -1,15 +1,53 @@
 // Costs of the task and message model: one wait and resume through a
-// message, and the same while many other tasks wait elsewhere.
+// message (plain, with a predicate, inside a helper task), the same while
+// many other tasks wait elsewhere, and a queued message. Each round trip
+// also reports `allocs_per_trip`: heap allocations per iteration, counted
+// by the global allocator below.
 //
 //   cmake --preset release && cmake --build --preset release
 //   ./build/release/tasks_bench
+//   scripts/bench.sh --benchmark_filter=RoundTrip   # with the Lua reference beside it
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "native/Game.h"
 #include "native/Message.h"
 #include "native/Scene.h"
 #include "native/standin/Engine.h"
+
+namespace {
+std::size_t gAllocations = 0;
+}  // namespace
+
+// Every heap allocation of the program goes through here and is counted.
+// GCC takes the malloc and free inside these replacements for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -25,6 +63,26 @@ Task<> echo(MessageReceiver r, std::int64_t* resumes) {
     }
 }
 
+// As the Lua reference's task: a predicate that reads a number field.
+Task<> echoWhere(MessageReceiver r, std::int64_t* resumes) {
+    while (true) {
+        co_await eng::waitFor(r, MsgType::GameObjectEvent,
+                              [](const Message& m) { return m.number("v") >= 0; });
+        ++*resumes;
+    }
+}
+
+// The wait inside a helper task, as `co_await ActionHelper::waitForAction(a)`.
+[[nodiscard]] Task<> waitOnce(MessageReceiver r) {
+    co_await eng::waitFor(r, MsgType::GameObjectEvent);
+}
+Task<> echoNested(MessageReceiver r, std::int64_t* resumes) {
+    while (true) {
+        co_await waitOnce(r);
+        ++*resumes;
+    }
+}
+
 Task<> idle(MessageReceiver r) {
     while (true) co_await eng::waitFor(r, MsgType::GameObjectEvent);
 }
@@ -33,31 +91,50 @@ MessageReceiver newReceiver() {
     return MessageReceiver(standin::Engine::get().newReceiver());
 }
 
-/// Sends to one task that waits again each time, while `others` tasks wait,
-/// each on a receiver of its own.
-void measureRoundTrips(benchmark::State& state, std::int64_t others) {
+/// Sends `m` to one task that waits again each time, while `others` tasks
+/// wait, each on a receiver of its own.
+template <class Echo>
+void measureRoundTrips(benchmark::State& state, std::int64_t others, Echo echoTask,
+                       const Message& m) {
     standin::Engine::reset();
     for (std::int64_t i = 0; i < others; ++i) eng::RunIndyCoroutine(idle(newReceiver()));
     std::int64_t resumes = 0;
     const MessageReceiver r = newReceiver();
-    eng::RunIndyCoroutine(echo(r, &resumes));
-    const Message m(MsgType::GameObjectEvent);
+    eng::RunIndyCoroutine(echoTask(r, &resumes));
+    r.Send(m);  // one turn first, so a frame kept for reuse is there
+    resumes = 0;
+    const std::size_t before = gAllocations;
     for (auto _ : state) r.Send(m);
+    const std::size_t allocations = gAllocations - before;
     if (resumes != state.iterations()) state.SkipWithError("a message was lost");
     state.SetItemsProcessed(state.iterations());
+    state.counters["allocs_per_trip"] =
+        benchmark::Counter(double(allocations) / double(std::max<std::int64_t>(1, resumes)));
     standin::Engine::reset();
 }
 
 /// One task waits, a message resumes it, it waits again: one round trip per iteration.
 void BM_TaskRoundTrip(benchmark::State& state) {
-    measureRoundTrips(state, 0);
+    measureRoundTrips(state, 0, echo, Message(MsgType::GameObjectEvent));
 }
 BENCHMARK(BM_TaskRoundTrip);
+
+/// The same with a predicate on a number field, as the Lua reference waits.
+void BM_TaskRoundTripPredicate(benchmark::State& state) {
+    measureRoundTrips(state, 0, echoWhere, Message(MsgType::GameObjectEvent).set("v", 1));
+}
+BENCHMARK(BM_TaskRoundTripPredicate);
+
+/// The wait inside a helper task that the waiting task awaits: a frame per turn.
+void BM_TaskRoundTripNested(benchmark::State& state) {
+    measureRoundTrips(state, 0, echoNested, Message(MsgType::GameObjectEvent));
+}
+BENCHMARK(BM_TaskRoundTripNested);
 
 /// The same round trip while `range(0)` other tasks wait elsewhere: the
 /// message must cost the same whatever their number.
 void BM_IdleWaiters(benchmark::State& state) {
-    measureRoundTrips(state, state.range(0));
+    measureRoundTrips(state, state.range(0), echo, Message(MsgType::GameObjectEvent));
 }
 BENCHMARK(BM_IdleWaiters)->Arg(10)->Arg(1'000)->Arg(100'000);
 

@@ -1,8 +1,10 @@
 #pragma once
-// Placeholder until the skill tile lands: the tile's frame animation, the
-// skill's icon and a touch area that reports the skill to the native layer
-// (`skillSelected`), with the real tile's fields and operations. No
-// background, status line or hold tooltip yet.
+// The square tile of one skill (an attack skill or a hero skill): a frame
+// animation, a background, the skill's icon, an optional status line with
+// its sort value and an optional hold tooltip with its name and
+// description. A tap reports the skill to the native layer, or, on the
+// loadout page's attack slots, the slot. Built completely by `New`; `load`
+// replaces only the content.
 
 #include <memory>
 #include <optional>
@@ -10,42 +12,59 @@
 
 #include "native/GameHud.h"
 #include "native/Scene.h"
+#include "native/Task.h"
 
 class Button;
+class ToolTipPopup;
 
-struct InventorySkillOptions {
+struct InventorySkillParams {
     bool noTouch = false;
-    int attackSlot = -1;
+    int attackSlot = -1;  // 0..2: a tap reports this slot instead of the skill
     bool tooltips = false;
-    std::optional<std::string> touchLayer;
+    std::string touchLayer;  // empty: the tile's layer
     std::string spriteSheet = "sprite_main_menu@2x.xml";
     double itemScale = 0.7;
     bool showSortStat = false;
 };
 
-class InventorySkill {
+class InventorySkill : public std::enable_shared_from_this<InventorySkill> {
   public:
-    using Options = InventorySkillOptions;
+    using Params = InventorySkillParams;
+    using Options = InventorySkillParams;
     static constexpr const char* animFile = "xml_bin/anim_item.bin";
 
-    /// A tile of `skill` (none: an empty, closed tile) under `parent` at
-    /// (x, y). Does not wait.
+    static constexpr double holdSeconds = 0.5;  // until the tooltip shows
+    static constexpr double tipSeconds = 2;     // it shows this long
+
     static std::shared_ptr<InventorySkill> New(std::optional<game::SkillRecord> skill,
                                                std::string layer, double priority,
                                                eng::GameObject parent, double x, double y,
-                                               double scale = 1, Options options = {});
+                                               std::optional<double> scale = std::nullopt,
+                                               Params params = {});
 
     std::optional<game::SkillRecord> data;
     eng::GameObject gameobject;  // "InventorySkillFrame"
     std::string layer;
     double priority = 0;
+    double scale = 1;
+    Params params;
     eng::AEAnim frame;
     eng::Sprite icon;
     std::shared_ptr<Button> touch;
     bool isOpen = true;
 
-    /// Plays "attack_open"; false when open already or without a skill.
+    void load(std::optional<game::SkillRecord> skill, std::optional<Params> options = std::nullopt);
     bool open();
-    /// Plays "attack_close" (with `noAnim`, at once at its end); false when closed already.
     bool close(bool noAnim = false);
+
+    eng::GameObject content() const { return content_; }
+    std::shared_ptr<ToolTipPopup> tooltip() const { return tooltip_; }
+
+  private:
+    eng::Task<> closeTooltip();
+    static eng::Task<> holdTimer(std::weak_ptr<InventorySkill> self);
+    static eng::Task<> rotateStatus(eng::GameObject status);
+
+    eng::GameObject content_;
+    std::shared_ptr<ToolTipPopup> tooltip_;
 };

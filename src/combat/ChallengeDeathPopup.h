@@ -1,16 +1,27 @@
 #pragma once
-// Placeholder until the friend-fight defeat popup lands: a tap accepts the rematch
-// (`onConfirm`), the back key refuses it.
+// The friend-fight defeat popup: the death popup's slow fade and title,
+// then only the rematch question. One popup at a time and one record that
+// every use returns: the caller sets `onConfirm` (rematch) and `onClose`
+// (the question closed any way) after each `New`.
 
 #include <memory>
 #include <string>
 
-#include "flow/PopupStub.h"
+#include "native/Scene.h"
+#include "native/Task.h"
 
-class ChallengeDeathPopup : public PopupStub {
+class ChallengeDeathPopup {
   public:
+    /// Shows the popup and then the rematch question; returns once the
+    /// question is up.
     [[nodiscard]] static eng::Task<std::shared_ptr<ChallengeDeathPopup>> New(
         std::string layer, double priority, eng::GameObject parent);
-    /// Closes the open defeat popup; nothing when none is open.
+    /// Fades the open popup out; nothing when none is open. Does not wait.
     [[nodiscard]] static eng::Task<> hide();
+
+    std::string layer;
+    double priority = 0;
+    eng::GameObject gameobject;  // "ChallengeDeathPopup"
+    eng::GameObject fadeObj, textObj;
+    eng::Callback<> onConfirm, onClose;
 };

@@ -1,17 +1,232 @@
-// Placeholder body (see the header).
-
 #include "combat/DeathPopup.h"
 
-eng::Task<std::shared_ptr<DeathPopup>> DeathPopup::New(std::string layer, double priority,
-                                                       bool transToCombat) {
-    auto p = std::make_shared<DeathPopup>();
+#include "native/Game.h"
+#include "native/GameCombat.h"
+#include "native/GameFlow.h"
+#include "ui/ActionHelper.h"
+#include "ui/Button.h"
+#include "ui/GenericPopup.h"
+
+namespace {
+
+using eng::Task;
+
+constexpr const char* kMenuSheet = "xml_resources/sprite_main_menu@2x.xml";
+
+std::shared_ptr<DeathPopup>& record() {
+    static auto* r = [] {
+        auto* p = new std::shared_ptr<DeathPopup>(std::make_shared<DeathPopup>());
+        eng::onWorldReset([p] { *p = std::make_shared<DeathPopup>(); });
+        return p;
+    }();
+    return *r;
+}
+
+/// A wait on an object of its own, so a popup closed mid-entrance leaves
+/// the opener (the controller's command task) waiting on nothing that is gone.
+Task<> pause(double seconds) {
+    eng::GameObject clock = eng::GetGameWorld().createGameObject();
+    clock.setTag("DeathPopupClock");
+    co_await ActionHelper::wait(clock, seconds);
+    eng::GetGameWorld().destroyGameObject(clock);
+}
+
+void buttonsOn(DeathPopup& p, bool on) {
+    for (auto* b : {&p.reviveButton, &p.giveUpButton}) {
+        if (!*b) continue;
+        if (on) {
+            (*b)->enable();
+        } else {
+            (*b)->disable();
+        }
+    }
+}
+
+eng::TextRaster text(eng::GameObject o, const std::string& s, double y, double wrap,
+                     const std::string& layer, double priority) {
+    eng::TextRaster t = o.addTextRaster(game::getTextFont(), s);
+    t.SetLayerByName(layer);
+    t.SetPriority(priority);
+    t.setWrapWidth(wrap);
+    t.setPos(0, y);
+    return t;
+}
+
+/// The questions open on the popup's own layer, in front of its parts: on
+/// "Popups", which draws behind "DeathPopup", its touch guards would take
+/// every tap meant for them.
+std::string questionLayer(const std::weak_ptr<DeathPopup>& weak) {
+    auto p = weak.lock();
+    return p ? p->layer : std::string("DeathPopup");
+}
+
+/// The revive's answer. One waiter at a time (the buttons are off while it
+/// waits); a time-out keeps it waiting, any other answer ends it.
+Task<> awaitRevive(std::weak_ptr<DeathPopup> weak) {
+    while (true) {
+        eng::WaitRequest req;
+        req.add(game::receiver(), eng::MsgType::ReviveResponse);
+        req.add(game::receiver(), eng::MsgType::RequestError);
+        const eng::Message m = co_await eng::waitFor(std::move(req));
+        if (m.type == eng::MsgType::RequestError) {
+            const int type = m.integer("type", -1);
+            if (type == game::MsgRequestError_TIMEOUT_ERROR) continue;
+            if (type == game::MsgRequestError_API_ERROR) game::alertError(m.text("reason"));
+        } else if (m.flag("result")) {
+            auto p = weak.lock();
+            const bool toCombat = p && p->transToCombat;
+            if (p) p->revivePending = false;
+            co_await DeathPopup::hide(toCombat);
+            game::logFlurryReviveEvent();
+            co_return;
+        } else {
+            game::sendMenuCommand("POPUP", "premium_popup");
+        }
+        break;
+    }
+    if (auto p = weak.lock()) {
+        p->revivePending = false;
+        if (p->gameobject.alive()) buttonsOn(*p, true);
+    }
+}
+
+Task<> askRevive(std::weak_ptr<DeathPopup> weak) {
+    GenericPopup::Params q;
+    q.id = "DeathConfirm";
+    q.confirm = LOC("YES");
+    q.cancel = LOC("NO");
+    auto popup = co_await GenericPopup::New(LOC("CONFIRM_MESSAGE"), questionLayer(weak), 20, {}, q);
+    if (!popup || !popup->live()) co_return;
+    popup->onConfirm = [weak]() -> Task<> {
+        auto p = weak.lock();
+        if (!p || !p->gameobject.alive() || p->revivePending) co_return;
+        p->revivePending = true;
+        buttonsOn(*p, false);
+        // The waiter first, so an answer at once is not missed.
+        eng::RunIndyCoroutine(awaitRevive(weak));
+        game::reviveRequest();
+    };
+}
+
+Task<> askGiveUp(std::weak_ptr<DeathPopup> weak) {
+    const bool pvp = game::inPVP();
+    GenericPopup::Params q;
+    q.id = "DeathGiveUp";
+    q.confirm = LOC("YES");
+    q.cancel = LOC("NO");
+    auto popup = co_await GenericPopup::New(
+        LOC(pvp ? "CONFIRM_SURRENDER_MESSAGE" : "DEATH_CONTINUE_CONFIRM"), questionLayer(weak), 10,
+        {}, q);
+    if (!popup || !popup->live()) co_return;
+    popup->onConfirm = [weak]() -> Task<> {
+        auto p = weak.lock();
+        if (!p || !p->gameobject.alive() || p->revivePending) co_return;
+        buttonsOn(*p, false);
+        const eng::GameObject t = p->textObj;
+        if (t.alive()) {
+            t.moveAlpha(0, 0.6, sys::Quadratic_EASEOUT).start();
+            co_await pause(0.6);
+            eng::GetGameWorld().destroyGameObject(t);
+        }
+        if (auto now = weak.lock()) co_await eng::call(now->onContinue);
+    };
+}
+
+}  // namespace
+
+Task<std::shared_ptr<DeathPopup>> DeathPopup::New(std::string layer, double priority,
+                                                  bool transToCombat) {
+    std::shared_ptr<DeathPopup> p = record();
+    if (p->gameobject.alive()) co_return p;  // one on screen already
+    p->layer = std::move(layer);
+    p->priority = priority;
     p->transToCombat = transToCombat;
-    DeathPopup* raw = p.get();
-    p->onConfirm = [raw]() -> eng::Task<> { co_await eng::call(raw->onContinue); };
-    co_await open(p, "DeathPopup", std::move(layer), priority, {});
+    p->revivePending = false;
+    const bool pvp = game::inPVP();
+    const double w = sys::screenWidth(), h = sys::screenHeight();
+    eng::World world = eng::GetGameWorld();
+    p->gameobject = world.createGameObject();
+    p->gameobject.setTag("DeathPopup");
+    p->gameobject.setPos(w / 2, h / 2);
+    p->fadeObj = world.createGameObject();
+    p->fadeObj.setTag("fadeObj");
+    p->fadeObj.setParent(p->gameobject);
+    eng::Sprite black = p->fadeObj.addSprite("gfx/black");
+    black.SetLayerByName(p->layer);
+    black.SetPriority(priority - 2);
+    black.setScale(std::max(w, h));
+    Button::zone(p->layer, priority - 2, p->gameobject, 0, 0, w, h);
+    Button::zone(p->layer, priority - 2, p->fadeObj, 0, 0, w, h);
+    p->textObj = world.createGameObject();
+    p->textObj.setTag("textObj");
+    p->textObj.setParent(p->gameobject);
+    text(p->textObj, LOC("DEATH_REVIVE_TEXT"), -50, 570, p->layer, priority - 3);
+    std::weak_ptr<DeathPopup> weak = p;
+    p->reviveButton =
+        Button::New(kMenuSheet, "btn_confirmation_green", "btn_confirmation_green_over", p->layer,
+                    priority - 3, p->textObj, 0, 15);
+    p->reviveButton->setTag("DeathPopupRevive");
+    p->reviveButton->setText("x1", game::getTextFont(), 1, 20, 0);
+    eng::Sprite diamond =
+        p->reviveButton->gameobject.addSpriteFrame(kMenuSheet, "material_diamonds");
+    diamond.SetLayerByName(p->layer);
+    diamond.SetPriority(priority - 4);
+    diamond.setPos(-30, 0);
+    text(p->textObj, LOC(pvp ? "PVP_DEATH_CONTINUE_TEXT" : "DEATH_CONTINUE_TEXT"), 125, 390,
+         p->layer, priority - 3);
+    p->giveUpButton = Button::New(kMenuSheet, "btn_confirmation_red", "btn_confirmation_red_over",
+                                  p->layer, priority - 3, p->textObj, 0, 225);
+    p->giveUpButton->setTag("DeathPopupGiveUp");
+    p->giveUpButton->setText(LOC(pvp ? "MENU_SURRENDER" : "MENU_RETURN"), game::getTextFont(), 1);
+    for (auto* b : {&p->reviveButton, &p->giveUpButton}) {
+        (*b)->onTouchDown = []() -> Task<> {
+            game::playSfx("audio/sfx/menu_click_01.wav");
+            co_return;
+        };
+    }
+    p->reviveButton->onTouchUp = [weak](bool) -> Task<> { co_await askRevive(weak); };
+    p->giveUpButton->onTouchUp = [weak](bool) -> Task<> { co_await askGiveUp(weak); };
+    buttonsOn(*p, false);
+    for (eng::GameObject o : {p->gameobject, p->fadeObj, p->textObj}) o.setAlpha(0);
+
+    const eng::GameObject root = p->gameobject;
+    root.moveAlpha(1, 3.5, sys::Quadratic_EASEOUT).start();
+    co_await pause(1.5);
+    if (!root.alive()) co_return p;
+    p->fadeObj.moveAlpha(1, 4, sys::Quadratic_EASEOUT).start();
+    co_await pause(1.5);
+    if (!root.alive()) co_return p;
+    eng::AEAnim title = p->fadeObj.addAEAnim("xml_bin/anim_dead_text.bin");
+    title.SetLayerByName(p->layer);
+    title.SetPriority(priority - 3);
+    title.setPos(0, -300);
+    title.play("text");
+    co_await pause(1.5);
+    if (!root.alive()) co_return p;
+    p->textObj.moveAlpha(1, 0.8, sys::Quadratic_EASEOUT).start();
+    co_await pause(0.8);
+    if (root.alive() && !p->revivePending) buttonsOn(*p, true);
     co_return p;
 }
 
-eng::Task<> DeathPopup::hide() {
-    return g_ClosePopupStub("DeathPopup");
+Task<> DeathPopup::hide(bool transitionToCombat) {
+    eng::World world = eng::GetGameWorld();
+    const eng::GameObject root = world.getObjectByTag("DeathPopup");
+    if (!root.alive()) co_return;
+    std::shared_ptr<DeathPopup> p = record();
+    buttonsOn(*p, false);
+    const eng::GameObject fade = p->fadeObj.alive() ? p->fadeObj : root;
+    if (p->textObj.alive()) p->textObj.moveAlpha(0, 0.7, sys::Quadratic_EASEIN).start();
+    eng::Action a = fade.moveAlpha(0, 0.7, sys::Quadratic_EASEIN);
+    a.start();
+    ActionHelper::onObjActionComplete(root, a, [root]() -> Task<> {
+        eng::GetGameWorld().destroyGameObject(root);
+        co_return;
+    });
+    // Marked gone at once: a second hide does nothing more.
+    root.setTag("DeathPopupClosing");
+    if (transitionToCombat) {
+        game::sendMenuCommand("TRANSITION", "from_start_to_combat");
+        game::sendMenuCommand("COMBATLOG", "");
+    }
 }

@@ -1,15 +1,256 @@
-// Placeholder until the sheet lands.
-
 #include "combat/PVPOpponentDetails.h"
 
-#include "flow/ScreenStub.h"
+#include <algorithm>
 
-eng::Task<std::shared_ptr<PVPOpponentDetails>> PVPOpponentDetails::New(std::string, double,
-                                                                       eng::GameObject,
-                                                                       std::optional<std::string>) {
-    const ScreenStub sheet("PVPOpponentDetails");
-    co_await sheet.show();
-    auto p = std::make_shared<PVPOpponentDetails>();
-    p->gameobject = sheet.root();
-    co_return p;
+#include "armory/InventorySkill.h"
+#include "market/Avatar.h"
+#include "native/GameHud.h"
+#include "native/GameUi.h"
+#include "native/Pvp.h"
+#include "native/Sys.h"
+#include "ui/ActionHelper.h"
+#include "ui/Button.h"
+#include "ui/Globals.h"
+#include "ui/PlayerStat.h"
+#include "ui/PopupHelper.h"
+#include "ui/ProgressBar.h"
+#include "ui/ResourceHelper.h"
+#include "ui/Utils.h"
+
+using eng::Task;
+
+namespace {
+
+constexpr const char* kSheet = "xml_resources/sprite_main_menu@2x.xml";
+constexpr double kCardW = 750, kCardH = 850;
+constexpr double kNameY = -190;
+constexpr double kNameWidth = 537.5;
+constexpr double kBlock = 510;
+
+std::weak_ptr<PVPOpponentDetails>& last() {
+    static std::weak_ptr<PVPOpponentDetails> l;
+    static const bool hooked = (eng::onWorldReset([] { last().reset(); }), true);
+    (void)hooked;
+    return l;
+}
+
+double drawnHeight(const eng::TextRaster& t) {
+    return t.height() * t.drawnScale();
+}
+
+eng::TextRaster addText(eng::GameObject on, const std::string& font, std::string_view text,
+                        double scale, eng::TextFormat format, const std::string& layer,
+                        double priority) {
+    eng::TextRaster t = on.addTextRaster(font, text, scale, format);
+    t.SetLayerByName(layer);
+    t.SetPriority(priority);
+    return t;
+}
+
+}  // namespace
+
+Task<std::shared_ptr<PVPOpponentDetails>> PVPOpponentDetails::New(std::string layer,
+                                                                  double priority, eng::GameObject,
+                                                                  std::optional<std::string> id) {
+    auto self = std::make_shared<PVPOpponentDetails>();
+    eng::World w = eng::GetGameWorld();
+    if (w.getObjectByTag("PVPOpponentDetails").alive()) co_return self;
+    // Opened from the PVP results, which lie on a layer in front of the
+    // popups', the sheet takes the player sheet's layers to stand over them.
+    const bool overResults = w.getObjectByTag("PVPVerifiedPopup").alive();
+    self->layer = overResults ? "PlayerDetails" : layer;
+    self->clipped_ = overResults ? "PlayerDetailsClipping" : "PopupsClipping";
+    self->back_ = overResults ? "Foreground" : "PopupsBackground";
+    self->touches_ = overResults ? "PlayerDetails" : "Popups";
+    layer = self->layer;
+    self->priority = priority;
+    const double P = priority;
+    const double sw = sys::screenWidth(), sh = sys::screenHeight();
+
+    const std::optional<game::PVPPlayerRecord> player =
+        game::getPVPPlayerByID(id ? *id : game::getCurrentPVPPlayer().id);
+    const game::PVPPlayerRecord opponent = player.value_or(game::getCurrentPVPPlayer());
+
+    self->gameobject = w.createGameObject();
+    self->gameobject.setTag("PVPOpponentDetails");
+    self->gameobject.setPos(sw / 2, sh / 2);
+    g_KeepWithObject(self->gameobject, self);
+    last() = self;
+    self->gameobject.addCoroutine(watch());
+
+    self->card = w.createGameObject();
+    self->card.setParent(self->gameobject);
+    self->content = w.createGameObject();
+    self->content.setParent(self->card);
+    self->content.setPos(0, kNameY);
+
+    // The hero with its own skill: holding the skill button shows its tooltip.
+    Avatar::Options look;
+    look.touchLayer = self->touches_;
+    look.skillID = opponent.avatar_ability;
+    const int heroCooldown =
+        game::getCurrentPVPPlayerAttackCooldown(game::Formulas_CombatMove_Avatar);
+    look.cooldown = heroCooldown;
+    self->avatar = Avatar::New(opponent.avatar, layer, P - 3, self->card, 0, -345, 1, look);
+
+    self->name_ =
+        opponent.display_name + " " + LOC("PVP_RANK_" + std::to_string(opponent.pvp_title));
+    const double height = self->buildContent();
+    (void)height;
+
+    self->bgSprite = self->card.addNineSlice("gfx/menu/nine_slice_info", kCardW, kCardH, 300);
+    self->bgSprite.setScale(game::menuScale());
+    self->bgSprite.SetLayerByName(self->back_);
+    self->bgSprite.SetPriority(P - 1);
+    // A tap on the dimmed screen does nothing.
+    Button::zone(layer, P, self->gameobject, 0, 0, sw, sh);
+    auto ok = Button::New(kSheet, "btn_corner_selected", "btn_corner_selected_over", self->touches_,
+                          P - 5, self->gameobject, sw / 2 - 70, sh / 2 - 45, true);
+    ok->addOverlaySprite(kSheet, "btn_corner_frame", {}, 1, 5, -5, true);
+    ok->setText(LOC("OK"), game::getTextFont(), 0.9, -2, 32);
+    ok->setTag("PVP_OPPONENT_DETAILS_MENU_CONFIRM");
+    ok->onTouchUp = [](bool) -> Task<> { co_await hide(); };
+    eng::Sprite backdrop = self->gameobject.addSprite("gfx/black");
+    backdrop.setScale(
+        std::max(sw / std::max(backdrop.width(), 1.0), sh / std::max(backdrop.height(), 1.0)));
+    backdrop.setColour({1, 1, 1, 150.0 / 255});
+    backdrop.SetLayerByName(self->back_);
+    backdrop.SetPriority(P);
+
+    self->gameobject.setAlpha(0);
+    self->card.setPos(0, -sh);
+    std::vector<eng::Drawable> images{self->bgSprite};
+    co_await g_WaitForResources(images);
+    if (!self->gameobject.alive() || self->closing) co_return self;
+    self->gameobject.moveAlpha(1, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
+    self->card.movePosition(0, sh, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
+    game::playSfx("audio/sfx/menu_slide_in.wav");
+    eng::Callback<> close = []() -> Task<> { co_await hide(); };
+    g_RegisterPopup(self->gameobject, close);
+    co_return self;
+}
+
+double PVPOpponentDetails::buildContent() {
+    const double P = priority;
+    const std::string& kClipped = clipped_;
+    const std::string font = game::getTextFont();
+    const std::string white = game::getWhiteTextFont();
+
+    nameText = addText(content, font, name_, 1, eng::TextFormat::Center, kClipped, P - 3);
+    nameText.setAnchor(0.5, 0);
+    nameText.setShrinkToFit(kNameWidth);
+    // The loadout row's item tiles come with the item tiles; until then the
+    // content goes on as for an opponent without items.
+    double y = 47;
+
+    y += 40 + 50;
+    const int moves[3] = {game::Formulas_CombatMove_Attack1, game::Formulas_CombatMove_Attack2,
+                          game::Formulas_CombatMove_Attack3};
+    InventorySkill::Options tile;
+    tile.noTouch = true;
+    tile.tooltips = true;
+    tile.touchLayer = touches_;
+    for (int i = 0; i < 3; ++i) {
+        auto t = InventorySkill::New(game::getCurrentPVPPlayerSkill(moves[i]), kClipped, P - 4,
+                                     content, (i - 1) * 113.0, y, 1, tile);
+        const int turns = game::getCurrentPVPPlayerAttackCooldown(moves[i]);
+        if (turns > 0) {
+            eng::TextRaster n = addText(t->gameobject, font, std::to_string(turns), 1,
+                                        eng::TextFormat::Center, kClipped, P - 8);
+            cooldowns.push_back(n);
+        }
+        skills.push_back(std::move(t));
+    }
+
+    y += 95;
+    const game::MonsterStatsRecord s = game::getMonsterStats();
+    struct StatSpec {
+        const char* icon;
+        double value;
+        const char* tip;
+    };
+    const StatSpec specs[] = {{"icon_strength", s.str, "STAT_STRENGTH"},
+                              {"material_constitution", s.con, "STAT_CONSTITUTION"},
+                              {"icon_dexterity", s.dex, "STAT_DEXTERITY"}};
+    for (int i = 0; i < 3; ++i) {
+        stats.push_back(PlayerStat::New(content, kClipped, P, specs[i].icon,
+                                        Utils::TextValue(specs[i].value).str(), (i - 1) * 160.0, y,
+                                        LOC(specs[i].tip), {}));
+    }
+
+    y += 60;
+    const double hp = std::max(game::getCurrentMonsterHp(), 0.0);
+    const double total = game::getTotalMonsterHp();
+    bar_hp =
+        ProgressBar::New(kSheet, "hud_bar_empty", "hud_bar_health", kClipped, P - 6, content, 0, y);
+    bar_hp->playSounds = false;
+    bar_hp->setPercent(total > 0 ? std::clamp(hp / total, 0.0, 1.0) : 0);
+    eng::Sprite icon = content.addSpriteFrame(kSheet, "info_health");
+    icon.SetLayerByName(kClipped);
+    icon.SetPriority(P - 9);
+    icon.setPos(-bar_hp->width() / 2, y);
+    hpText = addText(content, font, Utils::FormatNumber(hp) + "/" + Utils::FormatNumber(total),
+                     0.75, eng::TextFormat::Center, kClipped, P - 10);
+    hpText.setShrinkToFit(240);
+    hpText.setPos(0, y);
+
+    y += 60;
+    eng::Sprite divider = content.addSpriteFrame(kSheet, "info_divider");
+    divider.setScale(game::menuScale());
+    divider.SetLayerByName(kClipped);
+    divider.SetPriority(P - 3);
+    divider.setPos(0, y);
+    y += 45;
+    eng::TextRaster title =
+        addText(content, font, LOC("MENU_ABILITIES"), 1, eng::TextFormat::Center, kClipped, P - 3);
+    title.setAnchor(0.5, 0);
+    title.setWrapWidth(475);
+    title.setPos(0, y);
+    y += drawnHeight(title);
+
+    auto line = [&](const std::string& f, const std::string& text) {
+        eng::TextRaster t = addText(content, f, text, 0.9, eng::TextFormat::Left, kClipped, P - 3);
+        t.setAnchor(0, 0);
+        t.setWrapWidth(kBlock);
+        t.setPos(-kBlock / 2, y);
+        return t;
+    };
+    const auto passives = game::getCurrentPVPPlayerPassiveAbilities();
+    if (passives.empty()) {
+        eng::TextRaster none =
+            addText(content, white, LOC("NONE"), 0.9, eng::TextFormat::Center, kClipped, P - 3);
+        none.setAnchor(0.5, 0);
+        none.setPos(0, y);
+        y += drawnHeight(none);
+    }
+    for (const auto& a : passives) {
+        std::string head = game::getSpecialLocalizedText(a.title_textID);
+        if (a.stack > 1) head += " " + std::string(std::size_t(std::min(a.stack - 1, 99)), '+');
+        y += drawnHeight(line(font, head)) - 15;
+        y += drawnHeight(line(white, game::getSpecialLocalizedText(a.name_textID)));
+    }
+    return y + 25;
+}
+
+Task<> PVPOpponentDetails::hide() {
+    auto self = last().lock();
+    if (!self || self->closing || !self->gameobject.alive()) co_return;
+    // One close, whatever mix of OK, back key and screen change asks for it.
+    self->closing = true;
+    const double sh = sys::screenHeight();
+    self->gameobject.moveAlpha(0, 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN).start();
+    eng::Action slide =
+        self->card.movePosition(0, -sh, 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN);
+    slide.start();
+    game::playSfx("audio/sfx/menu_slide_out.wav");
+    co_await ActionHelper::waitForAction(slide);
+    g_UnregisterPopup(self->gameobject);
+    eng::GetGameWorld().destroyGameObject(self->gameobject);
+    game::deleteMonster();
+}
+
+Task<> PVPOpponentDetails::watch() {
+    co_await eng::waitFor(game::receiver(), eng::MsgType::GameObjectEvent,
+                          eng::whereText("eventMessage", "MenuTransitionStart"));
+    eng::RunIndyCoroutine(hide());
 }

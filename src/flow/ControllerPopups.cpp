@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "combat/CombatMenu.h"
 #include "flow/Hud.h"
 #include "flow/MenuCommands.h"
 #include "flow/TransitionManager.h"
@@ -105,6 +106,12 @@ eng::Task<> leaveTower() {
     p.cancel = LOC("NO");
     auto popup = co_await GenericPopup::New(LOC("CONFIRM_LEAVE_TOWER"), "Popups", 20, {}, p);
     popup->onConfirm = []() -> eng::Task<> {
+        // In a fight the way out is the tavern button's (a friend fight goes
+        // back to the friends).
+        if (CombatMenu::built()) {
+            CombatMenu::leaveForTavern();
+            co_return;
+        }
         game::logFlurryEvent("RETURN_TO_TAVERN");
         game::verifyMissionData("from_tower_to_menu");
         co_return;

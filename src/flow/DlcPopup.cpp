@@ -114,7 +114,7 @@ std::shared_ptr<DlcPopup> DlcPopup::New(std::string layer, double priority, Para
     for (eng::Drawable d : pp.panel.drawables()) d.setPos(d.x(), d.y() + top);
 
     pp.bgSprite = pp.panel.addNineSlice("gfx/menu/nine_slice_confirmation_frame", kPanelWidth,
-                                        H + kFrameExtra, 135);
+                                        H + kFrameExtra, 135, 130, 0, 0);
     pp.bgSprite.setAnchor(0.5, 0);
     pp.bgSprite.setPos(0, top);
     pp.bgSprite.SetLayerByName(layer);

@@ -303,7 +303,13 @@ eng::Task<> handle(std::string word, std::string p) {
     if (word == "TRANSITION") {
         co_await TransitionManager::processMessage(p);
     } else if (word == "GOTOMENU") {
-        co_await TransitionManager::dynamicGoTo(p);
+        if (TransitionManager::isMenu(p)) {
+            co_await TransitionManager::dynamicGoTo(p);
+        } else {
+            // Leaving the screen for a name no screen has would strand the
+            // player on an empty one with a dead back key.
+            eng::debugLog("GOTOMENU to an unknown menu ignored: \"" + p.substr(0, 64) + "\"");
+        }
         state().params.clear();
     } else if (word == "PARAM") {
         parseParamPairs(p, st.params);

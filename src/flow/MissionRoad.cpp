@@ -130,6 +130,8 @@ eng::Task<> combatCovered(std::string from, bool holiday) {
 /// A friend fight without a hero skill for PVP asks for one once the fight shows.
 eng::Task<> combatUncovered() {
     if (!game::challengingFriend() || game::getPVPAvatarSkill() != -1) co_return;
+    // One choice at a time: a fight re-entered while it is open asks nothing more.
+    if (eng::GetGameWorld().getObjectByTag("PVPSkillPopup").alive()) co_return;
     note("PVPSkillPopup.new");
     auto popup = co_await PVPSkillPopup::New("Popups", 50, PVPSkillPopup::Params{});
     if (!popup) co_return;
@@ -299,7 +301,8 @@ eng::Task<> enterTower() {
         } else {
             FloorMap::showFloorNumber();
         }
-        if (game::getPVPAvatarSkill() == -1) {
+        if (game::getPVPAvatarSkill() == -1 &&
+            !eng::GetGameWorld().getObjectByTag("PVPSkillPopup").alive()) {
             note("PVPSkillPopup.new");
             auto popup = co_await PVPSkillPopup::New("Popups", 50, PVPSkillPopup::Params{});
             if (popup) {

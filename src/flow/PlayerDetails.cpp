@@ -31,6 +31,7 @@ constexpr double kWindow = kTextArea - 80;  // 595
 constexpr double kNameY = -190;             // from the card's centre
 constexpr double kNameWidth = 537.5;
 constexpr double kBlock = 510;
+constexpr double kTextLineSpacing = -18;  // the passive texts sit closer than the titles
 
 /// The sheet `hide` acts on: the one built last.
 std::weak_ptr<PlayerDetails>& last() {
@@ -118,7 +119,8 @@ Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double prio
     const bool scrolls = d.contentHeight > kWindow;
     d.swiper.setScrollSize(scrolls ? d.contentHeight + 60 : d.contentHeight);
 
-    d.bgSprite = d.card.addNineSlice("gfx/menu/nine_slice_info", kCardW, kCardH, 300);
+    d.bgSprite =
+        d.card.addNineSlice("gfx/menu/nine_slice_info", kCardW, kCardH, 300, 200, 280, 280);
     d.bgSprite.setScale(scale);
     d.bgSprite.SetLayerByName("Foreground");
     d.bgSprite.SetPriority(P - 1);
@@ -249,6 +251,7 @@ double PlayerDetails::buildContent(const Params& params) {
             addText(content, white, LOC("NONE"), 0.9, eng::TextFormat::Center, kClipped, P - 3);
         none.setAnchor(0.5, 0);
         none.setWrapWidth(kBlock);
+        none.setLineSpacing(kTextLineSpacing);
         none.setPos(0, y);
         y += drawnHeight(none);
     }
@@ -256,7 +259,9 @@ double PlayerDetails::buildContent(const Params& params) {
         std::string head = game::getSpecialLocalizedText(a.title_textID);
         if (a.stack > 1) head += " " + std::string(std::size_t(a.stack - 1), '+');
         y += drawnHeight(line(font, head)) - 15;
-        y += drawnHeight(line(white, game::getSpecialLocalizedText(a.name_textID)));
+        eng::TextRaster text = line(white, game::getSpecialLocalizedText(a.name_textID));
+        text.setLineSpacing(kTextLineSpacing);
+        y += drawnHeight(text);
     }
     return y + 25;
 }

@@ -35,14 +35,17 @@ struct Slot {
 
 eng::Task<Result> answer(Hooks hooks) {
     eng::WaitRequest req;
-    req.add(game::receiver(), eng::MsgType::RequestSuccess);
+    req.add(game::receiver(), hooks.success);
     req.add(game::receiver(), eng::MsgType::RequestError);
+    for (auto& c : hooks.cancelledBy) req.clauses.push_back(std::move(c));
     while (true) {
         eng::Message m = co_await eng::waitFor(req);
-        if (m.type == eng::MsgType::RequestSuccess) co_return Result{Outcome::Success, -1, {}};
+        if (m.type == hooks.success) co_return Result{Outcome::Success, -1, {}};
+        if (m.type != eng::MsgType::RequestError) co_return Result{Outcome::Cancelled, -1, {}};
         const int type = m.integer("type", -1);
         if (type == game::MsgRequestError_TIMEOUT_ERROR) {
             if (hooks.onTimeout) hooks.onTimeout();
+            if (hooks.timeoutEnds) co_return Result{Outcome::TimedOut, type, {}};
             continue;
         }
         const Outcome o =
@@ -81,6 +84,11 @@ eng::Task<Result> request(std::function<void()> action) {
 }
 
 eng::Task<Result> request(std::function<void()> action, Hooks hooks) {
+    for (const auto& c : hooks.cancelledBy) {
+        // A clause of the answers' own types would be read as that answer.
+        game::Assert(c.type != eng::MsgType::RequestSuccess && c.type != eng::MsgType::RequestError,
+                     "Requests::request: a cancelling answer of a request answer's type");
+    }
     Queue& q = queue();
     const unsigned long ticket = q.nextTicket++;
     auto slot = std::make_shared<Slot>();
@@ -99,6 +107,11 @@ eng::Task<Result> request(void (*action)(std::string_view), std::string arg) {
         if (action) action(arg);
     };
     co_return co_await request(std::move(call));
+}
+
+eng::WaitClause storePurchaseFailed() {
+    return {game::engineReceiver(), eng::MsgType::BoughtItem,
+            [](const eng::Message& m) { return !m.flag("success_", true); }};
 }
 
 int pending() {

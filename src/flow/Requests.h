@@ -13,7 +13,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "native/Message.h"
 #include "native/Task.h"
 
 namespace Requests {
@@ -22,6 +24,8 @@ enum class Outcome {
     Success,
     ApiError,    // the server refused; `reason` says why
     OtherError,  // new day, banned account, network: handled elsewhere
+    Cancelled,   // an answer of `cancelledBy` came first (a store purchase the player gave up)
+    TimedOut,    // a time-out, for the requests a time-out ends (`timeoutEnds`)
 };
 
 struct Result {
@@ -48,10 +52,26 @@ struct Hooks {
     /// must reach nothing of the caller's that may be gone (a screen switching
     /// the back key on, so the player can leave meanwhile).
     std::function<void()> onTimeout;
+    /// Further answers that end the request first, with `Cancelled`: a
+    /// message matching one of them. Clauses see every message of their type
+    /// at their receiver, so their predicates pick the answers; they name
+    /// other types than the request answers themselves.
+    std::vector<eng::WaitClause> cancelledBy;
+    /// A time-out ends the wait (with `TimedOut`) instead of keeping it.
+    bool timeoutEnds = false;
+    /// The message that answers the request when it succeeds
+    /// (`MsgFriendAccepted` for a friend acceptance).
+    eng::MsgType success = eng::MsgType::RequestSuccess;
 };
 
 /// As the first form, with hooks into the wait.
 [[nodiscard]] eng::Task<Result> request(std::function<void()> action, Hooks hooks);
+
+/// The store's answer to a purchase that failed or was given up there:
+/// `MsgBoughtItem` with `success_` false on the engine receiver, for
+/// `cancelledBy`. A bought item (`success_` true) still waits for the
+/// server's answer.
+eng::WaitClause storePurchaseFailed();
 
 /// Requests asked for and not answered yet, the running one included.
 int pending();

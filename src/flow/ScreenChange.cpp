@@ -377,6 +377,19 @@ namespace TransitionManager {
 using detail::note;
 using detail::state;
 
+bool isMenu(std::string_view name) {
+    static constexpr std::string_view kMenus[] = {
+        "Menu",           "Empty",        "Terms",       "Intro",          "IntroStory",
+        "News",           "Mail",         "Friends",     "Options",        "TowerSelect",
+        "Armory",         "Arsenal",      "Character",   "Fuse",           "Market",
+        "CharacterTower", "CharacterPVP", "BlackMarket", "ReEnterMission", "Updates",
+    };
+    for (std::string_view m : kMenus) {
+        if (m == name) return true;
+    }
+    return MissionRoad::owns(name);
+}
+
 eng::Task<> dynamicGoTo(std::string target) {
     auto& st = state();
     const std::string initialTarget = target;

@@ -48,6 +48,10 @@ bool zoneOn();
 // The handlers, as the command words reach them.
 /// A screen change to a menu name, "Updates" or "FloorSelect_" and a number.
 [[nodiscard]] eng::Task<> dynamicGoTo(std::string target);
+/// Whether `dynamicGoTo` knows the name: the menus, "Updates" and the
+/// mission road's screens. The set is fixed; a "GOTOMENU" to any other
+/// name changes nothing.
+bool isMenu(std::string_view name);
 /// A transition name of "TRANSITION": a change, the sleep, or the back key.
 [[nodiscard]] eng::Task<> processMessage(std::string transition);
 /// Starts the tutorials the player has become ready for; no wait.

@@ -190,8 +190,8 @@ Task<> Show(std::optional<std::string> popupMessage, double popupPositionX, doub
                 co_return;
             };
             const double frameHeight = kMarginY + textHeight + kMarginY;
-            eng::NineSlice frame =
-                panel.addNineSlice("gfx/menu/nine_slice_tutorial", kPanelWidth, frameHeight, 200);
+            eng::NineSlice frame = panel.addNineSlice("gfx/menu/nine_slice_tutorial", kPanelWidth,
+                                                      frameHeight, 200, 130, 195, 195);
             frame.setScale(scale);
             frame.SetLayerByName(panelLayer);
             frame.SetPriority(priority + 2);

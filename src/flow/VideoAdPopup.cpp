@@ -43,7 +43,7 @@ Task<> run(std::vector<std::string> /*args*/) {
     MenuBackground::addScreenBlack(root, kLayer, kPriority, MenuBackground::kDimAlpha);
 
     eng::NineSlice frame =
-        root.addNineSlice("gfx/menu/nine_slice_confirmation_frame", 540, 100, 135);
+        root.addNineSlice("gfx/menu/nine_slice_confirmation_frame", 540, 100, 135, 130, 0, 0);
     frame.SetLayerByName(kLayer);
     frame.SetPriority(kPriority - 1);
 

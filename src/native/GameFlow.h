@@ -18,7 +18,7 @@ inline MsgType M_MsgContextChanged_GetMsgTypeId() {
     return MsgType::ContextChanged;
 }
 inline MsgType M_MsgUpdateStatus_GetMsgTypeId() {
-    return MsgType::DataUpdateProgress;
+    return MsgType::UpdateStatus;
 }
 inline MsgType M_MsgDlcUpdateError_GetMsgTypeId() {
     return MsgType::DlcUpdateError;
@@ -57,14 +57,18 @@ struct LoadoutRecord {
     double getLootPoints() const;
 };
 
-/// A player record as the friend recommendation hands it over.
+/// Another player, as the friends list and the friend recommendation hand
+/// them over. Every text in it is outside text.
 struct FriendRecord {
-    std::string id;
+    std::string id;  // the friend code the native operations take
     std::string name;
-    int avatarId = 0;
+    int avatarId = 0;  // -1: none chosen
+    int pvpTitle = 1;
     int level = 1;
-    std::string lastLogin;
-    double dailyAverage = 0;
+    double lastLogin = 0;  // for `getTimeString`
+    double tpAvg = 0;      // daily team-treasure average
+    double tpWeekToDate = 0;
+    std::string lastLoadout;  // an item-list text for `getItemsFromList`
 };
 
 // Where the player stands.

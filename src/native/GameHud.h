@@ -26,12 +26,14 @@ struct AvatarRecord {
     int rarity = 0;  // 0..5, common to ultimate
 };
 
-/// A skill: its localized name and description and its icon frame.
+/// A skill: its localized name and description and its icon frame, and
+/// the player level that unlocks it (0: from the start).
 struct SkillRecord {
     int id = 0;
     std::string name;
     std::string desc;
     std::string icon;
+    int unlockLevel = 0;
 };
 
 /// A chest or bag on offer in the black market (the bag is the one the

@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, std::size_t(MsgType::Count)> kNames = {
     "MsgTutorialDisableButtons",
     "MsgTutorialHidePopup",
     "MsgDlcUpdateStatus",
-    "MsgDataUpdateProgress",
+    "MsgUpdateStatus",
     "MsgLoadProgress",
     "MsgAdDidDismiss",
     "MsgAdResult",
@@ -68,37 +68,42 @@ bool msgTypeByName(std::string_view name, MsgType& out) {
     return false;
 }
 
-Message& Message::set(std::string_view key, Value v) {
-    for (auto& [k, val] : fields) {
+void MessageFields::release() noexcept {
+    if (--rep_->refs == 0) delete rep_;
+    rep_ = nullptr;
+}
+
+void MessageFields::set(std::string_view key, Value v) {
+    if (!rep_) {
+        rep_ = new Rep();
+    } else if (rep_->refs > 1) {
+        // Shared with another copy: this one gets fields of its own.
+        Rep* own = new Rep{1, rep_->entries};
+        --rep_->refs;
+        rep_ = own;
+    }
+    for (auto& [k, val] : rep_->entries) {
         if (k == key) {
             val = std::move(v);
-            return *this;
+            return;
         }
     }
-    fields.emplace_back(std::string(key), std::move(v));
+    rep_->entries.emplace_back(std::string(key), std::move(v));
+}
+
+Message& Message::set(std::string_view key, Value v) {
+    fields.set(key, std::move(v));
     return *this;
 }
 
-const Value* Message::find(std::string_view key) const {
-    for (const auto& [k, v] : fields) {
-        if (k == key) return &v;
-    }
-    return nullptr;
+std::string Message::text(std::string_view key, std::string_view def) const {
+    return std::string(textView(key, def));
 }
 
-std::string Message::text(std::string_view key, std::string_view def) const {
+std::string_view Message::textView(std::string_view key, std::string_view def) const {
     const Value* v = find(key);
     if (v) {
         if (auto* s = std::get_if<std::string>(v)) return *s;
-    }
-    return std::string(def);
-}
-
-double Message::number(std::string_view key, double def) const {
-    const Value* v = find(key);
-    if (v) {
-        if (auto* d = std::get_if<double>(v)) return *d;
-        if (auto* b = std::get_if<bool>(v)) return *b ? 1 : 0;
     }
     return def;
 }
@@ -136,7 +141,9 @@ ObjectRef Message::object(std::string_view key) const {
 
 Predicate whereText(std::string key, std::string value) {
     return [key = std::move(key), value = std::move(value)](const Message& m) {
-        return m.text(key) == value;
+        const Value* v = m.find(key);
+        const auto* s = v ? std::get_if<std::string>(v) : nullptr;
+        return s ? *s == value : value.empty();
     };
 }
 

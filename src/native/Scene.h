@@ -148,9 +148,19 @@ class Sprite : public Drawable {
     double maskHeight() const;
 };
 
+/// The four borders of a nine-slice, in pixels of its image: the rows at
+/// the top and bottom and the columns at the left and right that keep their
+/// size while the middle stretches.
+struct NineSliceBorders {
+    double top = 0, bottom = 0, left = 0, right = 0;
+    bool operator==(const NineSliceBorders&) const = default;
+};
+
 /// A resizable frame. Its size is the total drawn size, borders included:
-/// a 200 x 100 nine-slice with borders of 30 covers 200 x 100 pixels (before
-/// scale), its corners stay 30 x 30 and only the middle stretches.
+/// a 200 x 100 nine-slice with borders (top, bottom, left, right) of 30, 20,
+/// 40, 40 covers 200 x 100 pixels (before scale); its top-left corner stays
+/// 40 x 30, its bottom-right 40 x 20, and only the middle stretches. Borders
+/// that add up to more than a side are drawn shrunk in proportion.
 /// `width`/`height` give that total.
 class NineSlice : public Drawable {
   public:
@@ -158,6 +168,8 @@ class NineSlice : public Drawable {
     /// The new total size, borders included.
     void setSize(double w, double h) const;
     std::string name() const;
+    NineSliceBorders borders() const;
+    void setBorders(NineSliceBorders b) const;
 };
 
 /// A text raster. Texts may hold colour spans "<c=#RRGGBBAA>...</c>" and "\n".
@@ -175,6 +187,10 @@ class TextRaster : public Drawable {
     void setWrapWidth(double w) const;
     /// Shrinks the scale so the widest line fits (0: off).
     void setShrinkToFit(double w) const;
+    /// Pixels added between two lines, before scale (0: the font's own line
+    /// height; negative packs the lines closer).
+    void setLineSpacing(double pixels) const;
+    double lineSpacing() const;
     /// The scale actually drawn, after shrink-to-fit.
     double drawnScale() const;
 };
@@ -318,8 +334,17 @@ class GameObject {
 
     Sprite addSprite(std::string_view imagePath) const;
     Sprite addSpriteFrame(std::string_view sheet, std::string_view frame) const;
-    /// `w` x `h` is the total size, borders included (see `NineSlice`).
-    NineSlice addNineSlice(std::string_view imagePath, double w, double h, double border = 0) const;
+    /// `w` x `h` is the total size, borders included (see `NineSlice`); the
+    /// borders come top, bottom, left, right.
+    NineSlice addNineSlice(std::string_view imagePath, double w, double h, double top,
+                           double bottom, double left, double right) const;
+    NineSlice addNineSlice(std::string_view imagePath, double w, double h,
+                           NineSliceBorders borders) const;
+    /// The same border on all four sides.
+    NineSlice addNineSlice(std::string_view imagePath, double w, double h,
+                           double border = 0) const {
+        return addNineSlice(imagePath, w, h, NineSliceBorders{border, border, border, border});
+    }
     TextRaster addTextRaster(std::string_view font, std::string_view text, double scale = 1,
                              TextFormat format = TextFormat::Center) const;
     AEAnim addAEAnim(std::string_view file, std::string_view anim = {}) const;
@@ -447,9 +472,9 @@ inline bool swig_equals(const GameObject& a, const GameObject& b) {
 /// The render layers, back to front:
 ///   "Background", "background", "Combat", "Minigame", "MinigameBorder",
 ///   "shield", "icon", "CMpageObj", "InventoryBackground", "Inventory",
-///   "GameHud", "PlayerInfo", "TopHud", "TopHudStats", "HUD",
-///   "PopupsBackground", "PopupsClipping", "Popups", "SubPopupsClipping",
-///   "SubPopups", "MidPopUps", "MidPopUps_FG", "Foreground",
+///   "GameHud", "SubPopupsClipping", "SubPopups", "PlayerInfo", "TopHud",
+///   "TopHudStats", "HUD", "PopupsBackground", "PopupsClipping", "Popups",
+///   "MidPopUps", "MidPopUps_FG", "Foreground",
 ///   "PlayerDetailsClipping", "PlayerDetails", "DeathPopup", "ItemDetails",
 ///   "Loading", "Network", "Tutorial".
 /// A clipped layer lies just behind the layer that holds the zone feeding

@@ -10,16 +10,72 @@
 // nothing after the wait runs and the destructors of its locals do.
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
+#include <new>
 #include <optional>
 #include <type_traits>
 #include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ENG_FRAME_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENG_FRAME_POOL 0
+#endif
+#endif
+#ifndef ENG_FRAME_POOL
+#define ENG_FRAME_POOL 1
+#endif
 
 namespace eng {
 
 namespace detail {
 struct Fiber;
+
+/// Coroutine frames are made and freed at every call of a waiting function
+/// (a helper task awaited in a loop makes one per turn): freed frames are
+/// kept by size, up to a bound, for the next one. The pool is off under
+/// AddressSanitizer, so that it still sees every use of a freed frame. It
+/// serves the one thread tasks run on; blocks it holds at exit stay unfreed.
+class FramePool {
+  public:
+    static constexpr std::size_t kGrain = 64;     // sizes are rounded up to this
+    static constexpr std::size_t kClasses = 32;   // frames up to 2 KiB are kept
+    static constexpr std::size_t kMaxKept = 256;  // per size
+
+    void* allocate(std::size_t n) {
+        const std::size_t c = (n + kGrain - 1) / kGrain;
+        if (c == 0 || c > kClasses) return ::operator new(n);
+        Block*& head = free_[c - 1];
+        if (Block* b = head) {
+            head = b->next;
+            --kept_[c - 1];
+            return b;
+        }
+        return ::operator new(c* kGrain);
+    }
+    void deallocate(void* p, std::size_t n) noexcept {
+        const std::size_t c = (n + kGrain - 1) / kGrain;
+        if (c == 0 || c > kClasses || kept_[c - 1] >= kMaxKept) {
+            ::operator delete(p);
+            return;
+        }
+        Block* b = static_cast<Block*>(p);
+        b->next = free_[c - 1];
+        free_[c - 1] = b;
+        ++kept_[c - 1];
+    }
+
+  private:
+    struct Block {
+        Block* next;
+    };
+    Block* free_[kClasses] = {};
+    std::size_t kept_[kClasses] = {};
+};
+inline FramePool gFramePool;
 
 /// State shared by every task promise, whatever its result type.
 struct PromiseBase {
@@ -45,9 +101,24 @@ struct PromiseBase {
         void await_resume() const noexcept {}
     };
 
-    std::suspend_never initial_suspend() const noexcept { return {}; }
-    FinalAwaiter final_suspend() const noexcept { return {}; }
-    void unhandled_exception() const noexcept { std::terminate(); }
+#if ENG_FRAME_POOL
+    static void* operator new(std::size_t n) {
+        return gFramePool.allocate(n);
+    }
+    static void operator delete(void* p, std::size_t n) noexcept {
+        gFramePool.deallocate(p, n);
+    }
+#endif
+
+    std::suspend_never initial_suspend() const noexcept {
+        return {};
+    }
+    FinalAwaiter final_suspend() const noexcept {
+        return {};
+    }
+    void unhandled_exception() const noexcept {
+        std::terminate();
+    }
 };
 
 template <class T>

@@ -422,12 +422,13 @@ Task<> chooseMission(game::Mission mission) {
     co_await floorSelected(mission.getType(), mission.getId());
 }
 
-Task<> floorSelected(int missionType, int missionId) {
+Task<> floorSelected(int missionType, int missionId, bool training) {
     // Two rows tapped before the screen changes choose one mission.
     if (state().chosen) co_return;
     if (!game::selectMission(missionType, missionId)) co_return;
     if (game::canAffordCurrentMission()) {
         state().chosen = true;
+        if (training) game::setInTraining(true);
         game::sendMenuCommand("GOTOMENU", "CharacterTower");
         co_return;
     }
@@ -439,16 +440,17 @@ Task<> floorSelected(int missionType, int missionId) {
     ask.confirm = "YES";
     ask.cancel = "NO";
     auto popup = co_await GenericPopup::New(LOC("MENU_AP_CONFIRMATION"), "Popups", 10, {}, ask);
-    popup->onConfirm = []() -> Task<> {
+    popup->onConfirm = [training]() -> Task<> {
         GenericPopup::Params sure;
         sure.id = "CONFIRM_MESSAGE";
         sure.confirm = "YES";
         sure.cancel = "NO";
         auto confirm = co_await GenericPopup::New(LOC("CONFIRM_MESSAGE"), "Popups", 20, {}, sure);
-        confirm->onConfirm = []() -> Task<> {
+        confirm->onConfirm = [training]() -> Task<> {
             game::storeBuyItem("upgrade.action_points");
             if (game::getDiamonds() >= 1 && !state().chosen) {
                 state().chosen = true;
+                if (training) game::setInTraining(true);
                 game::sendMenuCommand("GOTOMENU", "CharacterTower");
             }
             co_return;

@@ -45,7 +45,8 @@ inline constexpr double kClipTop = 150;
 [[nodiscard]] eng::Task<> populateList();
 /// Selects the mission natively and goes on to the loadout screen, the
 /// never-affordable notice or the action-point purchase.
-[[nodiscard]] eng::Task<> floorSelected(int missionType, int missionId);
+/// With `training`, the run is marked as training on every way to the loadouts.
+[[nodiscard]] eng::Task<> floorSelected(int missionType, int missionId, bool training = false);
 /// The checks before a mission starts that need no content download (the
 /// arsenal limit, the expiry), then `floorSelected`; the arena's entries use it.
 [[nodiscard]] eng::Task<> chooseMission(game::Mission mission);

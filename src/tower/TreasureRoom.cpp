@@ -597,17 +597,24 @@ Task<> hide() {
     if (!root.alive()) co_return;
     const double t = 1 * gTransitionSpeed;
     s.hud.moveAlpha(0, t, sys::Quadratic_EASEOUT).start();
-    eng::Action cover = s.fade.moveAlpha(1, t, sys::Quadratic_EASEOUT);
+    const GameObject fade = s.fade;
+    eng::Action cover = fade.moveAlpha(1, t, sys::Quadratic_EASEOUT);
     cover.start();
     game::playSfx("audio/sfx/menu_slide_out.wav");
-    co_await ActionHelper::waitForAction(cover);
+    // A cover whose object goes meanwhile (a new room built over this one)
+    // never reports its end: the controller's change must not wait on it.
+    while (fade.alive() && !cover.done()) {
+        co_await eng::waitFor(game::engineReceiver(), eng::MsgType::Update);
+    }
     auto& after = state();
     eng::World world = eng::GetGameWorld();
-    world.destroyGameObject(after.root);
-    world.destroyGameObject(after.fade);
-    after.chests.clear();
-    after.kinds.clear();
-    after.root = after.fade = {};
+    world.destroyGameObject(root);
+    world.destroyGameObject(fade);
+    if (after.root == root) {  // not a room built since
+        after.chests.clear();
+        after.kinds.clear();
+        after.root = after.fade = {};
+    }
     game::tutorialSignal("TREASURE_ROOM_END");
 }
 

@@ -1,5 +1,7 @@
 #include "ui/ActionHelper.h"
 
+#include <algorithm>
+
 #include "native/Game.h"
 
 namespace ActionHelper {
@@ -26,6 +28,17 @@ Task<> wait(eng::GameObject object, double seconds) {
 Task<> waitForMarker(eng::AEAnim anim, std::string marker) {
     co_await eng::waitFor(anim.GetReceiver(), MsgType::AnimationReachedMarker,
                           eng::whereText("marker_", std::move(marker)));
+}
+
+Task<> fadeByFrames(eng::GameObject object, double to, double seconds, sys::Curve curve) {
+    const double from = object.alpha();
+    double t = 0;
+    while (object.alive() && t < seconds) {
+        eng::Message m = co_await eng::waitFor(game::engineReceiver(), MsgType::Update);
+        t += m.number("time");
+        const double share = seconds > 0 ? sys::ease(curve, std::min(1.0, t / seconds)) : 1;
+        object.setAlpha(from + (to - from) * share);
+    }
 }
 
 namespace {

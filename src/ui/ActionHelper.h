@@ -20,6 +20,15 @@ namespace ActionHelper {
 /// Suspends until the animation reports the marker; other markers pass.
 [[nodiscard]] eng::Task<> waitForMarker(eng::AEAnim anim, std::string marker);
 
+/// Fades the object's alpha to `to` over `seconds`, stepped by the engine's
+/// per-frame update instead of an action, and returns when it is there. For
+/// decorations that cycle for as long as they exist (status lines, blinking
+/// values): an endless chain of actions would keep a screen that waits for
+/// its animations to end (a settling test, a scenario's `settle`) from ever
+/// resting. Ends, unfinished, when the object is gone.
+[[nodiscard]] eng::Task<> fadeByFrames(eng::GameObject object, double to, double seconds,
+                                       sys::Curve curve);
+
 /// Return at once; a free-standing task waits and then calls `callback`.
 /// An action that never ends (stopped, or its object destroyed) keeps that
 /// task waiting for good: when the object may go first, bind the wait to it

@@ -17,7 +17,8 @@ std::shared_ptr<Badge> Badge::New() {
     b->obj.setTag("BADGE");
     // A nine-slice's size counts its borders (24 and 23 each way), so the
     // pill's smallest content, 5 x 1, makes a 52 x 48 pill.
-    b->gfx = b->obj.addNineSlice("gfx/menu/nine_slice_badge", kMinWidth + 2, kPillHeight, 24);
+    b->gfx = b->obj.addNineSlice("gfx/menu/nine_slice_badge", kMinWidth + 2, kPillHeight, 24, 24,
+                                 23, 23);
     b->gfx.setAnchor(0.5, 0.5);
     b->txt = b->obj.addTextRaster(game::getWhiteTextFont(), "", 0.9, eng::TextFormat::Center);
     b->txt.setAnchor(0.5, 0.5);

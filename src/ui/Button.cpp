@@ -80,11 +80,12 @@ std::shared_ptr<Button> Button::New(std::string sheet, std::string name, std::st
     if (!name.empty() && nineslice) {
         const auto& n = *nineslice;
         auto at = [&n](std::size_t i) { return i < n.size() ? n[i] : 0.0; };
-        // The engine draws one border width on all four sides; the first is it.
+        // Four borders (top, bottom, left, right), then the size.
+        const eng::NineSliceBorders borders{at(0), at(1), at(2), at(3)};
         const double w = n.size() > 4 ? n[4] : 1, h = n.size() > 5 ? n[5] : 1;
-        b->upSprite = eng::Sprite(o.addNineSlice(name, w, h, at(0)).id());
+        b->upSprite = eng::Sprite(o.addNineSlice(name, w, h, borders).id());
         if (!nameDown.empty())
-            b->downSprite = eng::Sprite(o.addNineSlice(nameDown, w, h, at(0)).id());
+            b->downSprite = eng::Sprite(o.addNineSlice(nameDown, w, h, borders).id());
     } else if (!name.empty()) {
         b->upSprite = o.addSpriteFrame(sheet, name);
         if (!nameDown.empty()) b->downSprite = o.addSpriteFrame(sheet, nameDown);

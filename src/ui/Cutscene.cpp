@@ -47,9 +47,21 @@ eng::Task<std::shared_ptr<Cutscene>> Cutscene::New(std::string animFile, std::st
     c->anim.setScale(game::menuScale());
     c->anim.SetLayerByName(c->layer);
     c->anim.SetPriority(priority);
+    // Its opener gone while the images load (the task ends here): the
+    // half-built cutscene goes with it rather than stay the current one.
+    struct AbandonGuard {
+        std::shared_ptr<Cutscene> cutscene;
+        ~AbandonGuard() {
+            if (cutscene) cutscene->hide();
+        }
+    } guard{c};
     auto loading = g_WaitForResources({c->anim});
     co_await std::move(loading);
-    if (!c->gameobject.alive()) co_return c;
+    guard.cutscene.reset();
+    if (!c->gameobject.alive()) {
+        if (currentCutscene() == c) currentCutscene().reset();
+        co_return c;
+    }
     if (!params.audio.empty()) {
         eng::debugLog("audio: " + params.audio);
         game::playMusic(params.audio);

@@ -134,7 +134,7 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
     }
 
     pp.bgSprite = pp.panel.addNineSlice("gfx/menu/nine_slice_confirmation_frame", kPanelWidth,
-                                        H + kFrameExtra, 135);
+                                        H + kFrameExtra, 135, 130, 0, 0);
     pp.bgSprite.setScale(game::menuScale());
     pp.bgSprite.setAnchor(0.5, 0);
     pp.bgSprite.setPos(0, pp.panelTop_);
@@ -254,11 +254,24 @@ Task<> GenericPopup::closeTask(std::shared_ptr<GenericPopup> popup) {
     co_await popup->close();
 }
 
+/// Notes where a slide-out stopped when the task running it ends early (its
+/// caller's object went mid-slide), so that `close` can finish it.
+struct GenericPopup::HideMark {
+    GenericPopup& popup;
+    ~HideMark() {
+        if (popup.hidePhase_ == HidePhase::Done) return;
+        popup.hiding_ = false;
+        popup.hideAbandoned_ = true;
+    }
+};
+
 Task<> GenericPopup::hide() {
     if (!live_ || hidden || !gameobject.alive()) co_return;
     auto keep = shared_from_this();
     game::enableBackButton(false);
     hidden = true;
+    hidePhase_ = HidePhase::Sliding;
+    HideMark mark{*this};
     // Closed during its slide-in: the slide-out takes over from where it is.
     fadeIn_.stop();
     slideIn_.stop();
@@ -267,10 +280,19 @@ Task<> GenericPopup::hide() {
     eng::Action slide =
         panel.movePositionTo(sys::screenWidth(), panel.y(), out, sys::Quadratic_EASEIN);
     slide.start();
+    slideOut_ = slide;
     hiding_ = true;
     co_await ActionHelper::waitForAction(slide);
+    co_await finishHide();
+}
+
+Task<> GenericPopup::finishHide() {
     game::enableBackButton(true);
-    co_await eng::call(onClose);
+    if (hidePhase_ == HidePhase::Sliding) {
+        hidePhase_ = HidePhase::Closing;
+        co_await eng::call(onClose);
+    }
+    hidePhase_ = HidePhase::Done;
     hiding_ = false;
     game::receiver().Send(eng::Message(eng::MsgType::PopupClose));
 }
@@ -280,6 +302,14 @@ Task<> GenericPopup::close() {
     closing_ = true;
     auto keep = shared_from_this();
     if (!hidden) co_await hide();
+    // A slide-out whose task ended before it was through: the rest of it
+    // (the back key, `onClose` unless it had begun, `MsgPopupClose`) is ours.
+    if (hideAbandoned_) {
+        hideAbandoned_ = false;
+        hiding_ = true;
+        if (!slideOut_.done()) co_await ActionHelper::waitForAction(slideOut_);
+        co_await finishHide();
+    }
     // A slide-out started by `hide` elsewhere ends with its `onClose` first.
     while (hiding_) co_await eng::waitFor(game::receiver(), eng::MsgType::PopupClose);
     g_UnregisterPopup(gameobject);

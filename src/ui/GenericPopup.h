@@ -89,16 +89,22 @@ class GenericPopup : public std::enable_shared_from_this<GenericPopup> {
     static eng::Task<> registerAfterSlideIn(std::weak_ptr<GenericPopup> popup, eng::Action slide);
     static eng::Task<> countDown(std::weak_ptr<GenericPopup> popup, int seconds);
     static eng::Task<> closeTask(std::shared_ptr<GenericPopup> popup);
+    /// The end of a slide-out: the back key on, `onClose`, `MsgPopupClose`.
+    eng::Task<> finishHide();
     /// Runs `close` in a task bound to the root, so it never outlives the popup.
     void closeLater();
     bool answered() const { return hidden || confirming || cancelling; }
 
     Params params_;
     bool live_ = false;
-    bool hiding_ = false;    // a slide-out is under way
-    bool closing_ = false;   // `close` has begun: a second one does nothing
-    double rowsBottom_ = 0;  // below the panel's top
-    double panelTop_ = 0;    // the panel's top, from the screen centre
+    enum class HidePhase { None, Sliding, Closing, Done };
+    struct HideMark;
+    HidePhase hidePhase_ = HidePhase::None;
+    bool hiding_ = false;         // a slide-out is under way
+    bool hideAbandoned_ = false;  // its task ended before it was through
+    bool closing_ = false;        // `close` has begun: a second one does nothing
+    double rowsBottom_ = 0;       // below the panel's top
+    double panelTop_ = 0;         // the panel's top, from the screen centre
     std::string confirmCaption_;
-    eng::Action fadeIn_, slideIn_;
+    eng::Action fadeIn_, slideIn_, slideOut_;
 };

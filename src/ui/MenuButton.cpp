@@ -46,7 +46,8 @@ std::shared_ptr<MenuButton> MenuButton::New(std::string title, std::string sprit
 
     // On the menu button's own object, so they keep their colour while the
     // inner button darkens.
-    m->frame = m->gameobject.addNineSlice("gfx/menu/frame", w + kFrameExtraW, h + kFrameExtraH, 76);
+    m->frame = m->gameobject.addNineSlice("gfx/menu/frame", w + kFrameExtraW, h + kFrameExtraH, 76,
+                                          66, 150, 150);
     m->frame.setAnchor(0.5, 0.5);
     m->frame.SetLayerByName(layer);
     m->frame.SetPriority(priority - kLayerStep);

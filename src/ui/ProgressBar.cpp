@@ -42,7 +42,7 @@ std::shared_ptr<ProgressBar> ProgressBar::New(std::string sheet, std::string bas
         eng::Sprite probe = o.addSprite(fillTexture);
         const double h = probe.height();
         probe.destroy();
-        eng::NineSlice n = o.addNineSlice(fillTexture, ninesliceSize, h, 6);
+        eng::NineSlice n = o.addNineSlice(fillTexture, ninesliceSize, h, 6, 6, 0.01, 0.01);
         n.setAnchor(0, 0.5);
         b->fill = n;
         b->nineslice_ = true;

@@ -32,8 +32,8 @@ std::shared_ptr<Ticker> Ticker::New(std::string layer, double priority, eng::Gam
     t->gameobject.setPos(x, y);
 
     // The stand-in's nine-slice takes one border width; the top one is it.
-    t->background =
-        t->gameobject.addNineSlice("gfx/menu/ticker_bg", bandWidth(), bandHeight(), kBorderTop);
+    t->background = t->gameobject.addNineSlice("gfx/menu/ticker_bg", bandWidth(), bandHeight(),
+                                               kBorderTop, kBorderBottom, kBorderSide, kBorderSide);
     t->background.setAnchor(0.5, 0);
     t->background.SetLayerByName(t->layer);
     t->background.SetPriority(priority);

@@ -244,6 +244,21 @@ std::optional<double> ToNumber(std::string_view text) {
     return v;
 }
 
+std::string PlainText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '<') {
+            out += "\u2039";
+        } else if (c == '>') {
+            out += "\u203a";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string FormatNumber(double num) {
     if (!std::isfinite(num) || num == 0) return "0";
     char buf[400];

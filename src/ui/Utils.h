@@ -61,6 +61,11 @@ std::string FillText(std::string_view text, std::string_view placeholder, const 
 /// more digits; nothing else (no blanks, no exponent, no hex, no "inf").
 std::optional<double> ToNumber(std::string_view text);
 
+/// Outside text (another player's name, a sender, a key) made safe to put
+/// inside a text with colour spans: "<" and ">" are drawn as the look-alike
+/// quotes "‹" and "›", so the text can neither open nor close a span.
+std::string PlainText(std::string_view text);
+
 /// Whole number with "," before every group of three digits from the right
 /// (1,234,567; a minus sign stays in front). A fraction, which no screen
 /// passes, is kept after the point.

@@ -187,6 +187,35 @@ TEST_F(RunnerTest, ExpectCallMatchesLeadingArgumentsInOrder) {
         << out.str();
 }
 
+TEST_F(RunnerTest, ExpectNoCallLooksWhereExpectCallWouldAndMovesNothing) {
+    const std::string recorded = "run Record intro.wav click.wav outro.wav\n";
+    const struct {
+        std::string script;
+        int code;
+    } cases[] = {
+        {"expect-no-call playSfx\n", runner::kOk},  // nothing recorded yet
+        {recorded + "expect-no-call playMusic\nexpect-no-call playSfx fanfare.wav\n", runner::kOk},
+        {recorded + "expect-no-call playSfx intro.wav 1\n", runner::kOk},
+        {recorded + "expect-no-call playSfx click.wav\n", runner::kFailed},
+        {recorded + "expect-no-call playSfx\n", runner::kFailed},
+        // After a match only later actions count: intro.wav came before.
+        {recorded + "expect-call playSfx click.wav\nexpect-no-call playSfx intro.wav\n",
+         runner::kOk},
+        {recorded + "expect-call playSfx click.wav\nexpect-no-call playSfx outro.wav\n",
+         runner::kFailed},
+        // It moves no cursor: an expect-call after it looks from the same place.
+        {recorded + "expect-no-call playMusic\nexpect-call playSfx intro.wav\n", runner::kOk},
+    };
+    for (const auto& c : cases) EXPECT_EQ(play(c.script), c.code) << c.script << err.str();
+    EXPECT_EQ(play(recorded + "expect-call playSfx intro.wav\nexpect-no-call playSfx outro.wav\n"),
+              runner::kFailed);
+    EXPECT_NE(err.str().find("line 3: expect-no-call playSfx outro.wav: recorded after the "
+                             "previous expect-call's match: playSfx outro.wav 0.5"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(play("expect-no-call\n"), runner::kMalformed);
+}
+
 TEST_F(RunnerTest, TapGoesToWhateverLiesInFront) {
     EXPECT_EQ(play("run Areas\ntap Far\nexpect-call tutorialSignal Front\ncalls\n"), runner::kOk)
         << err.str();

@@ -3,6 +3,7 @@
 // drives it: menu commands, messages, touches and the clock.
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,22 @@ class ControllerTest : public StandinTest {
         return n;
     }
     bool exists(const std::string& tag) { return world().getObjectByTag(tag).alive(); }
+    /// The living objects tagged `tag`, oldest first (ids grow with each one made).
+    std::vector<eng::GameObject> all(const std::string& tag) {
+        std::map<std::uint64_t, eng::GameObject> byAge;
+        for (auto& [id, node] : engine().nodes) {
+            if (node->tag == tag) byAge[id] = eng::GameObject(id);
+        }
+        std::vector<eng::GameObject> out;
+        for (auto& [id, o] : byAge) out.push_back(o);
+        return out;
+    }
+    /// Taps the centre of the object's first touch area.
+    void tapObject(eng::GameObject o) {
+        auto areas = o.touches();
+        ASSERT_FALSE(areas.empty());
+        tapAt(areas.front().centreX(), areas.front().centreY());
+    }
     std::vector<std::string> callsNamed(const std::string& name) {
         std::vector<std::string> out;
         for (auto& c : state().calls) {

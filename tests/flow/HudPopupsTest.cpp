@@ -174,7 +174,8 @@ TEST_F(HudPopupsTest, TheResultsInAndOutsidePVP) {
     open(Hud::showMissionVerified());
     EXPECT_TRUE(shown("PVPVerifiedPopup"));
     EXPECT_FALSE(shown("MissionVerifiedPopup"));
-    ASSERT_TRUE(tap("PVPVerifiedPopup"));
+    settle();
+    ASSERT_TRUE(tap("PVP_MISSION_VERIFIED_CONTINUE"));
     settle();
     ASSERT_TRUE(shown("MissionVerifiedPopup"));
     takeCalls();
@@ -227,34 +228,46 @@ TEST_F(HudPopupsTest, ALostFriendFightOffersTheRematchThroughTheDefeatPopup) {
     EXPECT_TRUE(called("playSfx audio/sfx/pvp_lose_battle.wav"));
     EXPECT_FALSE(shown("pvpAnim")) << "the played animation is removed";
     ASSERT_TRUE(shown("ChallengeDeathPopup"));
+    ASSERT_TRUE(shown("GenericPopupPVPRematchConfirmation"));
     takeCalls();
     back();
     EXPECT_TRUE(called("verifyMissionData from_combat_to_friends"));
+    open(Hud::closeChallengePlayerDeath());
+    settle();
 
     open(Hud::showFriendCombatResult(false));
     takeCalls();
-    ASSERT_TRUE(tap("ChallengeDeathPopup"));
+    ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
     settle();
     EXPECT_TRUE(called("resetChallenge"));
     EXPECT_FALSE(called("verifyMissionData from_combat_to_friends"));
 }
 
 TEST_F(HudPopupsTest, DeathContinuesByTheModeAndAFriendFightGoesToItsResult) {
+    const auto giveUp = [this] {
+        ASSERT_TRUE(tap("DeathPopupGiveUp"));
+        settle();
+        ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+        settle();
+    };
     open(Hud::showPlayerDeath());
-    ASSERT_TRUE(tap("DeathPopup"));
-    settle();
+    giveUp();
     EXPECT_TRUE(called("verifyMissionData from_combat_to_menu"));
+    open(Hud::closePlayerDeath());
+    settle();
     state().set("in-pvp", "on");
     open(Hud::showPlayerDeath(true));
     takeCalls();
-    ASSERT_TRUE(tap("DeathPopup"));
-    settle();
+    giveUp();
     EXPECT_TRUE(called("surrender"));
+    open(Hud::closePlayerDeath());
+    settle();
     state().set("friend-fight", "on");
     open(Hud::showPlayerDeath());
     EXPECT_FALSE(shown("DeathPopup"));
     EXPECT_TRUE(shown("ChallengeDeathPopup"));
     open(Hud::closeChallengePlayerDeath());
+    settle();
     EXPECT_FALSE(shown("ChallengeDeathPopup"));
 }
 
@@ -315,8 +328,10 @@ TEST_F(HudPopupsTest, TheArsenalTextShowsHowManyItemsAreOverWithTwoDigits) {
         Hud::showArsenalLimitPopup();
         settle();
         EXPECT_TRUE(showsText(text)) << text;
-        ASSERT_TRUE(tap("ExceedInventoryPopup1"));
+        ASSERT_TRUE(world().getObjectByTag("ExceedInventoryPopup1").alive());
+        tapAt(5, 5);  // beside the frame: it closes
         settle();
+        EXPECT_FALSE(world().getObjectByTag("ExceedInventoryPopup1").alive());
     }
 }
 

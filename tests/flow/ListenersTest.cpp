@@ -9,7 +9,7 @@ namespace {
 using TransitionManager::currentMenu;
 
 eng::Message updateStatus(int status, int current = 0, int total = 0) {
-    return eng::Message(eng::MsgType::DataUpdateProgress)
+    return eng::Message(eng::MsgType::UpdateStatus)
         .set("status", status)
         .set("current", current)
         .set("total", total);
@@ -84,11 +84,17 @@ TEST_F(ControllerTest, VerifiedPVPRunCompletesAtOnceWithoutPointsElseAfterTheTie
               (std::vector<std::string>{"setPVPTournamentInfoSeen", "missionCompleted"}));
     state().pvp.tournament.points = 14;
     post(verified);
-    EXPECT_TRUE(takeCalls().empty());
     settle();
     EXPECT_TRUE(has(trace(), "PVPTierProgressPopup.new"));
-    EXPECT_EQ(takeCalls(),
-              (std::vector<std::string>{"setPVPTournamentInfoSeen", "missionCompleted"}));
+    EXPECT_FALSE(called("missionCompleted")) << "not before the popup's Continue";
+    takeCalls();
+    ASSERT_TRUE(tap("PVP_MISSION_VERIFIED_CONTINUE"));
+    settle();
+    std::vector<std::string> ends;
+    for (const auto& c : takeCalls()) {
+        if (c == "setPVPTournamentInfoSeen" || c == "missionCompleted") ends.push_back(c);
+    }
+    EXPECT_EQ(ends, (std::vector<std::string>{"setPVPTournamentInfoSeen", "missionCompleted"}));
 }
 
 TEST_F(ControllerTest, PeriodicNewDayCheckOnlyOnSafeScreensWithoutPopups) {

@@ -79,14 +79,14 @@ TEST_F(MainMenuTest, RowsByLevelWithTheirBadges) {
 
 TEST_F(MainMenuTest, SlidesInThenTellsTheTutorialAndTheNews) {
     eng::RunIndyCoroutine(showAndMark());
-    for (double y : rowHeights()) EXPECT_GT(y, 768) << "starts below the screen";
+    for (double y : rowHeights()) EXPECT_GT(y, sys::screenHeight()) << "starts below the screen";
     EXPECT_FALSE(shown);
     advance(0.5);
     EXPECT_FALSE(shown) << "waits until every button has arrived";
     advance(0.5);
     EXPECT_TRUE(shown);
     const std::vector<double> ys = rowHeights();
-    EXPECT_DOUBLE_EQ(ys.front() + ys.back(), 768) << "the column is centred";
+    EXPECT_DOUBLE_EQ(ys.front() + ys.back(), sys::screenHeight()) << "the column is centred";
     std::vector<std::string> calls = takeCalls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "playSfx audio/sfx/buttons_slide_in.wav"), 3);
     EXPECT_EQ(calls.end()[-2], "tutorialSignal MAIN_MENU_START");

@@ -71,8 +71,12 @@ TEST_F(ControllerTest, EachWordCallsItsOperationsInOrder) {
         }
         EXPECT_FALSE(TransitionManager::processing()) << c.word;
         game::enableBackButton(true);
-        // Close what the case opened so the next one starts on a clear screen.
+        // Close what the case opened so the next one starts on a clear screen;
+        // the death popups stay until the native layer closes them.
+        go("POPUP", "close_player_death");
+        go("POPUP", "close_challenge_player_death");
         while (tap("GENERIC_POPUP_CONFIRM")) settle();
+        trace();
     }
 }
 

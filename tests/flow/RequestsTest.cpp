@@ -43,6 +43,59 @@ TEST_F(RequestsTest, OneAtATimeInOrderThroughTimeOuts) {
     EXPECT_EQ(Requests::pending(), 0);
 }
 
+TEST_F(RequestsTest, AStorePurchaseEndsOnItsOwnAnswerOrTheStoresRefusal) {
+    auto bought = [](bool ok) {
+        return eng::Message(eng::MsgType::BoughtItem).set("success_", ok);
+    };
+    const struct {
+        const char* name;
+        std::vector<eng::Message> answers;  // the first on the engine receiver
+        Outcome outcome;
+    } cases[] = {
+        {"cancelled in the store", {bought(false)}, Outcome::Cancelled},
+        {"bought, then the server's success", {bought(true), success()}, Outcome::Success},
+        {"bought, a time-out, then success",
+         {bought(true), error(game::MsgRequestError_TIMEOUT_ERROR), success()},
+         Outcome::Success},
+        {"refused by the server",
+         {bought(true), error(game::MsgRequestError_API_ERROR, "NO")},
+         Outcome::ApiError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r;
+        bool done = false;
+        auto body = [&r, &done]() -> eng::Task<> {
+            Requests::Hooks hooks;
+            hooks.cancelledBy.push_back(Requests::storePurchaseFailed());
+            r = co_await Requests::request([] {}, std::move(hooks));
+            done = true;
+        };
+        eng::RunIndyCoroutine(body);
+        for (std::size_t i = 0; i < c.answers.size(); ++i) {
+            EXPECT_FALSE(done);
+            const auto& m = c.answers[i];
+            (m.type == eng::MsgType::BoughtItem ? game::engineReceiver() : game::receiver())
+                .Send(m);
+        }
+        EXPECT_TRUE(done);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(Requests::pending(), 0);
+    }
+    // A plain request is not ended by the store's answer.
+    Result plain;
+    bool done = false;
+    auto body = [&plain, &done]() -> eng::Task<> {
+        plain = co_await Requests::request([] {});
+        done = true;
+    };
+    eng::RunIndyCoroutine(body);
+    game::engineReceiver().Send(bought(false));
+    EXPECT_FALSE(done);
+    game::receiver().Send(success());
+    EXPECT_TRUE(plain.ok());
+}
+
 TEST_F(RequestsTest, AnAnswerSentDuringTheActionIsStillTaken) {
     Result r;
     auto body = [&r]() -> eng::Task<> {

@@ -161,7 +161,14 @@ TEST_F(ControllerTest, DailyChainWalksEveryLinkOverTheEmptyScreen) {
     state().set("news-updated", "on");
     go("TRANSITION", "to_updates");
     // Login bonus, then the report over "Empty" (that change is refused),
-    // then the news.
+    // then the news; each popup stays until its Continue.
+    EXPECT_EQ(currentMenu(), "Empty");
+    advance(0.2);  // past the new button's spam guard
+    ASSERT_TRUE(tap("LOGIN_BONUS_CONTINUE"));
+    settle();
+    advance(0.2);
+    ASSERT_TRUE(tap("TREASURE_REPORT_CONTINUE"));
+    settle();
     const auto t = trace();
     EXPECT_LT(pos(t, "LoginBonus.show"), pos(t, "TreasureReport.show"));
     EXPECT_TRUE(called("doneShowingLoginBonus"));
@@ -282,10 +289,12 @@ TEST_F(ControllerTest, MenuEnterActionsByWhereTheyComeFrom) {
 /// The steps of a change between the leave of `from` (its first entry) and
 /// the ticker swap.
 std::vector<std::string> stepsBetween(std::vector<std::string> t) {
-    while (!t.empty() && t.back().starts_with("Hud.") &&
-           t.back().find("TickerMessages") != std::string::npos) {
-        t.pop_back();
-    }
+    // The ticker swap ends the change; what follows it (a screen's own
+    // commands once it stands, such as a badge update) is not its own.
+    const auto swap = std::find_if(t.begin(), t.end(), [](const std::string& s) {
+        return s.starts_with("Hud.") && s.find("TickerMessages") != std::string::npos;
+    });
+    t.erase(swap, t.end());
     return t;
 }
 
@@ -350,7 +359,6 @@ TEST_F(ControllerTest, EnterActionsOfTheMenuScreens) {
          {"MenuBackground.showCustomBG black", "Hud.hidePlayerInfo", "MarketMenu.showbg",
           "MarketMenu.show"}},
         {"BlackMarket", {}, {"Hud.hidePlayerInfo", "MarketMenu.showbg", "BlackMarketMenu.show"}},
-        {"Nowhere", {}, {}},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -363,6 +371,28 @@ TEST_F(ControllerTest, EnterActionsOfTheMenuScreens) {
         t.erase(t.begin());  // the leave of `from`
         EXPECT_EQ(t, c.steps) << c.target;
         EXPECT_EQ(currentMenu(), c.target) << c.target;
+        TearDown();
+    }
+}
+
+// The set of menus is fixed: a name outside it must not take the player
+// off the screen they are on (to an empty one with a dead back key).
+TEST_F(ControllerTest, AChangeToAnUnknownMenuChangesNothingAndIsLogged) {
+    for (const char* name : {"", "Nowhere", "menu", "Start"}) {
+        SetUp();
+        at("Options");
+        go("PARAM", "FUSE_ID=5");
+        engine().debugLines.clear();
+        go("GOTOMENU", name);
+        EXPECT_TRUE(trace().empty()) << "nothing left or entered: \"" << name << "\"";
+        EXPECT_EQ(currentMenu(), "Options") << name;
+        EXPECT_TRUE(exists("OptionsMenu")) << name;
+        EXPECT_TRUE(TransitionManager::params().empty()) << "the params go all the same";
+        EXPECT_FALSE(TransitionManager::transitionLock());
+        ASSERT_EQ(engine().debugLines.size(), 1u) << name;
+        EXPECT_NE(engine().debugLines[0].find("unknown menu"), std::string::npos);
+        back();
+        EXPECT_EQ(currentMenu(), "Menu") << "the back key still works";
         TearDown();
     }
 }

@@ -46,8 +46,8 @@ TEST_F(TutorialPopupTest, ATapClosesTheFramedPanelWithBothSignals) {
     advance(0.4 * 0.7 + 0.05);
     EXPECT_EQ(signals(), std::vector<std::string>{"TUTORIAL_POPUP_OPEN"});
     eng::GameObject panel = world().getObjectByTag("popupObj");
-    EXPECT_DOUBLE_EQ(panel.wy(), 384 - 100);
-    EXPECT_DOUBLE_EQ(panel.wx(), 512);
+    EXPECT_DOUBLE_EQ(panel.wy(), sys::screenHeight() / 2 - 100);
+    EXPECT_DOUBLE_EQ(panel.wx(), sys::screenWidth() / 2);
 
     tap("TUTORIAL_POPUP_CONFIRM");
     EXPECT_TRUE(called("tutorialButtonExceptionClicked TUTORIAL_POPUP_CONFIRM"));
@@ -75,7 +75,7 @@ TEST_F(TutorialPopupTest, NothingToShowStillSignalsAndWaitsForTheEngine) {
     EXPECT_EQ(signals(), std::vector<std::string>{"TUTORIAL_POPUP_OPEN"});
     EXPECT_TRUE(world().getObjectByTag("TutorialPopup").drawables().empty());
     EXPECT_FALSE(world().getObjectByTag("arrow"));
-    tapAt(512, 384);
+    tapAt(sys::screenWidth() / 2, sys::screenHeight() / 2);
     advance(5);
     EXPECT_FALSE(ended);
     hideOrder();
@@ -96,7 +96,7 @@ TEST_F(TutorialPopupTest, ABareTextOnItsOwnLayerOnlyTheEngineCloses) {
     EXPECT_EQ(text.layer(), "Popups");
     EXPECT_FALSE(hasBackdrop());
     EXPECT_FALSE(world().getObjectByTag("TUTORIAL_POPUP_CONFIRM"));
-    tapAt(512, 384);
+    tapAt(sys::screenWidth() / 2, sys::screenHeight() / 2);
     advance(1);
     EXPECT_FALSE(ended);
     hideOrder();
@@ -210,8 +210,8 @@ TEST_F(TutorialPopupTest, MalformedArgumentsReadAsNothing) {
     start({"TUT_X", "left", "1e999", "yes", "NaN", "nil", "", "x"});
     advance(1);
     eng::GameObject panel = world().getObjectByTag("popupObj");
-    EXPECT_DOUBLE_EQ(panel.wx(), 512);
-    EXPECT_DOUBLE_EQ(panel.wy(), 384);
+    EXPECT_DOUBLE_EQ(panel.wx(), sys::screenWidth() / 2);
+    EXPECT_DOUBLE_EQ(panel.wy(), sys::screenHeight() / 2);
     EXPECT_FALSE(world().getObjectByTag("arrow"));
     EXPECT_FALSE(world().getObjectByTag("TUTORIAL_POPUP_CONFIRM"))
         << "only the number 1 asks for a button";

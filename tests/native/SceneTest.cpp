@@ -3,8 +3,11 @@
 // outlive their objects.
 
 #include <cmath>
+#include <functional>
 
 #include "TestSupport.h"
+#include "native/Sys.h"
+#include "native/standin/Dump.h"
 
 using eng::GameObject;
 using eng::Message;
@@ -603,6 +606,104 @@ TEST_F(SceneTest, NineSliceSizeIsTheTotalBordersIncluded) {
     EXPECT_DOUBLE_EQ(n.height(), 100);
     n.setSize(50, 70);
     EXPECT_DOUBLE_EQ(n.width(), 50);
+}
+
+// World places are kept per object; every kind of move must reach the rows
+// below it, however deep, once they have been read.
+TEST_F(SceneTest, AWorldPlaceReadOnceFollowsEveryMoveAboveIt) {
+    GameObject top = world().createGameObject();
+    GameObject other = world().createGameObject();
+    other.setPos(1000, 0);
+    eng::SwipeObject swipe = world().createGameObject("SwipeObject").CastToSwipeObject();
+    swipe.setParent(top);
+    GameObject row = swipe;
+    for (int i = 0; i < 20; ++i) {
+        GameObject next = world().createGameObject();
+        next.setParent(row);
+        next.setPos(0, 10);
+        row = next;
+    }
+    eng::TouchArea area = row.addTouch(4, 4, 1);
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        double wx, wy, scale;
+    } steps[] = {
+        {"none", [] {}, 0, 200, 1},
+        {"top moved", [&] { top.setPos(5, 7); }, 5, 207, 1},
+        {"top scaled", [&] { top.setScale(2); }, 5, 407, 2},
+        {"swipe scrolled", [&] { swipe.setScrollOffset(-50); }, 5, 307, 2},
+        {"swipe turned", [&] { swipe.setDirection(eng::SwipeDirection::Horizontal); }, -95, 407, 2},
+        {"moved under another", [&] { swipe.setParent(other); }, 950, 200, 1},
+        {"by an action",
+         [&] {
+             other.movePositionTo(0, 100, 0.1).start();
+             frames(10);
+         },
+         -50, 300, 1},
+    };
+    for (const auto& st : steps) {
+        st.apply();
+        EXPECT_DOUBLE_EQ(row.wx(), st.wx) << st.change;
+        EXPECT_DOUBLE_EQ(row.wy(), st.wy) << st.change;
+        EXPECT_DOUBLE_EQ(row.worldScale(), st.scale) << st.change;
+        EXPECT_EQ(engine().hitTest(st.wx, st.wy), area.id()) << st.change;
+    }
+}
+
+TEST_F(SceneTest, NineSlicesKeepTheirFourBordersInTheDumpAndThePicture) {
+    GameObject o = world().createGameObject();
+    o.setPos(320, 568);
+    // The popup frame: tall top and bottom bands, no side columns.
+    eng::NineSlice popup = o.addNineSlice("gfx/menu/popup_frame", 540, 400, 135, 130, 0, 0);
+    EXPECT_EQ(popup.borders(), (eng::NineSliceBorders{135, 130, 0, 0}));
+    eng::NineSlice same = o.addNineSlice("gfx/menu/tooltip", 100, 60, 15);
+    EXPECT_EQ(same.borders(), (eng::NineSliceBorders{15, 15, 15, 15})) << "one border: all four";
+    same.setBorders({1, 2, 3, 4});
+    EXPECT_EQ(same.borders(), (eng::NineSliceBorders{1, 2, 3, 4}));
+    EXPECT_EQ(eng::NineSlice(o.addSprite("gfx/a").id()).borders(), eng::NineSliceBorders{})
+        << "a sprite has none";
+    const std::string dump = standin::dumpScene();
+    EXPECT_NE(dump.find("size 540x400 borders 135 130 0 0"), std::string::npos) << dump;
+    // The picture draws a guide where each non-zero border ends: the top
+    // band's lower edge 135 px below the frame's top (568 - 200).
+    const std::string svg = standin::sceneSvg();
+    EXPECT_NE(svg.find("y1=\"503\" x2=\"590\" y2=\"503\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("y1=\"638\" x2=\"590\" y2=\"638\""), std::string::npos) << "bottom";
+}
+
+TEST_F(SceneTest, LineSpacingMovesEveryLineAfterTheFirst) {
+    GameObject o = world().createGameObject();
+    eng::TextRaster t = o.addTextRaster("font_text", "one\ntwo\nthree");
+    const double lh = standin::textLineHeight("font_text");
+    EXPECT_DOUBLE_EQ(t.height(), 3 * lh);
+    t.setLineSpacing(-18);
+    EXPECT_DOUBLE_EQ(t.lineSpacing(), -18);
+    EXPECT_DOUBLE_EQ(t.height(), lh + 2 * (lh - 18));
+    t.setLineSpacing(-1000);
+    EXPECT_DOUBLE_EQ(t.height(), lh) << "lines may overlap, never run upwards";
+    t.setLineSpacing(10);
+    EXPECT_DOUBLE_EQ(t.height(), lh + 2 * (lh + 10));
+    t.changeText("one");
+    EXPECT_DOUBLE_EQ(t.height(), lh) << "one line has no spacing";
+    EXPECT_NE(standin::dumpScene().find("spacing 10"), std::string::npos);
+}
+
+TEST_F(SceneTest, TheScreenIsThePhoneScreenUnlessTheStateKeySetsIt) {
+    EXPECT_DOUBLE_EQ(sys::screenWidth(), 640);
+    EXPECT_DOUBLE_EQ(sys::screenHeight(), 1136);
+    ASSERT_TRUE(state().set("screen", "750 1334"));
+    EXPECT_DOUBLE_EQ(sys::screenWidth(), 750);
+    EXPECT_DOUBLE_EQ(sys::screenHeight(), 1334);
+    EXPECT_NE(standin::sceneSvg().find("viewBox=\"0 0 750 1334\""), std::string::npos);
+    for (const char* bad : {"", "640", "0 1136", "640 -1", "x y", "640 1136 9", "1e9 1e9"}) {
+        std::string why;
+        EXPECT_FALSE(state().set("screen", bad, &why)) << bad;
+        EXPECT_FALSE(why.empty());
+    }
+    EXPECT_DOUBLE_EQ(sys::screenWidth(), 750) << "a refused value changes nothing";
+    standin::Engine::reset();
+    EXPECT_DOUBLE_EQ(sys::screenWidth(), 640) << "a new world starts on the phone screen";
 }
 
 TEST(LayerOrder, ScreensCanRelyOnTheseStackings) {

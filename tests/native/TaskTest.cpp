@@ -162,6 +162,114 @@ TEST_F(TaskTest, WaitRequestWithSeveralClausesResumesOnTheFirstAndReportsIt) {
     EXPECT_EQ(engine().waiterCount(), 0u);
 }
 
+// A task the engine does not own (held here, as a caller holds one it has
+// not awaited yet) may outlive the world it waits in.
+TEST_F(TaskTest, ATaskHeldAcrossAWorldResetLeavesTheNewWorldsWaitsAlone) {
+    const MessageReceiver old = rx();
+    Task<> held = [](MessageReceiver r) -> Task<> {
+        eng::WaitRequest req;
+        req.add(r, MsgType::GameObjectEvent).add(r, MsgType::Menu);
+        co_await eng::waitFor(std::move(req));
+    }(old);
+    EXPECT_EQ(engine().waiterCount(), 1u);
+    standin::Engine::reset();
+    int resumes = 0;
+    eng::RunIndyCoroutine([](MessageReceiver r, int* n) -> Task<> {
+        while (true) {
+            co_await eng::waitFor(r, MsgType::GameObjectEvent);
+            ++*n;
+        }
+    }(old, &resumes));  // the same receiver id as in the old world
+    EXPECT_EQ(engine().waiterCount(), 1u);
+    held.reset();
+    EXPECT_EQ(engine().waiterCount(), 1u) << "the old wait is not the new world's";
+    old.Send(event("x"));
+    old.Send(event("y"));
+    EXPECT_EQ(resumes, 2);
+    EXPECT_EQ(engine().waiterCount(), 1u);
+}
+
+// One delivery while the tasks it resumes end waits, start them and send
+// again: each message reaches the waits in place when it was sent, in the
+// order they started, and a task gone meanwhile is skipped.
+TEST_F(TaskTest, ADeliveryKeepsItsPlaceWhileTheTasksItResumesChangeTheWaits) {
+    std::vector<std::string> log;
+    GameObject c = world().createGameObject(), e = world().createGameObject();
+    auto logger = [](std::vector<std::string>* out, std::string name) -> Task<> {
+        while (true) {
+            Message m = co_await eng::waitFor(rx(), MsgType::GameObjectEvent);
+            out->push_back(name + " " + m.text("event_"));
+        }
+    };
+    auto first = [](std::vector<std::string>* out, GameObject doomed,
+                    Task<> (*start)(std::vector<std::string>*, std::string)) -> Task<> {
+        Message m = co_await eng::waitFor(rx(), MsgType::GameObjectEvent);
+        out->push_back("A " + m.text("event_"));
+        eng::GetGameWorld().destroyGameObject(doomed);  // C's wait goes
+        eng::RunIndyCoroutine(start(out, "D"));         // D starts waiting
+        rx().Send(event("inner"));                      // reaches B and D
+        while (true) {
+            Message again = co_await eng::waitFor(rx(), MsgType::GameObjectEvent);
+            out->push_back("A " + again.text("event_"));
+        }
+    };
+    eng::RunIndyCoroutine(first(&log, c, +logger));
+    eng::RunIndyCoroutine(logger(&log, "B"));
+    c.addCoroutine(logger(&log, "C"));
+    // A predicate that ends its own task: it is never resumed, and the walk goes on.
+    e.addCoroutine([](GameObject self, std::vector<std::string>* out) -> Task<> {
+        auto ends = [self](const Message&) {
+            eng::GetGameWorld().destroyGameObject(self);
+            return true;
+        };
+        co_await eng::waitFor(rx(), MsgType::GameObjectEvent, ends);
+        out->push_back("E resumed");
+    }(e, &log));
+    eng::RunIndyCoroutine(logger(&log, "F"));
+
+    rx().Send(event("outer"));
+    EXPECT_EQ(log, (std::vector<std::string>{"A outer", "B inner", "F inner", "D inner"}));
+    EXPECT_FALSE(e.alive());
+    log.clear();
+    rx().Send(event("again"));
+    EXPECT_EQ(log, (std::vector<std::string>{"B again", "F again", "D again", "A again"}));
+    EXPECT_EQ(engine().waiterCount(), 4u);
+    EXPECT_EQ(engine().taskCount(), 4u);
+}
+
+// Receivers come and go by the thousand (every action has one): the waiter
+// lists of those nobody waits on any more are dropped in time, and waits on
+// old and new receivers alike still work.
+TEST_F(TaskTest, WaiterListsOfForgottenReceiversAreDroppedAndWaitsStillWork) {
+    GameObject o = world().createGameObject();
+    for (int i = 0; i < 5000; ++i) {
+        eng::Action a = o.wait(0);
+        o.addCoroutine([](eng::Action act) -> Task<> {
+            co_await eng::waitFor(act.receiver(), MsgType::ActionCompleted);
+        }(a));
+        a.start();
+    }
+    frames(3);
+    EXPECT_EQ(engine().taskCount(), 0u);
+    EXPECT_EQ(engine().waiterCount(), 0u);
+    int resumes = 0;
+    auto count = [](MessageReceiver r, int* n) -> Task<> {
+        while (true) {
+            co_await eng::waitFor(r, MsgType::GameObjectEvent);
+            ++*n;
+        }
+    };
+    eng::RunIndyCoroutine(count(rx(), &resumes));
+    eng::RunIndyCoroutine(count(MessageReceiver(engine().newReceiver()), &resumes));
+    frames(1);
+    rx().Send(event("x"));
+    EXPECT_EQ(resumes, 1);
+    frames(1);
+    rx().Send(event("y"));
+    EXPECT_EQ(resumes, 2);
+    EXPECT_EQ(engine().waiterCount(), 2u);
+}
+
 TEST_F(TaskTest, DestroyingTheObjectEndsItsTaskAndRunsDestructors) {
     GameObject o = world().createGameObject();
     bool after = false;

@@ -112,7 +112,7 @@ TEST_F(NewsPopupTest, InvalidMarkupIsSkippedAndTheRestLaidOut) {
 
 TEST_F(NewsPopupTest, ATapExpandsTheBackKeyContractsAndTapsWhileMovingDoNothing) {
     std::string text;
-    for (int i = 0; i < 40; ++i) text += "line\n";
+    for (int i = 0; i < 80; ++i) text += "line\n";
     auto p = panel(text);
     EXPECT_FALSE(p->expanded());
     ASSERT_TRUE(tap("NewsExpandZone"));

@@ -195,8 +195,10 @@ TEST_F(MissionChecks, TheArsenalLimitAndTheExpiryStopTheChoiceInThatOrder) {
     EXPECT_TRUE(exists("ExceedInventoryPopup1"));
     EXPECT_FALSE(exists("GenericPopup1"));
     set("arsenal-over", "off");
-    ASSERT_TRUE(tap("ExceedInventoryPopup1"));
+    advance(0.2);
+    tapAt(5, 5);  // beside the arsenal-limit popup's frame: it closes
     settle();
+    EXPECT_FALSE(exists("ExceedInventoryPopup1"));
     tapRow("Cellar");
     EXPECT_TRUE(exists("GenericPopup1"));
     EXPECT_TRUE(showsText("EVENT_EXPIRED"));

@@ -465,6 +465,51 @@ TEST_F(GenericPopupTest, AnOpenerDestroyedWhileTheImagesLoadTakesTheHalfBuiltPop
     EXPECT_TRUE(again->live()) << "the id is free";
 }
 
+// A hide runs in its caller's task; when that task ends mid-way (its object
+// went), the popup must not be left for ever: a close finishes the rest.
+TEST_F(GenericPopupTest, ACloseFinishesAHideWhoseTaskEndedMidWay) {
+    struct Case {
+        const char* name;
+        double before;    // seconds from the hide until its task ends
+        bool backKeyOff;  // meanwhile
+        Log expected;
+    };
+    const Case cases[] = {
+        {"during the slide", 0.1, true, {"onClose", "MsgPopupClose"}},
+        {"during onClose", 0.5, false, {"onClose begins", "MsgPopupClose"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        auto p = open();
+        settle();
+        logCallbacks(*p);
+        GenericPopup* raw = p.get();
+        p->onClose = [this, raw]() -> Task<> {
+            const bool slidOut = raw->panel.x() >= sys::screenWidth() - 1e-6;
+            log.push_back(slidOut ? "onClose begins" : "onClose (not slid out)");
+            co_await ActionHelper::wait(raw->gameobject, 1);
+            log.back() = "onClose";
+        };
+        eng::GameObject caller = world().createGameObject();
+        caller.addCoroutine(
+            [](std::shared_ptr<GenericPopup> popup) -> Task<> { co_await popup->hide(); }(p));
+        advance(c.before);
+        world().destroyGameObject(caller);
+        EXPECT_TRUE(onScreen());
+        EXPECT_NE(game::isBackButtonEnabled(), c.backKeyOff);
+
+        eng::RunIndyCoroutine(p->close());
+        settle();
+        EXPECT_EQ(log, c.expected);
+        EXPECT_FALSE(onScreen());
+        EXPECT_TRUE(gPopups.empty());
+        EXPECT_TRUE(game::isBackButtonEnabled());
+        EXPECT_EQ(engine().hitTest(20, 20), 0u) << "no zone is left to swallow taps";
+        EXPECT_EQ(engine().taskCount(), 1u) << "only the test's own listener is left";
+    }
+}
+
 // ------------------------------------------------------------- the stack
 
 class PopupStackTest : public StandinTest {};

@@ -186,7 +186,7 @@ TEST_F(ToolTipTest, CloseDuringAHideLetsItsFadeEndFirst) {
 }
 
 TEST_F(ToolTipTest, BubblesSitBesideThePointOrInsideTheBand) {
-    // 1024 x 768 screen; the bubble's size from its rows.
+    // 640 x 1136 screen; the bubble's size from its rows.
     struct Case {
         int centered;
         std::optional<double> maxWidth;
@@ -196,12 +196,12 @@ TEST_F(ToolTipTest, BubblesSitBesideThePointOrInsideTheBand) {
     };
     const std::vector<Case> cases = {
         {1, {}, 100, 100, 100 + 160 + 15, 100 + 160 + 15, true},  // left, upper
-        {1, {}, 900, 100, 900 - 160 - 15, 900 - 160 - 15, true},  // right, upper
-        {1, {}, 100, 700, 275, 275, false},                       // left, lower
-        {1, {}, 600, 700, 425, 425, false},                       // right, lower
-        {0, 448, 0, 100, 463, 463, true},                         // band: 288..736
-        {0, 448, 1024, 100, 561, 561, true},
-        {0, 448, 500, 100, 500, 500, true},
+        {1, {}, 600, 100, 600 - 160 - 15, 600 - 160 - 15, true},  // right, upper
+        {1, {}, 100, 1000, 275, 275, false},                      // left, lower
+        {1, {}, 600, 1000, 425, 425, false},                      // right, lower
+        {0, 448, 0, 100, 271, 271, true},                         // band: 96..544
+        {0, 448, 640, 100, 369, 369, true},
+        {0, 448, 300, 100, 300, 300, true},
     };
     eng::GameObject parent = parentAt(40, 30);
     for (const auto& c : cases) {

@@ -210,6 +210,27 @@ TEST_F(TransitionTest, CutsceneWaitsForItsImagesThenPlaysWithItsMusic) {
                                         "tutorialButtonExceptionClicked buttonZone_Cutscene"}));
 }
 
+TEST_F(TransitionTest, ACutsceneWhoseOpenerGoesWhileItsImagesLoadGoesWithIt) {
+    engine().imageLoadFrames = 5;
+    eng::GameObject screen = world().createGameObject();
+    screen.addCoroutine([]() -> Task<> {
+        auto opening = Cutscene::New("xml_bin/test_cutscene.bin", "story", "Tutorial", 0, {});
+        co_await std::move(opening);
+    }());
+    ASSERT_TRUE(Cutscene::current());
+    EXPECT_TRUE(world().getObjectByTag("Cutscene"));
+    world().destroyGameObject(screen);
+    EXPECT_FALSE(Cutscene::current()) << "not left behind as the current one";
+    EXPECT_FALSE(world().getObjectByTag("Cutscene"));
+    settle();
+    EXPECT_TRUE(gPopups.empty());
+    EXPECT_FALSE(called("playMusic audio/music/story"));
+    // The next one opens without closing a ghost first.
+    auto c = cutscene({});
+    EXPECT_EQ(Cutscene::current(), c);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(TransitionTest, CutsceneZoneAndAnimationShareItsLayerAndPriority) {
     state().menuScale = 0.75;
     std::shared_ptr<Cutscene> c;

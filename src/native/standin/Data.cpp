@@ -92,6 +92,13 @@ double textAdvance(std::string_view font) {
 double textLineHeight(std::string_view font) {
     return font.find("battle") != std::string_view::npos ? 36 : 30;
 }
+double lineAdvance(std::string_view font, double spacing) {
+    return std::max(0.0, textLineHeight(font) + spacing);
+}
+double textHeight(std::size_t lines, std::string_view font, double spacing) {
+    if (lines == 0) return 0;
+    return textLineHeight(font) + double(lines - 1) * lineAdvance(font, spacing);
+}
 
 std::size_t colourTagAt(std::string_view text, std::size_t i, bool* opens) {
     if (text.compare(i, 4, "</c>") == 0) {
@@ -182,7 +189,8 @@ const std::vector<std::string>& layerOrder() {
     // Pairs the screens rely on: a clipped layer right behind the layer of
     // the zone that feeds its swiper and in front of the frame it scrolls
     // in ("PopupsBackground" < "PopupsClipping" < "Popups", "GameHud" <
-    // "SubPopupsClipping" < "SubPopups", "MidPopUps" < "MidPopUps_FG" <
+    // "SubPopupsClipping" < "SubPopups" (a screen's scrolled content, under
+    // the HUD's bars and every popup), "MidPopUps" < "MidPopUps_FG" <
     // "Foreground" < "PlayerDetailsClipping" < "PlayerDetails"); covers and
     // sheets on "Foreground" dim the HUD and the popups; "ItemDetails" and
     // "Tutorial" in front of "Popups"; "Loading" in front of "GameHud".
@@ -198,6 +206,8 @@ const std::vector<std::string>& layerOrder() {
         "InventoryBackground",
         "Inventory",
         "GameHud",
+        "SubPopupsClipping",
+        "SubPopups",
         "PlayerInfo",
         "TopHud",
         "TopHudStats",
@@ -205,8 +215,6 @@ const std::vector<std::string>& layerOrder() {
         "PopupsBackground",
         "PopupsClipping",
         "Popups",
-        "SubPopupsClipping",
-        "SubPopups",
         "MidPopUps",
         "MidPopUps_FG",
         "Foreground",
@@ -239,10 +247,10 @@ double layerDepth(std::string_view layer) {
 namespace sys {
 
 double screenWidth() {
-    return 1024;
+    return standin::Engine::get().screenWidth;
 }
 double screenHeight() {
-    return 768;
+    return standin::Engine::get().screenHeight;
 }
 
 double ease(Curve c, double t) {

@@ -140,6 +140,12 @@ std::string describe(const Engine& e, const DrawableRec& d) {
       << ")";
     if (d.kind != eng::DrawableKind::Shader)
         o << " size " << num(h.width()) << "x" << num(h.height());
+    if (d.kind == eng::DrawableKind::NineSlice && d.borders != eng::NineSliceBorders{}) {
+        o << " borders " << num(d.borders.top) << ' ' << num(d.borders.bottom) << ' '
+          << num(d.borders.left) << ' ' << num(d.borders.right);
+    }
+    if (d.kind == eng::DrawableKind::Text && d.lineSpacing != 0)
+        o << " spacing " << num(d.lineSpacing);
     if (!d.visible) o << " hidden";
     if (d.image && e.images.count(d.image) && e.images.at(d.image).loading) o << " loading";
     return o.str();
@@ -200,6 +206,33 @@ std::vector<std::string> charColours(std::string_view text, const std::string& b
     return out;
 }
 
+// Dotted lines where a nine-slice's borders end, so the picture shows which
+// parts keep their size. Borders wider than the frame shrink in proportion.
+std::string sliceGuides(const DrawableRec& d, double left, double top, double w, double h,
+                        double scale) {
+    const eng::NineSliceBorders& b = d.borders;
+    if (b == eng::NineSliceBorders{} || w <= 0 || h <= 0) return {};
+    auto fit = [](double a, double c, double room) {
+        const double sum = a + c;
+        return sum > room && sum > 0 ? room / sum : 1.0;
+    };
+    const double kx = fit(b.left * scale, b.right * scale, w);
+    const double ky = fit(b.top * scale, b.bottom * scale, h);
+    std::ostringstream o;
+    auto line = [&](double x1, double y1, double x2, double y2) {
+        o << "<line x1=\"" << num(x1) << "\" y1=\"" << num(y1) << "\" x2=\"" << num(x2)
+          << "\" y2=\"" << num(y2) << "\" stroke=\"#9ab\" stroke-opacity=\"0.5\" "
+          << "stroke-dasharray=\"2 3\"/>";
+    };
+    if (b.left > 0) line(left + b.left * scale * kx, top, left + b.left * scale * kx, top + h);
+    if (b.right > 0)
+        line(left + w - b.right * scale * kx, top, left + w - b.right * scale * kx, top + h);
+    if (b.top > 0) line(left, top + b.top * scale * ky, left + w, top + b.top * scale * ky);
+    if (b.bottom > 0)
+        line(left, top + h - b.bottom * scale * ky, left + w, top + h - b.bottom * scale * ky);
+    return o.str();
+}
+
 }  // namespace
 
 std::string dumpScene() {
@@ -246,6 +279,7 @@ std::string sceneSvg() {
         if (d->kind == eng::DrawableKind::Text) {
             const auto lines = textLines(d->text, d->font, 1, d->wrapWidth / std::max(scale, 1e-9));
             const double lh = textLineHeight(d->font) * scale;
+            const double step = lineAdvance(d->font, d->lineSpacing) * scale;
             const char* anchor = d->format == eng::TextFormat::Left    ? "start"
                                  : d->format == eng::TextFormat::Right ? "end"
                                                                        : "middle";
@@ -259,7 +293,7 @@ std::string sceneSvg() {
                 const std::string& line = lines[i];
                 const std::size_t found = plain.find(line, at);
                 if (found != std::string::npos) at = found;
-                o << "<text x=\"" << num(tx) << "\" y=\"" << num(top + lh * (double(i) + 0.75))
+                o << "<text x=\"" << num(tx) << "\" y=\"" << num(top + step * double(i) + lh * 0.75)
                   << "\" font-size=\"" << num(lh * 0.75) << "\" text-anchor=\"" << anchor
                   << "\" fill=\"" << rgb(d->colour) << "\">";
                 // One tspan per run of one colour.
@@ -287,9 +321,14 @@ std::string sceneSvg() {
               << "\" height=\"" << num(ht) << "\" fill=\"" << (mask ? "none" : rgb(d->colour))
               << "\" fill-opacity=\"0.18\" stroke=\"" << (mask ? "#e0a040" : "#9ab") << "\""
               << (mask ? " stroke-dasharray=\"6 4\"" : "") << "/>";
-            if (!label.empty() && w > 0 && ht > 0) {
-                o << "<text x=\"" << num(left + 3) << "\" y=\"" << num(top + 11)
-                  << "\" font-size=\"10\" fill=\"#9ab\">" << xml(label) << "</text>";
+            if (d->kind == eng::DrawableKind::NineSlice)
+                o << sliceGuides(*d, left, top, w, ht, scale);
+            // The image's name, small and clipped to its own box (a nested
+            // svg clips what overflows), so the screen's texts stay readable.
+            if (!label.empty() && w >= 12 && ht >= 9) {
+                o << "<svg x=\"" << num(left) << "\" y=\"" << num(top) << "\" width=\"" << num(w)
+                  << "\" height=\"" << num(ht) << "\"><text x=\"2\" y=\"8\" font-size=\"7\" "
+                  << "fill=\"#9ab\" fill-opacity=\"0.8\">" << xml(label) << "</text></svg>";
             }
         }
         o << "</g>\n";

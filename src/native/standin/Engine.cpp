@@ -8,7 +8,6 @@
 namespace standin {
 
 namespace {
-Engine* gEngine = nullptr;
 std::vector<std::function<void()>>& resetHooks() {
     static std::vector<std::function<void()>> hooks;
     return hooks;
@@ -18,14 +17,16 @@ std::vector<std::function<void()>>& resetHooks() {
 constexpr std::size_t kMaxDeliveriesPerDrain = 1'000'000;
 }  // namespace
 
-Engine& Engine::get() {
-    if (!gEngine) gEngine = new Engine();
-    return *gEngine;
+Engine* Engine::instance_ = nullptr;
+
+Engine& Engine::create() {
+    instance_ = new Engine();
+    return *instance_;
 }
 
 void Engine::reset() {
-    if (gEngine) {
-        Engine* old = gEngine;
+    if (instance_) {
+        Engine* old = instance_;
         // Tasks first: their destructors may still reach the world.
         while (!old->fibers_.empty()) {
             auto it = old->fibers_.begin();
@@ -38,10 +39,10 @@ void Engine::reset() {
             owned->task.reset();
         }
         for (auto& hook : resetHooks()) hook();
-        gEngine = nullptr;
+        instance_ = nullptr;
         delete old;
     }
-    gEngine = new Engine();
+    instance_ = new Engine();
     resetGameState();
 }
 
@@ -49,6 +50,92 @@ Engine::Engine() = default;
 Engine::~Engine() {
     for (auto& [ptr, f] : fibers_) f->task.reset();
     fibers_.clear();
+    // Waits of tasks the engine does not own (a test's, a caller's) outlive
+    // it: cut them loose, so ending them later leaves the next engine alone.
+    index_.each([](eng::detail::WaiterList& list) {
+        while (eng::detail::WaitLink* l = list.first) {
+            if (l->wait) l->wait->seq = 0;
+            list.unlink(l);
+        }
+    });
+}
+
+// ---------------------------------------------------------------- waiter index
+
+namespace {
+std::size_t hashKey(std::uint64_t receiver, int type) {
+    // Fibonacci hashing: a multiply and a shift, no division.
+    std::uint64_t k =
+        receiver * 0x9E3779B97F4A7C15ull ^ (std::uint64_t(type) << 32 | std::uint64_t(type));
+    k ^= k >> 29;
+    return std::size_t(k * 0xBF58476D1CE4E5B9ull >> 20);
+}
+}  // namespace
+
+std::size_t WaiterIndex::slotOf(std::uint64_t receiver, int type) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hashKey(receiver, type) & mask;
+    while (slots_[i].list && (slots_[i].receiver != receiver || slots_[i].type != type))
+        i = (i + 1) & mask;
+    return i;
+}
+
+WaiterIndex::List* WaiterIndex::find(std::uint64_t receiver, int type) const {
+    // A task that waits again on what resumed it asks for the same list.
+    if (hot_ && hot_->receiver == receiver && hot_->type == type) return hot_;
+    if (slots_.empty()) return nullptr;
+    List* l = slots_[slotOf(receiver, type)].list;
+    if (l) hot_ = l;
+    return l;
+}
+
+WaiterIndex::List* WaiterIndex::get(std::uint64_t receiver, int type) {
+    if (List* l = find(receiver, type)) return l;
+    if ((used_ + 1) * 2 > slots_.size()) grow(std::max<std::size_t>(64, slots_.size() * 2));
+    Slot& s = slots_[slotOf(receiver, type)];
+    List* l = nullptr;
+    if (!spare_.empty()) {
+        l = spare_.back();
+        spare_.pop_back();
+        *l = List{};
+    } else {
+        l = &lists_.emplace_back();
+    }
+    l->receiver = receiver;
+    l->type = type;
+    s = {receiver, type, l};
+    ++used_;
+    ++empty_;  // until its first link
+    return l;
+}
+
+void WaiterIndex::grow(std::size_t capacity) {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(capacity, Slot{});
+    for (const Slot& s : old) {
+        if (s.list) slots_[slotOf(s.receiver, s.type)] = s;
+    }
+}
+
+void WaiterIndex::sweep() {
+    if (empty_ < 1024 || empty_ * 2 < used_) return;
+    hot_ = nullptr;
+    std::vector<Slot> old;
+    old.swap(slots_);
+    std::size_t live = used_ - empty_, capacity = 64;
+    while (capacity < live * 4) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    used_ = empty_ = 0;
+    for (const Slot& s : old) {
+        if (!s.list) continue;
+        if (!s.list->first) {
+            spare_.push_back(s.list);
+            continue;
+        }
+        slots_[slotOf(s.receiver, s.type)] = s;
+        ++used_;
+    }
 }
 
 // ---------------------------------------------------------------- messages
@@ -76,55 +163,68 @@ void Engine::drain() {
 }
 
 void Engine::deliver(std::uint64_t receiver, const Message& m) {
-    const Key key{receiver, int(m.type)};
-    // Only the tasks waiting now see it: one that starts waiting while we
-    // deliver gets a later sequence number than `last`. The list may change
-    // under every resume, so each step looks it up again.
-    const std::uint64_t last = nextWaitSeq_;
-    std::uint64_t cursor = 0;
-    while (true) {
-        auto it = index_.find(key);
-        if (it == index_.end()) return;
-        auto w = it->second.upper_bound(cursor);
-        if (w == it->second.end() || w->first > last) return;
-        cursor = w->first;
-        eng::detail::WaitState* ws = w->second;
-        for (std::size_t i = 0; i < ws->request.clauses.size(); ++i) {
-            const eng::WaitClause& c = ws->request.clauses[i];
-            if (c.receiver.id() != receiver || c.type != m.type) continue;
-            const bool match = !c.predicate || c.predicate(m);
-            // The predicate may have ended the waiter's task, wait and all.
-            auto again = index_.find(key);
-            if (again == index_.end() || !again->second.count(cursor)) break;
-            if (!match) continue;
-            resumeWaiter(ws, m, i);
-            break;
+    using eng::detail::WaitLink;
+    eng::detail::WaiterList* list = index_.find(receiver, int(m.type));
+    if (!list || list->waits == 0) return;
+    // Only the tasks waiting now see it: a marker at the end of the list
+    // stops the walk before the waits that start while we deliver. A second
+    // marker rides just after the link being tried, so the walk keeps its
+    // place whatever the predicate or the resumed task starts or ends.
+    WaitLink end, here;
+    list->append(&end);
+    ++delivering_;
+    for (WaitLink* l = list->first; l != &end;) {
+        eng::detail::WaitState* ws = l->wait;
+        if (!ws) {  // another delivery's marker
+            l = l->next;
+            continue;
         }
+        list->insertAfter(l, &here);
+        const std::uint32_t clause = l->clause;
+        const eng::WaitClause& c = ws->request.clauses[clause];
+        const bool match = !c.predicate || c.predicate(m);
+        // The predicate may have ended the waiter's task, wait and all: then
+        // its link is no longer just before ours.
+        if (match && here.prev == l) resumeWaiter(ws, m, clause);
+        l = here.next;
+        list->unlink(&here);
     }
+    list->unlink(&end);
+    --delivering_;
 }
 
 void Engine::addWaiter(eng::detail::WaitState* w) {
     w->seq = ++nextWaitSeq_;
     ++waiterCount_;
-    for (const auto& c : w->request.clauses) {
-        index_[Key{c.receiver.id(), int(c.type)}].emplace(w->seq, w);
+    const std::size_t n = w->request.clauses.size();
+    if (n > 1) w->links.resize(n - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const eng::WaitClause& c = w->request.clauses[i];
+        eng::detail::WaiterList* list = index_.get(c.receiver.id(), int(c.type));
+        eng::detail::WaitLink& link = w->linkOf(i);
+        link.wait = w;
+        link.clause = std::uint32_t(i);
+        if (list->waits++ == 0) index_.refilled();
+        list->append(&link);
     }
 }
 
 void Engine::removeWaiter(eng::detail::WaitState* w) {
     if (!w->seq) return;
     --waiterCount_;
-    for (const auto& c : w->request.clauses) {
-        auto it = index_.find(Key{c.receiver.id(), int(c.type)});
-        if (it == index_.end()) continue;
-        it->second.erase(w->seq);
-        if (it->second.empty()) index_.erase(it);
+    const std::size_t n = w->request.clauses.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        eng::detail::WaitLink& link = w->linkOf(i);
+        eng::detail::WaiterList* list = link.list;
+        if (!list) continue;
+        list->unlink(&link);
+        if (--list->waits == 0) index_.emptied();
     }
     w->seq = 0;
 }
 
 void Engine::resumeWaiter(eng::detail::WaitState* w, const Message& m, std::size_t clause) {
-    w->result = m;
+    w->result = m;  // shares the fields: no copy of their texts
     w->matched = clause;
     removeWaiter(w);
     eng::detail::Fiber* f = w->promise ? w->promise->root()->fiber : nullptr;
@@ -171,6 +271,7 @@ void Engine::destroyFiberNow(eng::detail::Fiber* f) {
 // ---------------------------------------------------------------- frames
 
 void Engine::frame() {
+    if (delivering_ == 0) index_.sweep();
     ++frame_;
     now_ += frameTime;
     // Answers held back for this frame go first, then what the steps post.
@@ -242,7 +343,7 @@ void Engine::injectTouch(eng::TouchEvent e, double x, double y) {
 
 namespace eng {
 
-void MessageReceiver::Send(Message m) const {
+void MessageReceiver::Send(const Message& m) const {
     if (!id_) return;
     standin::Engine::get().deliver(id_, m);
 }

@@ -32,6 +32,39 @@
 #include "native/Scene.h"
 #include "native/Task.h"
 
+namespace eng::detail {
+/// The waiting links of one (receiver, type).
+struct WaiterList {
+    std::uint64_t receiver = 0;
+    int type = 0;
+    WaitLink* first = nullptr;
+    WaitLink* last = nullptr;
+    std::size_t waits = 0;  // links of waits (not a delivery's markers)
+
+    void append(WaitLink* l) {
+        l->list = this;
+        l->next = nullptr;
+        l->prev = last;
+        (last ? last->next : first) = l;
+        last = l;
+    }
+    void insertAfter(WaitLink* at, WaitLink* l) {
+        l->list = this;
+        l->prev = at;
+        l->next = at->next;
+        (at->next ? at->next->prev : last) = l;
+        at->next = l;
+    }
+    void unlink(WaitLink* l) {
+        (l->prev ? l->prev->next : first) = l->next;
+        (l->next ? l->next->prev : last) = l->prev;
+        l->prev = l->next = nullptr;
+        l->list = nullptr;
+    }
+};
+
+}  // namespace eng::detail
+
 namespace standin {
 
 using eng::Colour;
@@ -55,6 +88,11 @@ struct Node {
     std::uint64_t seq = 0;                   // creation order, for getObjectByTag
     bool isSwipe = false, isScroll = false;  // children move with its scroll offset
     bool swipeSource = false;                // a swipe object listens to its touches
+    // The world transform, kept until the node or an ancestor moves (see
+    // `Engine::moved`). A clean node has clean ancestors, so marking stops
+    // at a node already dirty.
+    mutable bool worldDirty = true;
+    mutable double worldX = 0, worldY = 0, worldScale = 1;
 };
 
 struct DrawableRec {
@@ -71,13 +109,15 @@ struct DrawableRec {
     bool flipX = false, flipY = false;
     bool masked = false;
     double maskX = 0, maskY = 0, maskW = 0, maskH = 0;  // sprite cut (SetMaskCorrect)
-    double w = 0, h = 0, border = 0;                    // nine-slice size
+    double w = 0, h = 0;                                // nine-slice size
+    eng::NineSliceBorders borders;                      // nine-slice borders
     std::uint64_t image = 0;                            // image id
     std::uint64_t shader = 0;
     // Text.
     std::string text, font;
     eng::TextFormat format = eng::TextFormat::Center;
     double wrapWidth = 0, shrinkWidth = 0;
+    double lineSpacing = 0;  // pixels added between lines, before scale
     // Animation.
     std::string anim;
     double animTime = 0;
@@ -185,6 +225,49 @@ struct ShaderRec {
     bool linked = false;
 };
 
+/// The engine's waiter lists, one per (receiver, type), found by an open
+/// hash table of power-of-two size. A list keeps the links of the clauses
+/// waiting for its key, in the order they started waiting.
+class WaiterIndex {
+  public:
+    using List = eng::detail::WaiterList;
+    WaiterIndex() = default;
+    WaiterIndex(const WaiterIndex&) = delete;
+    WaiterIndex& operator=(const WaiterIndex&) = delete;
+
+    /// The list of a key, or null when none was made.
+    List* find(std::uint64_t receiver, int type) const;
+    /// The list of a key, made when missing.
+    List* get(std::uint64_t receiver, int type);
+    /// A list has emptied (it stays for reuse).
+    void emptied() { ++empty_; }
+    void refilled() { --empty_; }
+    /// Drops empty lists once they outnumber the others.
+    void sweep();
+    /// Calls `f` on every list.
+    template <class F>
+    void each(F&& f) const {
+        for (const Slot& s : slots_) {
+            if (s.list) f(*s.list);
+        }
+    }
+
+  private:
+    struct Slot {
+        std::uint64_t receiver = 0;
+        int type = 0;
+        List* list = nullptr;
+    };
+    std::size_t slotOf(std::uint64_t receiver, int type) const;
+    void grow(std::size_t capacity);
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;   // slots holding a list
+    std::size_t empty_ = 0;  // of them, lists with no link
+    std::deque<List> lists_;
+    std::vector<List*> spare_;     // lists dropped by a sweep, for reuse
+    mutable List* hot_ = nullptr;  // the list found last
+};
+
 struct PendingTouch {
     eng::TouchEvent event;
     double x, y;
@@ -192,7 +275,7 @@ struct PendingTouch {
 
 class Engine {
   public:
-    static Engine& get();
+    static Engine& get() { return instance_ ? *instance_ : create(); }
     /// Destroys every task, object and message and starts a new world at time 0.
     static void reset();
 
@@ -249,6 +332,8 @@ class Engine {
     std::vector<std::uint64_t> playingAnims;
     std::uint64_t nextSeq = 0;
     int imageLoadFrames = 1;
+    /// The screen in pixels: the upright phone screen the layouts are drawn for.
+    double screenWidth = 640, screenHeight = 1136;
     std::vector<std::string> debugLines;
 
     Node* node(std::uint64_t id) const;
@@ -277,6 +362,10 @@ class Engine {
         double x = 0, y = 0, scale = 1;
     };
     Transform worldTransform(const Node* n) const;
+    /// Call after changing a node's position, scale or parent, or a swipe or
+    /// scroll object's offset: the cached transforms of its subtree go.
+    void moved(const Node* n) const;
+    void moved(std::uint64_t id) const { moved(node(id)); }
     double worldX(std::uint64_t id) const;
     double worldY(std::uint64_t id) const;
     double worldScale(std::uint64_t id) const;
@@ -285,6 +374,8 @@ class Engine {
     bool worldVisible(std::uint64_t id) const;
 
   private:
+    static Engine* instance_;
+    static Engine& create();
     Engine();
     ~Engine();
     void stepActions();
@@ -298,6 +389,8 @@ class Engine {
     void feedDrags(eng::TouchEvent ev, double x, double y, bool releaseScrolls = true);
     void resumeWaiter(eng::detail::WaitState* w, const Message& m, std::size_t clause);
     void destroyFiberNow(eng::detail::Fiber* f);
+    Transform cachedTransform(const Node* n) const;
+    Transform walkedTransform(const Node* n) const;
 
     double now_ = 0;
     std::uint64_t frame_ = 0;
@@ -314,21 +407,13 @@ class Engine {
     std::vector<Posted> nextFrame_;
     std::vector<PendingTouch> pendingTouches_;
 
-    // Waiters indexed by (receiver, type), in the order they started waiting.
-    struct Key {
-        std::uint64_t receiver;
-        int type;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const {
-            return std::hash<std::uint64_t>()(k.receiver * 131 + std::uint64_t(k.type));
-        }
-    };
-    // A message looks only at the waiters of its own key, so tasks waiting
-    // elsewhere cost it nothing; the map keeps them in waiting order.
-    std::unordered_map<Key, std::map<std::uint64_t, eng::detail::WaitState*>, KeyHash> index_;
+    // Waiters by (receiver, type): a message looks only at the list of its
+    // own key, so tasks waiting elsewhere cost it nothing. Lists stay in the
+    // table when they empty (the next wait on the key reuses them) until
+    // empty ones outnumber the rest; then the table is rebuilt without them.
+    WaiterIndex index_;
     std::size_t waiterCount_ = 0;
+    int delivering_ = 0;  // deliveries on the stack: no rebuild meanwhile
 
     // Tag -> living objects with it, by creation order.
     std::unordered_map<std::string, std::map<std::uint64_t, std::uint64_t>> byTag_;
@@ -374,6 +459,10 @@ void setImageAnim(std::string_view file, std::string_view name, double seconds, 
 /// Text metrics: the advance of one character and the line height at scale 1.
 double textAdvance(std::string_view font);
 double textLineHeight(std::string_view font);
+/// From one line's top to the next's with `spacing` pixels added (never below 0).
+double lineAdvance(std::string_view font, double spacing);
+/// The height of `lines` lines at scale 1.
+double textHeight(std::size_t lines, std::string_view font, double spacing);
 /// The length of the colour tag at byte `i` of a text: an opening
 /// "<c=#RRGGBBAA>" (then `opens` is set) or a closing "</c>"; 0 for none.
 std::size_t colourTagAt(std::string_view text, std::size_t i, bool* opens = nullptr);

@@ -40,6 +40,7 @@ void resetGameState() {
     delete gState;
     gState = new GameState();
     gState->tutorialOrder = kTutorialOrder;
+    seedPvpConstants(*gState);
     gState->receiverId = Engine::get().newReceiver();
     gState->engineReceiverId = Engine::get().newReceiver();
 }
@@ -67,12 +68,16 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
         {"request-answer success|api|timeout|error [REASON]",
          "the answer of the next request action"},
         {"image-load-frames N", "frames a newly used image takes to load"},
+        {"screen W H", "the screen's size in pixels (640 1136 at start)"},
     };
     static const auto all = [] {
         auto k = keys;
         k.insert(k.end(), bootStateKeys().begin(), bootStateKeys().end());
         k.insert(k.end(), flowStateKeys().begin(), flowStateKeys().end());
         k.insert(k.end(), hudStateKeys().begin(), hudStateKeys().end());
+        k.insert(k.end(), armoryStateKeys().begin(), armoryStateKeys().end());
+        k.insert(k.end(), combatStateKeys().begin(), combatStateKeys().end());
+        k.insert(k.end(), tavernStateKeys().begin(), tavernStateKeys().end());
         k.insert(k.end(), marketStateKeys().begin(), marketStateKeys().end());
         k.insert(k.end(), pvpStateKeys().begin(), pvpStateKeys().end());
         k.insert(k.end(), missionStateKeys().begin(), missionStateKeys().end());
@@ -152,6 +157,9 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
     }
     if (const KeyResult r = flow.set(key, read)) return *r;
     if (const KeyResult r = hud.set(key, read)) return *r;
+    if (const KeyResult r = armory.set(key, read)) return *r;
+    if (const KeyResult r = combat.set(key, read)) return *r;
+    if (const KeyResult r = tavern.set(key, read)) return *r;
     if (const KeyResult r = market.set(key, read)) return *r;
     if (const KeyResult r = pvp.set(key, read)) return *r;
     if (const KeyResult r = missions.set(key, read)) return *r;
@@ -163,6 +171,18 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
         if (!parseWhole(value, frames) || frames < 0)
             return read.fail("not a frame count: " + std::string(value));
         Engine::get().imageLoadFrames = frames;
+        return true;
+    }
+    if (key == "screen") {
+        const auto sp = value.find(' ');
+        double w = 0, h = 0;
+        if (sp == std::string_view::npos || !parseNumber(value.substr(0, sp), w) ||
+            !parseNumber(value.substr(sp + 1), h) || !(w >= 1 && w <= 16384) ||
+            !(h >= 1 && h <= 16384))
+            return read.fail("screen takes a width and a height in pixels (1 to 16384), not " +
+                             std::string(value));
+        Engine::get().screenWidth = w;
+        Engine::get().screenHeight = h;
         return true;
     }
     if (const KeyResult r = setBootState(*this, key, read)) return *r;

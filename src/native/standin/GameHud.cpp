@@ -233,6 +233,7 @@ bool inMission() {
 }
 void storeBuyItem(std::string_view product) {
     gameState().record("storeBuyItem", product);
+    standin::armoryStoreBuy(product);
 }
 
 AvatarRecord getAvatarById(int id) {
@@ -252,7 +253,7 @@ SkillRecord getSkillById(int id) {
     auto it = hud().skills.find(id);
     if (it != hud().skills.end()) return it->second;
     const std::string n = std::to_string(id);
-    return SkillRecord{id, "SKILL_" + n, "SKILL_" + n + "_DESC", "skill_" + n};
+    return SkillRecord{id, "SKILL_" + n, "SKILL_" + n + "_DESC", "skill_" + n, 0};
 }
 int getSkillID(int move) {
     if (move != Formulas_CombatMove_Avatar) return -1;

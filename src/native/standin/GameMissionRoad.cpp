@@ -161,13 +161,8 @@ std::string getAltarName() {
     return road().altarName;
 }
 
-int getAttackCooldown(int move) {
-    return move == Formulas_CombatMove_Avatar ? road().avatarCooldown : 0;
-}
-void useCombatMove(int move) {
-    standin::gameState().record("useCombatMove", move);
-    if (move == Formulas_CombatMove_Avatar) road().avatarCooldown = road().avatarCooldownTurns;
-}
+// The combat moves and their cooldowns, the hero skill's among them, are
+// the combat engine's (standin/GameCombat.cpp).
 void playerHit(double damage, bool dead) {
     standin::gameState().record("playerHit", damage, dead);
     if (dead) {

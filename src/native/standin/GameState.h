@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "native/Message.h"
+#include "native/Pvp.h"
+#include "native/standin/ArmoryState.h"
+#include "native/standin/CombatState.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
 #include "native/standin/LoadoutState.h"
@@ -20,6 +23,7 @@
 #include "native/standin/Parse.h"
 #include "native/standin/PvpState.h"
 #include "native/standin/RoadState.h"
+#include "native/standin/TavernState.h"
 #include "native/standin/TowerState.h"
 
 namespace standin {
@@ -57,7 +61,9 @@ struct GameState {
     std::vector<std::string> tutorialAllowedTags;  // exceptions while blocking all
 
     std::map<std::string, std::string, std::less<>> texts;
-    std::map<std::string, double, std::less<>> constants;
+    /// Tuning numbers; the tavern's limits are set as the native layer has them.
+    std::map<std::string, double, std::less<>> constants = {
+        {"MAX_MAIL", 500}, {"MAX_MESSAGE_LENGTH", 140}, {"MAX_FRIEND_CODE_LENGTH", 6}};
     std::map<std::string, std::string, std::less<>> settings;
 
     bool backButtonEnabled = true;
@@ -93,6 +99,13 @@ struct GameState {
 
     // The HUD, the player panel and sheet, hero portraits (GameHud.h).
     HudState hud;
+
+    // The arsenal, attack skills and the storage purchase (GameArmory.h).
+    ArmoryState armory;
+    // The fight and its combat engine (GameCombat.h).
+    CombatState combat;
+    // The tavern: login bonus, team treasure, news, friends, mail, options (GameTavern.h).
+    TavernState tavern;
 
     // Heroes, the market, the diamond store and the black market (GameMarket.h).
     MarketState market;

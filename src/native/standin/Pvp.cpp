@@ -87,6 +87,13 @@ PvpOpponent& PvpState::opponent(std::string_view id) {
     return opponents.emplace(std::string(id), std::move(o)).first->second;
 }
 
+void seedPvpConstants(GameState& s) {
+    s.constants["POINTS_PVP_WIN"] = 10;
+    s.constants["POINTS_PVP_COMPLETED"] = 25;
+    s.constants["POINTS_PVP_NO_LOSSES"] = 15;
+    s.constants["PVP_TRAINING_MISSION_ID"] = 900;
+}
+
 const std::vector<std::pair<std::string, std::string>>& pvpStateKeys() {
     static const std::vector<std::pair<std::string, std::string>> keys = {
         {"pvp-event ID:MISSION|none", "the running PVP event and its tournament mission"},
@@ -372,13 +379,17 @@ MonsterStatsRecord getMonsterStats() {
     const auto* o = currentOpponent();
     return o ? o->stats : MonsterStatsRecord{};
 }
+// The monster fought: on a PVP floor the current opponent, else the combat
+// engine's monster (standin/GameCombat.cpp).
 double getCurrentMonsterHp() {
     const auto* o = currentOpponent();
-    return o ? o->hp : 0;
+    if (o && (gameState().flow.inPVP || !gameState().flow.inCombat)) return o->hp;
+    return gameState().combat.monsterHp;
 }
 double getTotalMonsterHp() {
     const auto* o = currentOpponent();
-    return o ? o->hpTotal : 0;
+    if (o && (gameState().flow.inPVP || !gameState().flow.inCombat)) return o->hpTotal;
+    return gameState().combat.monsterHpTotal;
 }
 void deleteMonster() {
     gameState().record("deleteMonster");

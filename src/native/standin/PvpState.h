@@ -64,4 +64,8 @@ struct PvpState {
 /// The scenario keys of this section, with a line on each.
 const std::vector<std::pair<std::string, std::string>>& pvpStateKeys();
 
+struct GameState;
+/// The tuning numbers of PVP points, as the native layer's data has them.
+void seedPvpConstants(GameState& s);
+
 }  // namespace standin

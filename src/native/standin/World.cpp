@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "native/Scene.h"
 #include "native/standin/Engine.h"
@@ -56,6 +58,7 @@ void Engine::destroyNode(std::uint64_t id) {
     if (Node* p = node(root->parent)) std::erase(p->children, id);
     root->parent = 0;
     root->up = nullptr;
+    moved(root);
     // Detach all first, so a task destructor that destroys a node of the
     // subtree again finds it gone.
     std::vector<std::unique_ptr<Node>> doomed;
@@ -234,19 +237,67 @@ static double parentScrollY(const Engine& e, const Node* parent) {
     return 0;
 }
 
-// One walk up the tree: a child sits at its position, moved by its parent's
-// scroll offset when the parent scrolls, in the parent's scale.
-Engine::Transform Engine::worldTransform(const Node* n) const {
-    if (!n) return {0, 0, 1};
-    if (!n->up) return {n->x, n->y, n->sx};
+// A child sits at its position, moved by its parent's scroll offset when the
+// parent scrolls, in the parent's scale.
+static Engine::Transform childTransform(const Engine& e, const Node* n,
+                                        const Engine::Transform& pt) {
     const Node* p = n->up;
-    const Transform pt = worldTransform(p);
     double ox = 0, oy = 0;
     if (p->isSwipe || p->isScroll) {
-        ox = parentScrollX(*this, p);
-        oy = parentScrollY(*this, p);
+        ox = parentScrollX(e, p);
+        oy = parentScrollY(e, p);
     }
     return {pt.x + (n->x + ox) * pt.scale, pt.y + (n->y + oy) * pt.scale, n->sx * pt.scale};
+}
+
+// Touches and pictures ask for the world place of every area and drawable:
+// each node keeps its own until something above it moves, so a deep chain
+// of rows costs one step per row rather than one walk to the root each.
+Engine::Transform Engine::cachedTransform(const Node* n) const {
+    if (!n->worldDirty) return {n->worldX, n->worldY, n->worldScale};
+    const Transform t =
+        n->up ? childTransform(*this, n, cachedTransform(n->up)) : Transform{n->x, n->y, n->sx};
+    n->worldX = t.x;
+    n->worldY = t.y;
+    n->worldScale = t.scale;
+    n->worldDirty = false;
+    return t;
+}
+
+// The walk to the root without the cache, to check it.
+Engine::Transform Engine::walkedTransform(const Node* n) const {
+    if (!n->up) return {n->x, n->y, n->sx};
+    return childTransform(*this, n, walkedTransform(n->up));
+}
+
+Engine::Transform Engine::worldTransform(const Node* n) const {
+    if (!n) return {0, 0, 1};
+    const Transform t = cachedTransform(n);
+#ifndef NDEBUG
+    // A change that forgot `moved` shows here, in every debug test run.
+    const Transform w = walkedTransform(n);
+    if (w.x != t.x || w.y != t.y || w.scale != t.scale) {
+        std::fprintf(stderr, "stand-in: stale world transform of object #%llu\n",
+                     static_cast<unsigned long long>(n->id));
+        std::abort();
+    }
+#endif
+    return t;
+}
+
+void Engine::moved(const Node* n) const {
+    if (!n) return;
+    // A dirty node's subtree is dirty already.
+    std::vector<const Node*> todo{n};
+    while (!todo.empty()) {
+        const Node* m = todo.back();
+        todo.pop_back();
+        m->worldDirty = true;
+        for (auto cid : m->children) {
+            const Node* c = node(cid);
+            if (c && !c->worldDirty) todo.push_back(c);
+        }
+    }
 }
 double Engine::worldScale(std::uint64_t id) const {
     return worldTransform(node(id)).scale;
@@ -325,9 +376,11 @@ static void applyValue(Engine& e, ActionRec& a, double k) {
         case ActionKind::Position:
             n->x = lerp(a.from[0], a.to[0]);
             n->y = lerp(a.from[1], a.to[1]);
+            e.moved(n);
             break;
         case ActionKind::Scale:
             n->sx = n->sy = lerp(a.from[0], a.to[0]);
+            e.moved(n);
             break;
         case ActionKind::Colour:
             n->colour = {lerp(a.from[0], a.to[0]), lerp(a.from[1], a.to[1]),
@@ -475,9 +528,10 @@ void Engine::stepSwipes() {
             s->glideDuration <= 0 ? 1 : std::min(1.0, (now_ - s->glideStart) / s->glideDuration);
         s->offset =
             s->glideFrom + (s->glideTo - s->glideFrom) * sys::ease(sys::Quadratic_EASEOUT, t);
+        if (t >= 1) s->offset = s->glideTo;
+        moved(id);
         sendSwipeEvent(*this, id, "Scroll");
         if (t >= 1) {
-            s->offset = s->glideTo;
             s->gliding = false;
             // Settled on a page first, then scrolling has stopped.
             if (s->mode == eng::SwipeMode::Snaps) sendSwipeEvent(*this, id, "Snap");
@@ -494,6 +548,7 @@ void Engine::stepScrolls() {
         const double k = sys::ease(sys::Quadratic_EASEOUT, t);
         s->sx = s->fromX + (s->toX - s->fromX) * k;
         s->sy = s->fromY + (s->toY - s->fromY) * k;
+        moved(id);
         if (t >= 1) s->gliding = false;
     }
 }
@@ -549,6 +604,7 @@ void Engine::feedDrags(eng::TouchEvent ev, double x, double y, bool releaseScrol
         if (ev == eng::TouchEvent::Move) {
             s.sx = std::clamp(s.sxAtStart - (x - s.dragX), s.minX, s.maxX);
             s.sy = std::clamp(s.syAtStart - (y - s.dragY), s.minY, s.maxY);
+            moved(sid);
             if (std::hypot(x - s.dragX, y - s.dragY) > kDefaultMaxDrag) s.moved = true;
         } else if (releaseScrolls) {
             s.dragging = false;
@@ -569,6 +625,7 @@ void Engine::feedDrags(eng::TouchEvent ev, double x, double y, bool releaseScrol
                 if (!s.moved) sendSwipeEvent(*this, sid, "StartScroll");
                 s.moved = true;
                 s.offset = next;
+                moved(sid);
                 sendSwipeEvent(*this, sid, "Scroll");
             }
         } else if (ev != eng::TouchEvent::Move) {
@@ -828,10 +885,10 @@ double Drawable::height() const {
         case DrawableKind::Mask:
             return d->clipH;
         case DrawableKind::Text:
-            return double(standin::textLines(d->text, d->font, 1,
-                                             d->wrapWidth / std::max(d->scale, 1e-9))
-                              .size()) *
-                   standin::textLineHeight(d->font);
+            return standin::textHeight(
+                standin::textLines(d->text, d->font, 1, d->wrapWidth / std::max(d->scale, 1e-9))
+                    .size(),
+                d->font, d->lineSpacing);
         case DrawableKind::Anim: {
             const auto* desc = standin::animDesc(d->name, d->anim);
             return desc ? desc->h : 0;
@@ -915,6 +972,14 @@ std::string NineSlice::name() const {
     DRW({});
     return d->name;
 }
+NineSliceBorders NineSlice::borders() const {
+    DRW({});
+    return d->borders;
+}
+void NineSlice::setBorders(NineSliceBorders b) const {
+    DRW();
+    if (d->kind == DrawableKind::NineSlice) d->borders = b;
+}
 
 void TextRaster::changeText(std::string_view text) const {
     DRW();
@@ -947,6 +1012,14 @@ void TextRaster::setWrapWidth(double w) const {
 void TextRaster::setShrinkToFit(double w) const {
     DRW();
     d->shrinkWidth = w;
+}
+void TextRaster::setLineSpacing(double pixels) const {
+    DRW();
+    d->lineSpacing = pixels;
+}
+double TextRaster::lineSpacing() const {
+    DRW(0);
+    return d->lineSpacing;
 }
 double TextRaster::drawnScale() const {
     DRW(1);
@@ -1162,9 +1235,12 @@ std::string GameObject::tag() const {
 }
 void GameObject::setParent(GameObject parent) const {
     OBJ();
-    // Never make an object its own ancestor.
-    for (auto* p = E().node(parent.id()); p; p = E().node(p->parent)) {
-        if (p->id == id_) return;
+    // Never make an object its own ancestor. Only an object with children
+    // can be one, so a new row hung under a long chain walks nothing.
+    if (!n->children.empty()) {
+        for (auto* p = E().node(parent.id()); p; p = E().node(p->parent)) {
+            if (p->id == id_) return;
+        }
     }
     if (auto* old = E().node(n->parent)) std::erase(old->children, id_);
     n->parent = 0;
@@ -1174,6 +1250,7 @@ void GameObject::setParent(GameObject parent) const {
         n->up = p;
         p->children.push_back(id_);
     }
+    E().moved(n);
 }
 GameObject GameObject::parent() const {
     OBJ({});
@@ -1189,6 +1266,7 @@ void GameObject::setPos(double x, double y) const {
     OBJ();
     n->x = x;
     n->y = y;
+    E().moved(n);
 }
 double GameObject::x() const {
     OBJ(0);
@@ -1222,6 +1300,7 @@ void GameObject::setScale(double sx, double sy) const {
     OBJ();
     n->sx = sx;
     n->sy = sy;
+    E().moved(n);
 }
 double GameObject::scaleX() const {
     OBJ(1);
@@ -1299,15 +1378,19 @@ Sprite GameObject::addSpriteFrame(std::string_view sheet, std::string_view frame
     d->image = E().imageFor(sheet);
     return Sprite(d->id);
 }
+NineSlice GameObject::addNineSlice(std::string_view imagePath, double w, double h, double top,
+                                   double bottom, double left, double right) const {
+    return addNineSlice(imagePath, w, h, NineSliceBorders{top, bottom, left, right});
+}
 NineSlice GameObject::addNineSlice(std::string_view imagePath, double w, double h,
-                                   double border) const {
+                                   NineSliceBorders borders) const {
     auto* d = newDrawable(id_, DrawableKind::NineSlice);
     if (!d) return {};
     d->name = std::string(imagePath);
     d->image = E().imageFor(imagePath);
     d->w = w;
     d->h = h;
-    d->border = border;
+    d->borders = borders;
     return NineSlice(d->id);
 }
 TextRaster GameObject::addTextRaster(std::string_view font, std::string_view text, double scale,
@@ -1429,6 +1512,7 @@ ScrollObject GameObject::CastToScrollObject() const {
 void SwipeObject::setDirection(SwipeDirection d) const {
     SWP();
     s.direction = d;
+    E().moved(id_);
 }
 void SwipeObject::setMode(SwipeMode m) const {
     SWP();
@@ -1475,6 +1559,7 @@ void SwipeObject::setScrollOffset(double o) const {
     s.gliding = false;
     if (s.offset == o) return;
     s.offset = o;
+    E().moved(id_);
     standin::sendSwipeEvent(E(), id_, "Scroll");
 }
 void SwipeObject::glideTo(double offset, double seconds) const {
@@ -1578,6 +1663,7 @@ void ScrollObject::scrollTo(double x, double y, double seconds) const {
         s.gliding = false;
         s.sx = tx;
         s.sy = ty;
+        E().moved(id_);
         return;
     }
     s.gliding = true;

@@ -1,0 +1,44 @@
+#pragma once
+// What the tavern's expandable lists (the friends and the inbox) share: the
+// screen between the HUD bars with its scrollwork backdrop and scroll box,
+// its rise and fall, the events the rows post, and the move of a row whose
+// parent row is deleted.
+//
+// The rows form a chain: each hangs under the foot of the one before, so
+// moving a foot moves every row below it; the first hangs in the pane.
+
+#include <memory>
+#include <string>
+
+#include "native/Message.h"
+#include "native/Scene.h"
+#include "native/Task.h"
+
+class ScrollBox;
+
+struct ListScreen {
+    /// The layer the rows draw on, clipped to the scroll box's window.
+    static constexpr const char* kRowLayer = "SubPopupsClipping";
+
+    eng::GameObject root;      // tagged `tag`, two heights below its place
+    eng::GameObject backdrop;  // "ScrollworkObj", fades but does not move
+    std::shared_ptr<ScrollBox> box;
+    double h = 0;  // the room between the HUD bars
+
+    /// Builds the screen, transparent, ready to rise. `width` is the box's.
+    static ListScreen build(const std::string& tag, double width, double barOffset);
+    /// Fades in and rises into place; waits for the rise.
+    [[nodiscard]] eng::Task<> slideIn() const;
+    /// Fades out and sinks; waits, then removes the screen.
+    [[nodiscard]] eng::Task<> slideOut() const;
+
+    /// The height of the rows' divider ("info_divider" of the main menu sheet).
+    static double dividerHeight();
+    /// Posts a row's event ("FriendOpen", "MailDelete", ...) at once on the
+    /// game's receiver, carrying the row's object or foot.
+    static void post(const char* name, eng::GameObject carried);
+    /// On a deletion event: moves `obj` under the deleted row's parent when
+    /// it hung under the deleted row's foot; true when it landed in the pane
+    /// (at `titleOffset`).
+    bool followDeleted(eng::GameObject obj, const eng::Message& m, double titleOffset) const;
+};

@@ -1,0 +1,144 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include "flow/ControllerFixture.h"
+#include "native/GameTavern.h"
+#include "tavern/MailMenu.h"
+
+namespace {
+
+class MailTest : public ControllerTest {
+  protected:
+    void open() {
+        go("GOTOMENU", "Menu");
+        go("TRANSITION", "from_menu_to_mail");
+        ASSERT_EQ(TransitionManager::currentMenu(), "Mail");
+        advance(0.2);
+        takeCalls();
+    }
+    void add(const std::string& mail) { ASSERT_TRUE(state().set("mail-add", mail)); }
+    void openRow(int k) {
+        auto zones = all("MailItemZone");
+        ASSERT_GT(int(zones.size()), k);
+        tapObject(zones[std::size_t(k)]);
+        settle();
+        advance(0.2);
+    }
+    /// The buttons of the opened parts, oldest first.
+    std::vector<eng::GameObject> buttons() { return all("MAIL_ITEM_BUTTON"); }
+    int count(const std::string& line) {
+        int n = 0;
+        for (const auto& c : state().calls) n += c.str() == line;
+        return n;
+    }
+};
+
+TEST_F(MailTest, AnEmptyInboxSaysSo) {
+    open();
+    EXPECT_TRUE(showsText("0/500"));
+    EXPECT_TRUE(showsText("NO_MAIL"));
+}
+
+TEST_F(MailTest, AGiftShowsOnTheFirstOpeningOnlyAndTheMailIsMarkedRead) {
+    state().tavern.mail.push_back(game::Mail{"M1", "F1", "Ann", 2, 9, -1, -1, "", game::Mail_ADMIN,
+                                             "Hello", 0, false, game::Mail_Item_Gold, 50});
+    open();
+    ASSERT_TRUE(exists("MailMenuNew"));
+    openRow(0);
+    EXPECT_TRUE(exists("MailGift"));
+    EXPECT_TRUE(called("playSfx audio/sfx/gold_drop.wav"));
+    EXPECT_TRUE(called("queueMenuCommand PLAYER UPDATE_PLAYER"));
+    EXPECT_TRUE(called("markMailRead M1"));
+    settle();
+    EXPECT_FALSE(exists("MailMenuNew"));
+    openRow(0);  // closes
+    openRow(0);  // opens again: read now, no gift
+    EXPECT_FALSE(exists("MailGift"));
+    EXPECT_EQ(count("markMailRead M1"), 1);
+}
+
+TEST_F(MailTest, AdministratorsShowAsTheGameAndTakeNoReply) {
+    add("3|0AA|Somebody|Hi|From the team");
+    add("3|F7|<c=#FF0000FF>Eve</c>||<c=#FF0000FF>red</c>");
+    open();
+    EXPECT_TRUE(showsText("GAME_ADMIN"));
+    EXPECT_FALSE(showsText("Somebody"));
+    openRow(0);
+    EXPECT_EQ(buttons().size(), 1u);  // delete only
+    openRow(0);
+    openRow(1);
+    EXPECT_EQ(buttons().size(), 2u);  // reply and delete
+    // Another player's name and message are shown as written, never as markup.
+    for (auto& [id, d] : engine().drawables) {
+        if (d->kind == eng::DrawableKind::Text) {
+            EXPECT_EQ(d->text.find("<c=#FF0000FF>"), std::string::npos) << d->text;
+        }
+    }
+    EXPECT_TRUE(showsText("SENT_MAIL TEXT_FRIEND_MESSAGE"));
+}
+
+TEST_F(MailTest, AFriendRequestWithoutDetailsOffersOnlyItsButtons) {
+    add("1|F5|Bob|Be my friend|");
+    open();
+    openRow(0);
+    EXPECT_EQ(buttons().size(), 2u);
+    EXPECT_FALSE(showsText("LAST_ONLINE now"));
+    // Accept: the request, then the notice and the row goes.
+    tapObject(buttons()[0]);
+    settle();
+    EXPECT_TRUE(called("acceptFriendRequest F5 M1000"));
+    EXPECT_TRUE(called("sendMenuCommand POPUP FRIEND_ADDED_SUCCESS"));
+    EXPECT_TRUE(called("deleteMail M1000"));
+    EXPECT_TRUE(showsText("NO_MAIL"));
+}
+
+TEST_F(MailTest, DeletingRowsMovesTheRestAndTheCountFollows) {
+    add("0|0|x|First|one");
+    add("0|0|x|Second|two");
+    open();
+    const auto rows = all("MailItem");
+    const double titleOffset = rows[0].y();
+    const eng::GameObject pane = rows[0].parent();
+    EXPECT_TRUE(showsText("2/500"));
+    openRow(0);
+    tapObject(buttons().back());  // delete
+    settle();
+    advance(0.2);
+    ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+    // A second tap on delete while the row goes takes nothing more.
+    tapObject(buttons().back());
+    settle();
+    EXPECT_EQ(count("deleteMail M1000"), 1);
+    EXPECT_TRUE(showsText("1/500"));
+    const auto left = all("MailItem");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].parent(), pane);
+    EXPECT_DOUBLE_EQ(left[0].y(), titleOffset);
+}
+
+TEST_F(MailTest, ADeclineDuringAnotherRowsMoveIsRefused) {
+    add("1|F5|Bob||");
+    add("0|0|x|Note|hello");
+    open();
+    openRow(0);
+    auto zones = all("MailItemZone");
+    tapObject(zones[1]);      // the second row starts to open: every row is locked
+    tapObject(buttons()[1]);  // decline on the first
+    settle();
+    EXPECT_FALSE(called("deleteMail M1000"));
+}
+
+TEST_F(MailTest, ADeletionUnderWayWhenTheInboxGoesStillDeletesTheMail) {
+    add("1|F5|Bob||");
+    open();
+    openRow(0);
+    tapObject(buttons()[1]);  // decline: deletes at once
+    frames(2);
+    go("GOTOMENU", "Menu");
+    settle();
+    EXPECT_TRUE(called("deleteMail M1000"));
+    EXPECT_TRUE(state().tavern.mail.empty());
+}
+
+}  // namespace
