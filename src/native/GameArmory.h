@@ -114,6 +114,8 @@ class Item {
     double getLootPoints() const;
     /// The kind ids of the items it fuses with.
     std::vector<int> getFuseComponents() const;
+    /// The dust that raises it from its level to `level` (0 at or below it).
+    double getDustToLevelUp(int level) const;
 
   private:
     int id_ = -1;
@@ -142,6 +144,9 @@ void unequipItem(int itemId);
 void unequipItemInSlot(int slot);
 /// The item worn in a slot; `isNull` for an empty one.
 Item getItemInSlot(int slot);
+/// A display item of a kind at a level (capped at the kind's highest), not
+/// in the arsenal: what a news text shows.
+Item createItem(int kindId, int level);
 
 // Lists. Category, parameter and sort are the native layer's words.
 NativeList getItems(std::string_view category, std::string_view param,
@@ -162,6 +167,22 @@ void finishDismantle();
 void abortDismantle();
 void removeItemFromInventory(int itemId);
 
+/// The equip points the worn items take.
+double getLootPoints();
+
+// Dust: reinforcing spends it, recycling gives it.
+/// The dust the player owns; with `recycle`, what the player would own once
+/// the items marked for dismantling are gone.
+double getDust(bool recycle = false);
+int numItemsToDismantle();
+/// The dust the marked items give.
+double getDismantleDust();
+/// The player confirmed the batch dismantle; answered by `MsgStartDismantle`.
+void startDismantle();
+/// Raises the item to `level`, paying its dust. True: accepted, and
+/// `MsgItemLevelUp` (`lvl`) follows; false: refused, nothing changed.
+bool reinforceItem(int itemId, int level);
+
 // The item panel.
 PlayerStatsRecord getItemSetStats(const Item& item);
 std::vector<GearSetPassiveRecord> getItemGearSetPassives(int gearSetId);
@@ -178,5 +199,13 @@ void setFirstFuseSeen(bool seen);
 /// Starts the wiggle tween on the object; gives its handle.
 int wiggle(eng::GameObject object);
 void killTweens(int handle);
+
+// Fusing: an item and a material become a new item. `fuseItems` answers
+// `MsgFuseItemCreated` (`id`, the new item); the forge's candidates are the
+// `getItems` categories "FUSE_READY_ITEM", "FUSE_READY_MATERIAL",
+// "ITEM_FUSE_COMPONENT" (an item's id: its materials) and
+// "FUSE_ITEM_COMPONENT" (a material's id: the items it fuses with).
+bool hasItemsToFuse();
+void fuseItems(const Item& item, const Item& material);
 
 }  // namespace game

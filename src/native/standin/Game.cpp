@@ -76,6 +76,7 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
         k.insert(k.end(), flowStateKeys().begin(), flowStateKeys().end());
         k.insert(k.end(), hudStateKeys().begin(), hudStateKeys().end());
         k.insert(k.end(), armoryStateKeys().begin(), armoryStateKeys().end());
+        k.insert(k.end(), dustStateKeys().begin(), dustStateKeys().end());
         k.insert(k.end(), combatStateKeys().begin(), combatStateKeys().end());
         k.insert(k.end(), tavernStateKeys().begin(), tavernStateKeys().end());
         k.insert(k.end(), marketStateKeys().begin(), marketStateKeys().end());
@@ -84,6 +85,7 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
         k.insert(k.end(), towerStateKeys().begin(), towerStateKeys().end());
         k.insert(k.end(), roadStateKeys().begin(), roadStateKeys().end());
         k.insert(k.end(), loadoutStateKeys().begin(), loadoutStateKeys().end());
+        k.insert(k.end(), fuseStateKeys().begin(), fuseStateKeys().end());
         return k;
     }();
     return all;
@@ -158,6 +160,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
     if (const KeyResult r = flow.set(key, read)) return *r;
     if (const KeyResult r = hud.set(key, read)) return *r;
     if (const KeyResult r = armory.set(key, read)) return *r;
+    if (const KeyResult r = dust.set(key, read)) return *r;
     if (const KeyResult r = combat.set(key, read)) return *r;
     if (const KeyResult r = tavern.set(key, read)) return *r;
     if (const KeyResult r = market.set(key, read)) return *r;
@@ -166,6 +169,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
     if (const KeyResult r = tower.set(key, read)) return *r;
     if (const KeyResult r = road.set(key, read)) return *r;
     if (const KeyResult r = loadouts.set(key, read)) return *r;
+    if (const KeyResult r = fuse.set(key, read)) return *r;
     if (key == "image-load-frames") {
         int frames = 0;
         if (!parseWhole(value, frames) || frames < 0)

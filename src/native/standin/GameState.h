@@ -15,7 +15,9 @@
 #include "native/Pvp.h"
 #include "native/standin/ArmoryState.h"
 #include "native/standin/CombatState.h"
+#include "native/standin/DustState.h"
 #include "native/standin/FlowState.h"
+#include "native/standin/FuseState.h"
 #include "native/standin/HudState.h"
 #include "native/standin/LoadoutState.h"
 #include "native/standin/MarketState.h"
@@ -102,6 +104,8 @@ struct GameState {
 
     // The arsenal, attack skills and the storage purchase (GameArmory.h).
     ArmoryState armory;
+    // Dust: reinforcing and recycling (GameArmory.h).
+    DustState dust;
     // The fight and its combat engine (GameCombat.h).
     CombatState combat;
     // The tavern: login bonus, team treasure, news, friends, mail, options (GameTavern.h).
@@ -117,6 +121,8 @@ struct GameState {
     RoadState road;
     // Loadouts: the tower and PVP sets, slots, skills, heroes (GameLoadouts.h).
     LoadoutState loadouts;
+    // The forge: how fusing answers (GameArmory.h).
+    FuseState fuse;
 
     // PVP: the event, the standing, the opponents and the run (Pvp.h).
     PvpState pvp;
