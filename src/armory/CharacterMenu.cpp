@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "armory/CharacterPage.h"
+#include "armory/SkillInfoPopup.h"
+#include "armory/SkillSelect.h"
 #include "flow/PlayerInfo.h"
 #include "native/Game.h"
 #include "native/GameTower.h"
@@ -43,6 +45,16 @@ struct Flags {
 
 Screen& screen() {
     return eng::worldState<Screen>();
+}
+
+/// The attack-slot side of a visit: the skill chooser, open from its
+/// opening on, and the attack slot tapped last, which its skills fill.
+struct SkillChoice {
+    bool chooserOpen = false;
+    int attackSlot = 0;
+};
+SkillChoice& skillChoice() {
+    return eng::worldState<SkillChoice>();
 }
 Flags& flags() {
     return eng::worldState<Flags>();
@@ -123,15 +135,33 @@ Task<> swiperEvents(eng::SwipeObject swiper, GameObject root) {
 Task<> messages(GameObject root) {
     eng::WaitRequest req;
     req.add(game::receiver(), eng::MsgType::EquipmentUpdate)
+        .add(game::receiver(), eng::MsgType::AttackSlotSelected)
+        .add(game::receiver(), eng::MsgType::SkillSelected)
         .add(game::receiver(), eng::MsgType::Menu)
         .add(game::engineReceiver(), eng::MsgType::Update);
     while (root.alive()) {
         eng::Message m = co_await eng::waitFor(req);
         Ref& r = screen().ref;
         switch (m.type) {
+            case eng::MsgType::AttackSlotSelected: {
+                // A slot behind an open chooser leaves the chooser's slot as it is.
+                const int slot = m.integer("slot", -1);
+                if (slot < 0 || slot > 2 || skillChoice().chooserOpen) break;
+                skillChoice().attackSlot = slot;
+                equipLoadout();
+                co_await openSkillSelectMenu();
+                break;
+            }
+            case eng::MsgType::SkillSelected:
+                equipLoadout();
+                if (skillChoice().chooserOpen)
+                    showSkillPopup(game::getSkillById(m.integer("id", -1)),
+                                   skillChoice().attackSlot);
+                break;
             case eng::MsgType::EquipmentUpdate:
                 if (!flags().canUpdateEquipment || flags().disableStatRefresh) break;
                 if (m.flag("refresh")) {
+                    closeSelectMenu();
                     for (auto& p : r.pages) p->refreshStats();
                     if (auto page = CharacterPage::ref()) co_await page->refresh();
                 }
@@ -222,6 +252,7 @@ Task<> show(bool showNav, bool showPVPLoadouts) {
     flags().disableStatRefresh = false;
     const double sw = sys::screenWidth(), sh = sys::screenHeight();
 
+    skillChoice() = SkillChoice();
     Ref& r = s.ref;
     r.showNav = showNav;
     r.initialAvatar = game::getPlayerAvatar().id;
@@ -329,6 +360,8 @@ Task<> hide() {
     game::setClipping(kLayer, 0, 0, sys::screenWidth(), sys::screenHeight());
     GameObject root = s.root, bottom = s.bottom, layer = s.pageLayer;
     s.shown = false;
+    closeSelectMenu();
+    if (SkillInfoPopup::isOpen()) eng::RunIndyCoroutine(SkillInfoPopup::hide());
     if (!root.alive()) co_return;
     const double sh = sys::screenHeight();
     s.bottom.movePosition(0, kBarDrop, 0.5 * gTransitionSpeed, sys::Quadratic_EASEIN).start();
@@ -337,6 +370,41 @@ Task<> hide() {
     co_await ActionHelper::waitForAction(out);
     eng::GetGameWorld().destroyGameObject(root);
     eng::GetGameWorld().destroyGameObject(bottom);
+}
+
+Task<> openSkillSelectMenu(std::string cat1, std::string cat2, std::string cat3) {
+    auto page = CharacterPage::ref();
+    if (skillChoice().chooserOpen || !page) co_return;
+    flags().canUpdateEquipment = true;
+    skillChoice().chooserOpen = true;
+    SkillSelect::back = []() -> Task<> {
+        closeSelectMenu();
+        co_return;
+    };
+    SkillSelect::Options o;
+    o.cat1 = std::move(cat1);
+    o.cat2 = std::move(cat2);
+    o.cat3 = std::move(cat3);
+    o.canChange = false;
+    o.layer = "ItemSelect_FG";
+    o.itemLayer = "Shelf_FG";
+    o.fadeLayer = "PlayerInfo";
+    o.backButton = true;
+    co_await SkillSelect::show(page->gameobject, 40, true, std::move(o));
+}
+
+void closeSelectMenu() {
+    if (skillChoice().chooserOpen) {
+        skillChoice().chooserOpen = false;
+        eng::RunIndyCoroutine(SkillSelect::hide());
+    }
+}
+
+void showSkillPopup(const game::SkillRecord& skill, int attackSlot) {
+    SkillInfoPopup::Options o;
+    o.combatSlot = attackSlot;
+    auto page = CharacterPage::ref();
+    SkillInfoPopup::New(skill, "MidPopUps", 50, page ? page->gameobject : GameObject(), o);
 }
 
 void equipLoadout() {

@@ -7,6 +7,7 @@
 // Enter) and "CharacterPVP" (the PVP loadouts).
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "native/GameLoadouts.h"
@@ -46,6 +47,15 @@ void equipLoadout();
 /// native layer sends a changed hero to the server. No wait.
 void applyAvatar(bool canUpdate = false);
 const Ref& ref();
+
+/// Lays the skill chooser over the current page for the attack slot tapped
+/// last; returns once its tiles are in. Nothing while it is open.
+[[nodiscard]] eng::Task<> openSkillSelectMenu(std::string cat1 = "ALL", std::string cat2 = "ALL",
+                                              std::string cat3 = "ALL");
+/// Takes the open choosers away, each in a task of its own.
+void closeSelectMenu();
+/// Opens the skill info popup; its EQUIP puts the skill into `attackSlot`.
+void showSkillPopup(const game::SkillRecord& skill, int attackSlot);
 
 /// Whether Enter pressed has frozen the pages (no refresh, no delayed equip).
 bool statRefreshDisabled();

@@ -193,7 +193,9 @@ const std::vector<std::string>& layerOrder() {
     // the HUD's bars and every popup), "MidPopUps" < "MidPopUps_FG" <
     // "Foreground" < "PlayerDetailsClipping" < "PlayerDetails"); covers and
     // sheets on "Foreground" dim the HUD and the popups; "ItemDetails" and
-    // "Tutorial" in front of "Popups"; "Loading" in front of "GameHud".
+    // "Tutorial" in front of "Popups"; "Loading" in front of "GameHud"; the
+    // loadout screen's choosers ("Shelf_FG" tiles < "ItemSelect_FG" bars) in
+    // front of its pages.
     static const std::vector<std::string> order = {
         "Background",
         "background",
@@ -211,6 +213,8 @@ const std::vector<std::string>& layerOrder() {
         "PlayerInfo",
         "TopHud",
         "TopHudStats",
+        "Shelf_FG",
+        "ItemSelect_FG",
         "HUD",
         "PopupsBackground",
         "PopupsClipping",
