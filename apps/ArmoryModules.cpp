@@ -39,7 +39,7 @@ eng::Task<> itemInfoPopup(std::vector<std::string> args) {
 eng::Task<> itemDetails(std::vector<std::string> args) {
     const game::Item item = itemArg(args);
     if (item.isNull()) co_return;
-    ItemDetails::New(item.getID(), has(args, "reveal"));
+    ItemDetails::New(item, has(args, "reveal"));
     co_return;
 }
 

@@ -114,6 +114,8 @@ class Item {
     double getLootPoints() const;
     /// The kind ids of the items it fuses with.
     std::vector<int> getFuseComponents() const;
+    /// The dust that raises it from its level to `level` (0 at or below it).
+    double getDustToLevelUp(int level) const;
 
   private:
     int id_ = -1;
@@ -161,6 +163,19 @@ void dismantleItems();
 void finishDismantle();
 void abortDismantle();
 void removeItemFromInventory(int itemId);
+
+// Dust: reinforcing spends it, recycling gives it.
+/// The dust the player owns; with `recycle`, what the player would own once
+/// the items marked for dismantling are gone.
+double getDust(bool recycle = false);
+int numItemsToDismantle();
+/// The dust the marked items give.
+double getDismantleDust();
+/// The player confirmed the batch dismantle; answered by `MsgStartDismantle`.
+void startDismantle();
+/// Raises the item to `level`, paying its dust. True: accepted, and
+/// `MsgItemLevelUp` (`lvl`) follows; false: refused, nothing changed.
+bool reinforceItem(int itemId, int level);
 
 // The item panel.
 PlayerStatsRecord getItemSetStats(const Item& item);

@@ -474,6 +474,14 @@ std::size_t textLength(std::string_view plain);
 std::vector<std::string> textLines(std::string_view text, std::string_view font, double scale,
                                    double wrap);
 
+// Steps the scene files share.
+/// Reads an action's starting value from its object as it starts.
+void readValue(Engine& e, ActionRec& a);
+/// Starts the animation `name` on a sprite, once or looping.
+void startAnim(Engine& e, DrawableRec& d, std::string_view name, bool loop);
+/// Posts a swipe or scroll object's event ("Scroll", "StartScroll", ...) to itself.
+void sendSwipeEvent(Engine& e, std::uint64_t swipe, std::string_view ev);
+
 }  // namespace standin
 
 namespace eng::detail {

@@ -76,6 +76,7 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
         k.insert(k.end(), flowStateKeys().begin(), flowStateKeys().end());
         k.insert(k.end(), hudStateKeys().begin(), hudStateKeys().end());
         k.insert(k.end(), armoryStateKeys().begin(), armoryStateKeys().end());
+        k.insert(k.end(), dustStateKeys().begin(), dustStateKeys().end());
         k.insert(k.end(), combatStateKeys().begin(), combatStateKeys().end());
         k.insert(k.end(), tavernStateKeys().begin(), tavernStateKeys().end());
         k.insert(k.end(), marketStateKeys().begin(), marketStateKeys().end());
@@ -159,6 +160,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
     if (const KeyResult r = flow.set(key, read)) return *r;
     if (const KeyResult r = hud.set(key, read)) return *r;
     if (const KeyResult r = armory.set(key, read)) return *r;
+    if (const KeyResult r = dust.set(key, read)) return *r;
     if (const KeyResult r = combat.set(key, read)) return *r;
     if (const KeyResult r = tavern.set(key, read)) return *r;
     if (const KeyResult r = market.set(key, read)) return *r;

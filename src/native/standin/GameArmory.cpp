@@ -686,17 +686,22 @@ void setLastItemSelectedId(int itemId) {
 void dismantleItem(int itemId, bool marked) {
     gameState().record("dismantleItem", itemId, marked);
     if (ArmoryItem* i = gameState().armory.find(itemId)) i->marked = marked;
+    // The arsenal follows the marks by this echo.
+    standin::post(eng::MsgType::ItemSelected,
+                  eng::Message().set("id", itemId).set("id_s", std::to_string(itemId)));
 }
 void clearItemDismantleFlags() {
     for (ArmoryItem& i : gameState().armory.items) i.marked = false;
 }
 void dismantleItems() {
     gameState().record("dismantleItems");
+    standin::dustOnDismantleVerified(gameState().armory.dismantleSucceeds);
     standin::post(eng::MsgType::DismantleVerified,
                   eng::Message().set("success", gameState().armory.dismantleSucceeds));
 }
 void finishDismantle() {
     gameState().record("finishDismantle");
+    standin::dustOnDismantleFinished();
 }
 void abortDismantle() {
     gameState().record("abortDismantle");

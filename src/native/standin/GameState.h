@@ -15,6 +15,7 @@
 #include "native/Pvp.h"
 #include "native/standin/ArmoryState.h"
 #include "native/standin/CombatState.h"
+#include "native/standin/DustState.h"
 #include "native/standin/FlowState.h"
 #include "native/standin/HudState.h"
 #include "native/standin/LoadoutState.h"
@@ -103,6 +104,8 @@ struct GameState {
 
     // The arsenal, attack skills and the storage purchase (GameArmory.h).
     ArmoryState armory;
+    // Dust: reinforcing and recycling (GameArmory.h).
+    DustState dust;
     // The fight and its combat engine (GameCombat.h).
     CombatState combat;
     // The tavern: login bonus, team treasure, news, friends, mail, options (GameTavern.h).
