@@ -144,6 +144,9 @@ void unequipItem(int itemId);
 void unequipItemInSlot(int slot);
 /// The item worn in a slot; `isNull` for an empty one.
 Item getItemInSlot(int slot);
+/// A display item of a kind at a level (capped at the kind's highest), not
+/// in the arsenal: what a news text shows.
+Item createItem(int kindId, int level);
 
 // Lists. Category, parameter and sort are the native layer's words.
 NativeList getItems(std::string_view category, std::string_view param,
@@ -203,5 +206,13 @@ void equipSkillById(int move, int skillId);
 /// The item-slot abilities tied to a skill: each text starts with the slot's
 /// digit (0 to 9) and goes on with the line to show; empty for none.
 std::vector<std::string> getAbilitiesForSkill(const SkillRecord& skill);
+
+// Fusing: an item and a material become a new item. `fuseItems` answers
+// `MsgFuseItemCreated` (`id`, the new item); the forge's candidates are the
+// `getItems` categories "FUSE_READY_ITEM", "FUSE_READY_MATERIAL",
+// "ITEM_FUSE_COMPONENT" (an item's id: its materials) and
+// "FUSE_ITEM_COMPONENT" (a material's id: the items it fuses with).
+bool hasItemsToFuse();
+void fuseItems(const Item& item, const Item& material);
 
 }  // namespace game

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "armory/InventoryItem.h"
+#include "armory/ItemInfoPopup.h"
 #include "native/Game.h"
+#include "native/GameArmory.h"
 #include "native/GameBoot.h"
 #include "native/Sys.h"
 #include "tavern/NewsMarkup.h"
@@ -293,10 +296,7 @@ void NewsPopup::build(const std::string& text) {
     } else {
         for (const Laid& l : laid_) {
             if (l.drawable) l.drawable.SetLayerByName(clipLayer());
-            if (l.tile) {
-                for (eng::Drawable d : l.tile.drawables()) d.SetLayerByName(clipLayer());
-                for (eng::TouchArea t : l.tile.touches()) t.setLayer(clipLayer());
-            }
+            if (l.tile) l.tile->SetLayerByName(clipLayer());
         }
     }
 
@@ -409,19 +409,29 @@ void NewsPopup::hide() {
 // ---------------------------------------------------------------- item tiles
 
 void NewsPopup::layItem(int itemId, double x, double top, double scale, double priority) {
-    // Stands for the item tile until the armory's tile is in: a framed cell
-    // with the item id, scaled as the tile will be.
-    eng::GameObject tile = eng::GetGameWorld().createGameObject();
-    tile.setTag("NewsItem_" + std::to_string(itemId));
-    tile.setParent(pane_);
-    tile.setScale(scale);
-    tile.setPos(x, top + kTile / 2 * scale);
-    eng::NineSlice cell = tile.addNineSlice("gfx/menu/nine_slice_items", kTile, kTile);
-    cell.SetPriority(priority);
-    cell.SetLayerByName(clipLayer());
-    eng::TextRaster label =
-        tile.addTextRaster(game::getWhiteTextFont(), std::to_string(itemId), 0.75);
-    label.SetPriority(priority - 1);
-    label.SetLayerByName(clipLayer());
+    const game::Item item = game::createItem(itemId, 999);
+    InventoryItem::Params params;
+    params.disableStats = true;
+    params.buttonMode = false;
+    auto tile = InventoryItem::New(item, clipLayer(), priority, pane_, x, top, {}, params);
+    if (!tile->built()) return;
+    // Scaled about its centre, so its top edge comes to lie at `top`.
+    tile->gameobject.setScale(scale);
+    tile->gameobject.setPos(x, top + kTile / 2 * scale);
+    tile->nonFavObj.inheritAlpha(true);  // fades with the panel's content
+    std::weak_ptr<NewsPopup> weak = self_;
+    tile->onTouchUp = [weak, item]() -> Task<> {
+        auto self = weak.lock();
+        if (!self || self->animating_) co_return;
+        // The item view's layers lie behind the expanded panel and its
+        // dimmer: the panel comes back first, so the view shows in front.
+        if (self->expanded_) co_await self->contract();
+        if (!weak.lock()) co_return;
+        ItemInfoPopup::Options o;
+        o.itemView = true;
+        o.frontmost = true;
+        ItemInfoPopup::New(item, "ItemDetails", 50, o);
+        co_return;
+    };
     laid_.push_back({{}, tile});
 }

@@ -19,6 +19,7 @@
 #include "ui/Utils.h"
 
 class Button;
+class InventoryItem;
 class ScrollBar;
 
 struct NewsPopupOptions {
@@ -74,8 +75,8 @@ class NewsPopup : public std::enable_shared_from_this<NewsPopup> {
     /// An element laid out on the pane, moved between layers by the rebuilds.
     struct Laid {
         eng::Drawable drawable;
-        /// An item tile: its object and touch area move with the layers.
-        eng::GameObject tile;
+        /// An item tile: it moves itself, touch area included, with the layers.
+        std::shared_ptr<InventoryItem> tile;
     };
 
     void layOut(const std::string& text);

@@ -3,6 +3,7 @@
 // their layers, the popup stack and taps while animating.
 
 #include "TestSupport.h"
+#include "armory/ItemInfoPopup.h"
 #include "native/standin/Dump.h"
 #include "tavern/NewsPopup.h"
 #include "ui/PopupHelper.h"
@@ -19,6 +20,14 @@ class NewsPopupTest : public StandinTest {
     }
     /// The pane's drawables in the order they were laid out.
     std::vector<eng::Drawable> laid(const NewsPopup& p) { return p.pane().drawables(); }
+    /// The item tiles laid out on the pane, in order.
+    std::vector<eng::GameObject> tilesOf(const NewsPopup& p) {
+        std::vector<eng::GameObject> tiles;
+        for (auto c : p.pane().children()) {
+            if (c.tag().starts_with("InventoryItem_")) tiles.push_back(c);
+        }
+        return tiles;
+    }
     bool stackHas(eng::GameObject o) {
         for (auto& e : gPopups) {
             if (e.gameobject == o) return true;
@@ -65,13 +74,24 @@ TEST_F(NewsPopupTest, EachElementHangsFromTheRunningHeightAndAdvancesIt) {
 
 TEST_F(NewsPopupTest, ItemsAndGridsOfFourToARow) {
     auto p = panel("<item/><itemgrid ids=\"3,7,9,12\"/><itemgrid ids=\"1,2,3,4,5\"/>");
-    std::vector<eng::GameObject> tiles;
-    for (auto c : p->pane().children()) {
-        if (c.tag().starts_with("NewsItem_")) tiles.push_back(c);
-    }
+    const std::vector<eng::GameObject> tiles = tilesOf(*p);
     ASSERT_EQ(tiles.size(), 10u);
-    EXPECT_EQ(tiles[0].tag(), "NewsItem_5") << "an item without id shows kind 5";
+    std::vector<std::string> made;
+    for (const auto& c : takeCalls()) {
+        if (c.starts_with("createItem")) made.push_back(c);
+    }
+    const std::vector<std::string> kinds = {"createItem 5 999", "createItem 3 999",
+                                            "createItem 7 999", "createItem 9 999",
+                                            "createItem 12 999"};
+    ASSERT_EQ(made.size(), 10u);
+    EXPECT_EQ(made[0], kinds[0]) << "an item without id shows kind 5";
+    EXPECT_EQ(std::vector(made.begin(), made.begin() + 5), kinds) << "display items, in order";
     const double s = 0.9 * kW / 4 / 150;
+    EXPECT_EQ(tiles[0].scaleX(), 1);
+    EXPECT_DOUBLE_EQ(tiles[1].scaleX(), s);
+    for (const auto& t : tiles) {
+        for (auto d : t.drawables()) EXPECT_EQ(d.layer(), "SubPopupsClipping");
+    }
     const double firstGrid = 0.75 * 30 + 10 + 150 + 0.75 * 30;  // run, item, run
     EXPECT_DOUBLE_EQ(tiles[1].y(), firstGrid + 10 * s + 75 * s);
     EXPECT_DOUBLE_EQ(tiles[1].x(), -0.45 * kW + 75 * s);
@@ -81,6 +101,36 @@ TEST_F(NewsPopupTest, ItemsAndGridsOfFourToARow) {
     EXPECT_DOUBLE_EQ(tiles[9].x(), tiles[5].x()) << "the fifth tile starts a second row";
     EXPECT_DOUBLE_EQ(tiles[9].y(), tiles[5].y() + 150 * s);
     EXPECT_DOUBLE_EQ(p->laidOutHeight(), secondGrid + 10 * s + 2 * 150 * s + 0.75 * 30);
+}
+
+TEST_F(NewsPopupTest, ATileTapOpensTheItemViewInFrontCollapsedAndExpanded) {
+    state().set("item", "1 kind=7 name=Axe damage=2");
+    auto p = panel("<item id=\"7\"/>");
+    const auto tiles = tilesOf(*p);
+    ASSERT_EQ(tiles.size(), 1u);
+    const std::string touch = "INVENTORY_ITEM_BUTTON_Axe_" + tiles[0].tag().substr(14);
+    for (bool expand : {false, true}) {
+        SCOPED_TRACE(expand ? "expanded" : "collapsed");
+        if (expand) {
+            // The tile lies over the expand zone's middle, and takes that tap.
+            p->gameobject.addCoroutine(p->expand());
+            settle();
+            ASSERT_TRUE(p->expanded());
+        }
+        takeCalls();
+        ASSERT_TRUE(tap(touch));
+        settle();
+        EXPECT_TRUE(ItemInfoPopup::isOpen());
+        EXPECT_TRUE(showsText("Axe"));
+        EXPECT_FALSE(p->expanded()) << "the view shows in front of the panel, not behind it";
+        EXPECT_FALSE(world().getObjectByTag("NewsContractZone"));
+        EXPECT_TRUE(called("itemSelected " + tiles[0].tag().substr(14)));
+        for (auto t : world().getObjectByTag(touch).touches())
+            EXPECT_EQ(t.layer(), "SubPopupsClipping");
+        eng::RunIndyCoroutine(ItemInfoPopup::hide());
+        settle();
+        EXPECT_FALSE(ItemInfoPopup::isOpen());
+    }
 }
 
 TEST_F(NewsPopupTest, InvalidMarkupIsSkippedAndTheRestLaidOut) {
@@ -105,9 +155,7 @@ TEST_F(NewsPopupTest, InvalidMarkupIsSkippedAndTheRestLaidOut) {
     EXPECT_TRUE(showsText("fine"));
     EXPECT_TRUE(showsText("f"));
     EXPECT_FALSE(showsText("dropped"));
-    int tiles = 0;
-    for (auto c : p->pane().children()) tiles += c.tag().starts_with("NewsItem_");
-    EXPECT_EQ(tiles, 64) << "a grid holds at most 64 tiles";
+    EXPECT_EQ(tilesOf(*p).size(), 64u) << "a grid holds at most 64 tiles";
 }
 
 TEST_F(NewsPopupTest, ATapExpandsTheBackKeyContractsAndTapsWhileMovingDoNothing) {

@@ -71,6 +71,9 @@ struct ArmoryState {
     int storageStep = 25;
     /// Whether the next batch dismantle succeeds.
     bool dismantleSucceeds = true;
+    /// Display items made by `createItem`, outside the arsenal, by id.
+    std::map<int, ArmoryItem> created;
+    int nextCreatedId = 1000000;
 
     /// The item with the id, or null; a lookup by an index of ids, as tiles
     /// read their item on every query.
@@ -90,6 +93,11 @@ struct ArmoryState {
 };
 
 const std::vector<std::pair<std::string, std::string>>& armoryStateKeys();
+
+/// The native layer's side of an item put on (`itemId`) or taken off (-1)
+/// in a slot: the loadout in use holds it, and `MsgEquipmentUpdate`
+/// (`refresh` true) goes out.
+void itemWorn(int slot, int itemId);
 
 /// The store's side of `storeBuyItem` for the storage upgrade.
 void armoryStoreBuy(std::string_view product);

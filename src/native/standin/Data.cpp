@@ -193,9 +193,10 @@ const std::vector<std::string>& layerOrder() {
     // the HUD's bars and every popup), "MidPopUps" < "MidPopUps_FG" <
     // "Foreground" < "PlayerDetailsClipping" < "PlayerDetails"); covers and
     // sheets on "Foreground" dim the HUD and the popups; "ItemDetails" and
-    // "Tutorial" in front of "Popups"; "Loading" in front of "GameHud"; the
-    // loadout screen's choosers ("Shelf_FG" tiles < "ItemSelect_FG" bars) in
-    // front of its pages.
+    // "Tutorial" in front of "Popups"; "Loading" in front of "GameHud"; an
+    // item chooser's dropdown lists ("Inventory") over its tiles ("Shelf");
+    // the loadout screen's choosers ("Shelf_FG" tiles < "ItemSelect_FG"
+    // bars) in front of its pages.
     static const std::vector<std::string> order = {
         "Background",
         "background",
@@ -206,6 +207,7 @@ const std::vector<std::string>& layerOrder() {
         "icon",
         "CMpageObj",
         "InventoryBackground",
+        "Shelf",
         "Inventory",
         "GameHud",
         "SubPopupsClipping",

@@ -5,6 +5,7 @@
 
 #include "native/GameMarket.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "native/standin/Engine.h"
@@ -334,6 +335,30 @@ void sendAvatar() {
 }
 void updateAvatar() {
     gameState().record("updateAvatar");
+}
+
+Item createItem(int kindId, int level) {
+    gameState().record("createItem", kindId, level);
+    standin::ArmoryState& a = gameState().armory;
+    // The look of an owned item of the kind, else a plain item of it.
+    standin::ArmoryItem made;
+    for (const standin::ArmoryItem& i : a.items) {
+        if (i.kind == kindId) {
+            made = i;
+            break;
+        }
+    }
+    if (made.kind != kindId) {
+        made.kind = kindId;
+        made.name = "Item " + std::to_string(kindId);
+        made.damageType = ((kindId % 6) + 6) % 6;
+    }
+    made.id = a.nextCreatedId++;
+    made.level = std::min(level, made.maxLevel);
+    made.equipped = made.favourite = made.isNew = made.marked = false;
+    made.loadouts.clear();
+    a.created[made.id] = made;
+    return Item(made.id);
 }
 
 }  // namespace game
