@@ -200,7 +200,6 @@ std::shared_ptr<SkillInfoPopup> SkillInfoPopup::New(game::SkillRecord skill, std
     const int slot = options.combatSlot;
     auto equip = Button::New(kSheet, "btn_confirmation_green", "btn_confirmation_green_over",
                              rec->layer, p - 3, s.panel, 0, rows.y + 35);
-    equip->gameobject.setPos(0, rows.y + 35 + equip->getHeight() / 2);
     equip->setText(LOC("EQUIP"), game::getTextFont(), game::menuScale());
     equip->setTag("SKILL_INFO_EQUIP");
     equip->onTouchDown = []() -> Task<> {

@@ -72,9 +72,7 @@ TEST_F(SkillInfoPopupTest, AbilityLinesFollowTheEffectWithTheirSlotIcons) {
     eng::TextRaster desc = textShowing("SKILL_7_DESC");
     ASSERT_TRUE(desc.alive());
     eng::GameObject equip = world().getObjectByTag("SKILL_INFO_EQUIP");
-    const double descBottom = desc.y() + desc.height() * desc.drawnScale();
-    const double buttonTop = equip.y() - equip.touches().front().height() / 2;
-    EXPECT_NEAR(buttonTop - descBottom, 35, 1);
+    EXPECT_NEAR(equip.y() - (desc.y() + desc.height() * desc.drawnScale()), 35, 0.01);
 
     standin::Engine::reset();
     set("skill-ability", "7:6Deals more with a sword");
