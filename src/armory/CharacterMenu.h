@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "native/GameArmory.h"
 #include "native/GameLoadouts.h"
 #include "native/Task.h"
 
@@ -48,12 +49,25 @@ void equipLoadout();
 void applyAvatar(bool canUpdate = false);
 const Ref& ref();
 
+/// Lays the item chooser over the current page: the items of category
+/// `cat1` with parameter `cat2` (for one slot: "SLOT" and the slot number),
+/// sorted by `cat3`. A slot tapped on the doll (`wasSlot`) offers no tile
+/// that empties the slot; the item popup's change button does, but never
+/// for the weapon, and in the tower only while the belt has room. Nothing
+/// when a chooser is open already. Waits until the tiles are in.
+[[nodiscard]] eng::Task<> openSelectMenu(std::string cat1 = "ALL", std::string cat2 = "ALL",
+                                         std::string cat3 = "ALL", bool wasSlot = false);
+/// Takes the open choosers away (in tasks of their own); no wait.
+void closeSelectMenu();
+/// The item popup: with a change button into the slot's chooser, or, over
+/// the chooser, with equip or unequip.
+void showItemPopup(game::Item item);
+/// Whether the item chooser is open.
+bool itemChooserOpen();
 /// Lays the skill chooser over the current page for the attack slot tapped
 /// last; returns once its tiles are in. Nothing while it is open.
 [[nodiscard]] eng::Task<> openSkillSelectMenu(std::string cat1 = "ALL", std::string cat2 = "ALL",
                                               std::string cat3 = "ALL");
-/// Takes the open choosers away, each in a task of its own.
-void closeSelectMenu();
 /// Opens the skill info popup; its EQUIP puts the skill into `attackSlot`.
 void showSkillPopup(const game::SkillRecord& skill, int attackSlot);
 
