@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "armory/Character.h"
 #include "armory/InventorySkill.h"
 #include "flow/PlayerInfo.h"
 #include "native/Game.h"
@@ -131,6 +132,7 @@ Task<std::shared_ptr<CharacterPage>> CharacterPage::New(game::LoadoutRecord load
         pg.def[std::size_t(t)] = pg.statBar(t, kBarX, kDefY + kBarGap * t);
     }
 
+    pg.character = Character::New(loadout, root, kLayer, P, 235, -8);
     for (int m = 0; m < 3; ++m) pg.skills[std::size_t(m)] = pg.skillTile(m);
 
     pg.heroButton = Button::New(kSheet, "btn_purple", "btn_purple_over", kLayer, P - 1, root,
@@ -166,6 +168,8 @@ Task<std::shared_ptr<CharacterPage>> CharacterPage::New(game::LoadoutRecord load
 
 Task<> CharacterPage::refresh(bool init) {
     GameObject root = gameobject;
+    co_await character->refresh(init);
+    if (!root.alive()) co_return;
     const game::LoadoutStatsRecord s = loadout.getStats();
     str->changeText(num(s.str));
     con->changeText(num(s.con));

@@ -14,6 +14,7 @@
 #include "native/Task.h"
 
 class Button;
+class Character;
 class InventorySkill;
 class PlayerInfo;
 class PlayerStat;
@@ -45,6 +46,7 @@ class CharacterPage {
     eng::GameObject gameobject;
     game::LoadoutRecord loadout;
     std::shared_ptr<PlayerInfo> playerInfo;
+    std::shared_ptr<Character> character;
     std::array<StatBar, 6> atk, def;
     std::shared_ptr<PlayerStat> str, con, dex, loot;
     std::shared_ptr<Button> heroButton;

@@ -197,4 +197,12 @@ void setFirstFuseSeen(bool seen);
 int wiggle(eng::GameObject object);
 void killTweens(int handle);
 
+// Fusing: an item and a material become a new item. `fuseItems` answers
+// `MsgFuseItemCreated` (`id`, the new item); the forge's candidates are the
+// `getItems` categories "FUSE_READY_ITEM", "FUSE_READY_MATERIAL",
+// "ITEM_FUSE_COMPONENT" (an item's id: its materials) and
+// "FUSE_ITEM_COMPONENT" (a material's id: the items it fuses with).
+bool hasItemsToFuse();
+void fuseItems(const Item& item, const Item& material);
+
 }  // namespace game

@@ -36,6 +36,7 @@ inline constexpr int Mission_TUTORIAL = 4;
 inline constexpr int Mission_HEROIC = 5;
 inline constexpr int Mission_PVP = 6;
 
+class Item;
 struct LoadoutStatsRecord;
 struct SkillRecord;
 
@@ -52,6 +53,8 @@ struct LoadoutRecord {
     bool isValid() const;
     /// The item id in an equipment slot; -1: empty.
     int itemIdInSlot(int slot) const;
+    /// The item in an equipment slot (GameArmory.h); `isNull` for an empty one.
+    Item getItemInSlot(int slot) const;
     SkillRecord getSkill(int move) const;
     LoadoutStatsRecord getStats() const;
     double getLootPoints() const;

@@ -2,8 +2,10 @@
 // the PVP set, and the loadout choice before a mission leading into it.
 
 #include "../flow/ControllerFixture.h"
+#include "armory/Character.h"
 #include "armory/CharacterMenu.h"
 #include "armory/CharacterPage.h"
+#include "armory/InventoryItem.h"
 #include "armory/InventorySkill.h"
 #include "flow/PlayerInfo.h"
 #include "native/GameLoadouts.h"
@@ -231,6 +233,71 @@ TEST_F(CharacterMenuTest, ThePvpLoadoutsShowPvpPagesAndATapOnASkillReportsItsSlo
     tapAt(area.centreX(), area.centreY());
     settle();
     EXPECT_TRUE(called("attackSlotSelected 2"));
+}
+
+TEST_F(CharacterMenuTest, TheDollFillsAtOnceThenReopensOnlyTheChangedSlots) {
+    set("arsenal", "11");  // item N lies in slot (N - 1) % 11: 1 head, 5 ring
+    set("loadout.2.item.0", "1");
+    at("Armory");
+    takeCalls();
+    go("GOTOMENU", "Character");
+    auto page = CharacterPage::ref();
+    ASSERT_TRUE(page && page->character);
+    auto& doll = *page->character;
+    auto& headSlot = doll.slots[game::ItemSlot_HEAD];
+    auto& ringSlot = doll.slots[game::ItemSlot_RING];
+    auto itemSounds = [this] {
+        std::vector<std::string> out;
+        for (const auto& c : callsNamed("playSfx"))
+            if (c.find("/item_") != std::string::npos) out.push_back(c);
+        return out;
+    };
+    EXPECT_EQ(headSlot.tile->data.getID(), 1);
+    EXPECT_TRUE(ringSlot.tile->data.isNull());
+    EXPECT_EQ(headSlot.frame.currentName(), "gold_lg_idle") << "filled without animating";
+    EXPECT_TRUE(itemSounds().empty());
+
+    // The head empties and a ring comes in: those two close, the rest stays.
+    set("loadout.2.item.0", "-1");
+    set("loadout.2.item.4", "5");
+    eng::RunIndyCoroutine(page->refresh());
+    EXPECT_TRUE(doll.hasOne);
+    EXPECT_EQ(ringSlot.frame.currentName(), "gold_sm_close");
+    EXPECT_EQ(headSlot.frame.currentName(), "gold_lg_close");
+    EXPECT_EQ(doll.slots[game::ItemSlot_CHEST].frame.currentName(), "gold_lg_idle");
+    advance(0.4);
+    EXPECT_TRUE(ringSlot.tile->data.isNull()) << "still closed";
+    settle();
+    EXPECT_EQ(ringSlot.tile->data.getID(), 5);
+    EXPECT_TRUE(headSlot.tile->data.isNull());
+    EXPECT_TRUE(ringSlot.isOpen && headSlot.isOpen);
+    EXPECT_EQ(headSlot.frame.currentName(), "gold_lg_open");
+    EXPECT_EQ(itemSounds(), (std::vector<std::string>{"playSfx audio/sfx/item_close.wav",
+                                                      "playSfx audio/sfx/item_open.wav"}));
+
+    // A refresh that changes nothing closes nothing and plays nothing.
+    takeCalls();
+    eng::RunIndyCoroutine(page->refresh());
+    EXPECT_FALSE(doll.hasOne);
+    EXPECT_TRUE(itemSounds().empty());
+
+    // Inside the ring's 90-pixel area the item answers; on the frame's
+    // border and on the emptied head the slot does.
+    const auto ring = ringSlot.touch->touch;
+    const auto head = headSlot.touch->touch;
+    const struct {
+        double x, y;
+        const char* call;
+    } taps[] = {
+        {ring.centreX(), ring.centreY(), "itemSelected 5"},
+        {ring.centreX() + 48, ring.centreY(), "slotSelected 4"},
+        {head.centreX(), head.centreY(), "slotSelected 0"},
+    };
+    for (const auto& t : taps) {
+        takeCalls();
+        tapAt(t.x, t.y);
+        EXPECT_TRUE(called(t.call)) << t.call;
+    }
 }
 
 }  // namespace

@@ -94,6 +94,11 @@ struct ArmoryState {
 
 const std::vector<std::pair<std::string, std::string>>& armoryStateKeys();
 
+/// The native layer's side of an item put on (`itemId`) or taken off (-1)
+/// in a slot: the loadout in use holds it, and `MsgEquipmentUpdate`
+/// (`refresh` true) goes out.
+void itemWorn(int slot, int itemId);
+
 /// The store's side of `storeBuyItem` for the storage upgrade.
 void armoryStoreBuy(std::string_view product);
 

@@ -193,7 +193,8 @@ const std::vector<std::string>& layerOrder() {
     // the HUD's bars and every popup), "MidPopUps" < "MidPopUps_FG" <
     // "Foreground" < "PlayerDetailsClipping" < "PlayerDetails"); covers and
     // sheets on "Foreground" dim the HUD and the popups; "ItemDetails" and
-    // "Tutorial" in front of "Popups"; "Loading" in front of "GameHud".
+    // "Tutorial" in front of "Popups"; "Loading" in front of "GameHud"; an
+    // item chooser's dropdown lists ("Inventory") over its tiles ("Shelf").
     static const std::vector<std::string> order = {
         "Background",
         "background",
@@ -204,6 +205,7 @@ const std::vector<std::string>& layerOrder() {
         "icon",
         "CMpageObj",
         "InventoryBackground",
+        "Shelf",
         "Inventory",
         "GameHud",
         "SubPopupsClipping",

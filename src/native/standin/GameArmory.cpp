@@ -9,6 +9,7 @@
 #include "native/GameFlow.h"
 #include "native/standin/ArmoryState.h"
 #include "native/standin/Engine.h"
+#include "native/standin/FuseState.h"
 #include "native/standin/GameState.h"
 
 namespace standin {
@@ -125,19 +126,7 @@ bool inCategory(const ArmoryItem& i, std::string_view cat, std::string_view para
     // The belt: what a mission carries besides the worn items.
     if (cat == "SLOT_BELT") return !i.equipped && i.slot != game::ItemSlot_DUST;
     if (cat == "CHARACTER") return i.equipped;
-    int other = -1;
-    parseWhole(param, other);
-    const ArmoryItem* base = armory().find(other);
-    const bool maxed = i.level >= i.maxLevel;
-    if (cat == "FUSE_READY_ITEM") return maxed && !i.fuse.empty() && !i.favourite;
-    if (cat == "FUSE_READY_MATERIAL") return i.slot == game::ItemSlot_MATERIAL;
-    // Items whose components the given item is; and the given item's components.
-    if (cat == "ITEM_FUSE_COMPONENT")
-        return base && i.id != base->id &&
-               std::find(i.fuse.begin(), i.fuse.end(), base->kind) != i.fuse.end();
-    if (cat == "FUSE_ITEM_COMPONENT")
-        return base && i.id != base->id &&
-               std::find(base->fuse.begin(), base->fuse.end(), i.kind) != base->fuse.end();
+    if (const auto fuse = inFuseCategory(i, cat, param)) return *fuse;
     return cat == "ALL";
 }
 
@@ -608,16 +597,21 @@ void equipItem(int itemId) {
         if (o.slot == i->slot) o.equipped = false;
     }
     i->equipped = true;
+    standin::itemWorn(i->slot, itemId);
 }
 void unequipItem(int itemId) {
     gameState().record("unequipItem", itemId);
-    if (ArmoryItem* i = gameState().armory.find(itemId)) i->equipped = false;
+    ArmoryItem* i = gameState().armory.find(itemId);
+    if (!i) return;
+    i->equipped = false;
+    standin::itemWorn(i->slot, -1);
 }
 void unequipItemInSlot(int slot) {
     gameState().record("unequipItemInSlot", slot);
     for (ArmoryItem& o : gameState().armory.items) {
         if (o.slot == slot) o.equipped = false;
     }
+    standin::itemWorn(slot, -1);
 }
 Item getItemInSlot(int slot) {
     for (const ArmoryItem& o : gameState().armory.items) {

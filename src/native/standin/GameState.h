@@ -17,6 +17,7 @@
 #include "native/standin/CombatState.h"
 #include "native/standin/DustState.h"
 #include "native/standin/FlowState.h"
+#include "native/standin/FuseState.h"
 #include "native/standin/HudState.h"
 #include "native/standin/LoadoutState.h"
 #include "native/standin/MarketState.h"
@@ -120,6 +121,8 @@ struct GameState {
     RoadState road;
     // Loadouts: the tower and PVP sets, slots, skills, heroes (GameLoadouts.h).
     LoadoutState loadouts;
+    // The forge: how fusing answers (GameArmory.h).
+    FuseState fuse;
 
     // PVP: the event, the standing, the opponents and the run (Pvp.h).
     PvpState pvp;

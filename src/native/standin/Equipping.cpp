@@ -1,0 +1,21 @@
+// The stand-in game layer's answer to an item put on or taken off: the
+// loadout in use takes it into its slot, and the screens hear of it.
+
+#include "native/GameFlow.h"
+#include "native/standin/ArmoryState.h"
+#include "native/standin/Engine.h"
+#include "native/standin/GameState.h"
+
+namespace standin {
+
+void itemWorn(int slot, int itemId) {
+    GameState& g = gameState();
+    if (Loadout* l = g.loadouts.find(g.flow.currentLoadout.id);
+        l && slot >= 0 && slot < game::kLoadoutSlots)
+        l->items[std::size_t(slot)] = itemId;
+    eng::Message m(eng::MsgType::EquipmentUpdate);
+    m.set("refresh", true);
+    Engine::get().postNextFrame(g.receiverId, std::move(m));
+}
+
+}  // namespace standin
