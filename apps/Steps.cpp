@@ -303,7 +303,7 @@ Outcome dumpStep(Context& c, const Step& s) {
         // Numbered within its own script, so an included flow's pictures
         // keep their names whatever plays before it.
         const std::string stem = std::filesystem::path(script).stem().string();
-        char number[16];
+        char number[24];
         std::snprintf(number, sizeof number, "-%02d.svg", ++c.dumpsOf[stem]);
         file = stem + number;
     }
