@@ -194,7 +194,9 @@ const std::vector<std::string>& layerOrder() {
     // "Foreground" < "PlayerDetailsClipping" < "PlayerDetails"); covers and
     // sheets on "Foreground" dim the HUD and the popups; "ItemDetails" and
     // "Tutorial" in front of "Popups"; "Loading" in front of "GameHud"; an
-    // item chooser's dropdown lists ("Inventory") over its tiles ("Shelf").
+    // item chooser's dropdown lists ("Inventory") over its tiles ("Shelf");
+    // the stash's chooser ("ItemSelect_FG" over "Shelf_FG") in front of its
+    // backdrop on "PlayerInfo".
     static const std::vector<std::string> order = {
         "Background",
         "background",
@@ -211,6 +213,8 @@ const std::vector<std::string>& layerOrder() {
         "SubPopupsClipping",
         "SubPopups",
         "PlayerInfo",
+        "Shelf_FG",
+        "ItemSelect_FG",
         "TopHud",
         "TopHudStats",
         "HUD",
