@@ -266,14 +266,35 @@ Outcome expectNoCallStep(Context& c, const Step& s) {
 
 // ------------------------------------------------------------- output
 
-Outcome dumpStep(Context& c, const Step&) {
+// A picture's name becomes a file name: lower-case letters, digits and
+// dashes only, so no name can reach outside the picture folder.
+bool pictureName(std::string_view name) {
+    if (name.empty() || name.size() > 48 || name.front() == '-') return false;
+    return std::all_of(name.begin(), name.end(), [](char ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-';
+    });
+}
+
+Outcome dumpStep(Context& c, const Step& s) {
+    std::string file;
+    if (s.argCount() == 1) {
+        if (!pictureName(s.words[1]))
+            return malformed("dump: a picture name has only a-z, 0-9 and '-': " + s.words[1]);
+        if (!c.pictures.insert(s.words[1]).second)
+            return malformed("dump: the picture name " + s.words[1] + " is taken");
+        file = s.words[1] + ".svg";
+    }
     c.out << standin::dumpScene();
+    ++c.dumps;
     if (c.svgDir.empty()) return ok();
     std::error_code ec;
     std::filesystem::create_directories(c.svgDir, ec);
-    char name[32];
-    std::snprintf(name, sizeof name, "dump-%03d.svg", ++c.dumps);
-    const std::filesystem::path path = std::filesystem::path(c.svgDir) / name;
+    if (file.empty()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "dump-%03d.svg", c.dumps);
+        file = name;
+    }
+    const std::filesystem::path path = std::filesystem::path(c.svgDir) / file;
     std::ofstream f(path);
     f << standin::sceneSvg();
     f.close();
@@ -344,8 +365,10 @@ const std::vector<StepDef>& steps() {
          "no action with these leading arguments reached game after the previous expect-call's "
          "match (or since the start)",
          1, kAny, expectNoCallStep},
-        {"dump", "dump", "prints the scene; with --svg also writes DIR/dump-NNN.svg", 0, 0,
-         dumpStep},
+        {"dump", "dump [NAME]",
+         "prints the scene; with --svg also writes DIR/NAME.svg (a-z, 0-9, '-'; each name once), "
+         "or DIR/dump-NNN.svg without a name",
+         0, 1, dumpStep},
         {"calls", "calls", "prints the actions that reached game since the last calls", 0, 0,
          callsStep},
     };

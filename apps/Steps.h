@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,10 +34,11 @@ inline Outcome malformed(std::string why) {
 /// What the steps of one run share.
 struct Context {
     std::ostream& out;
-    std::string svgDir;          // empty: `dump` writes no picture
-    int dumps = 0;               // pictures written so far
-    std::size_t callsShown = 0;  // recorded actions `calls` has printed
-    std::size_t callCursor = 0;  // recorded actions before this one are past `expect-call`
+    std::string svgDir;                // empty: `dump` writes no picture
+    int dumps = 0;                     // scenes dumped so far
+    std::set<std::string> pictures{};  // names given to `dump`
+    std::size_t callsShown = 0;        // recorded actions `calls` has printed
+    std::size_t callCursor = 0;        // recorded actions before this one are past `expect-call`
 };
 
 struct StepDef {

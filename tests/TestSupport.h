@@ -57,6 +57,17 @@ class StandinTest : public ::testing::Test {
         tapAt(areas.front().centreX(), areas.front().centreY());
         return true;
     }
+    /// Closes a won item's full-screen reveal the way a player does: after
+    /// its banner, a tap that slides its panel up, then a tap that closes
+    /// it, and the closing fade. False when no reveal is there to tap.
+    bool dismissItemReveal() {
+        advance(1);
+        if (!tap("ITEM_REVEAL_DISMISS")) return false;
+        advance(1);
+        if (!tap("ITEM_REVEAL_DISMISS")) return false;
+        advance(2);
+        return !world().getObjectByTag("ITEM_REVEAL_DISMISS").alive();
+    }
 
     /// Names of the actions recorded since the last call.
     std::vector<std::string> takeCalls() {

@@ -6,7 +6,7 @@
 #include <random>
 #include <utility>
 
-#include "flow/PopupStub.h"
+#include "armory/ItemDetails.h"
 #include "native/GameMissions.h"
 #include "native/Sys.h"
 #include "ui/ActionHelper.h"
@@ -91,20 +91,10 @@ eng::AEAnim vaultAnim(GameObject on, const char* name, double priority) {
     return a;
 }
 
-/// The full-screen reveal of a new item. The armory's item details take
-/// this over once they are in; until then a tagged placeholder stands for
-/// them, closed by a tap, and `onClose` runs as it will.
+/// The full-screen reveal of a new item; `onClose` runs once it has closed.
 void revealItem(int itemId, eng::Callback<> onClose) {
-    class Reveal : public PopupStub {
-      public:
-        static Task<> run(int id, eng::Callback<> closed) {
-            auto p = std::make_shared<Reveal>();
-            p->message = game::getItemSpriteName(id, true);
-            p->onClose = std::move(closed);
-            co_await open(p, "ItemDetails", "ItemDetails", 50, {});
-        }
-    };
-    eng::RunIndyCoroutine(Reveal::run(itemId, std::move(onClose)));
+    ItemDetails::New(game::Item(itemId), true);
+    ItemDetails::onClose = std::move(onClose);
 }
 
 Task<> finalKeyCheck();
@@ -159,6 +149,7 @@ Task<> chestTapped(std::weak_ptr<TreasureChest> weak) {
         game::logFlurryEvent("TREASURE_ROOM_OPEN_CHEST");
         chest->isAuto = s.autoPick;
         chest->open(kind.items[std::size_t(kind.count)]);
+        if (chest->isNewItem) ItemDetails::preload(game::Item(chest->item));
         co_return;
     }
     if (s.showingPopup || TreasureRoom::keysLeft() == 0) co_return;

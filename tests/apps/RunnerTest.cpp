@@ -265,13 +265,15 @@ TEST_F(RunnerTest, DumpWritesNumberedPicturesAndStateFilesApply) {
     runner::Options o;
     o.svgDir = dir.string();
     o.stateFile = dir.string() + ".state";
-    ASSERT_EQ(play("run Areas\nwait 0.1\ndump\nsettle\ndump\n", o), runner::kOk) << err.str();
+    ASSERT_EQ(play("run Areas\nwait 0.1\ndump\nsettle\ndump areas-settled\ndump\n", o), runner::kOk)
+        << err.str();
     EXPECT_EQ(state().gold, 42);
     EXPECT_EQ(game::getLocalizedText("HELLO"), "Hi  there");
     EXPECT_NE(out.str().find("Label [GameObject"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("| text \"Fish & <c=#FF0000FF><Chips></c>\""), std::string::npos)
         << out.str();
-    EXPECT_TRUE(std::filesystem::exists(dir / "dump-002.svg"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "areas-settled.svg"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "dump-003.svg"));
 
     std::ifstream f(dir / "dump-001.svg");
     std::stringstream svg;
@@ -282,6 +284,12 @@ TEST_F(RunnerTest, DumpWritesNumberedPicturesAndStateFilesApply) {
         std::string::npos)
         << svg.str();
     EXPECT_NE(svg.str().find(">gfx/menu/frame</text>"), std::string::npos) << svg.str();
+
+    // A name is a plain file name, used once.
+    for (const char* bad : {"dump ../up\n", "dump Big\n", "dump a/b\n", "dump x\ndump x\n"}) {
+        EXPECT_EQ(play(bad, o), runner::kMalformed) << bad;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "up.svg"));
 
     std::ofstream(dir.string() + ".state") << "gold\n";
     EXPECT_EQ(play("wait 0\n", o), runner::kMalformed);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "armory/ItemDetails.h"
 #include "native/GameMissions.h"
 #include "native/standin/Engine.h"
 #include "tower/TreasureRoom.h"
@@ -36,8 +37,7 @@ class TreasureRoomTest : public StandinTest {
     /// Closes the reveal of a new item (the armory's item details).
     void closeReveal() {
         advance(4);
-        ASSERT_TRUE(tap("ItemDetails"));
-        advance(1);
+        ASSERT_TRUE(dismissItemReveal());
     }
     int sent(const std::string& line) {
         return int(std::count_if(state().calls.begin(), state().calls.end(),
@@ -133,10 +133,15 @@ TEST_F(TreasureRoomTest, AKindWithoutKeysAsksForOneAndTheLastKeyStopsTheGlow) {
 
 TEST_F(TreasureRoomTest, ANewItemWaitsForItsRevealToClose) {
     keys({"5:rare:found"});
+    ASSERT_TRUE(state().set("item", "5 slot=0 rarity=1 damage=2"));
     open();
     tapChest("rare");
-    advance(5);
-    EXPECT_TRUE(world().getObjectByTag("ItemDetails").alive());
+    advance(1);
+    EXPECT_TRUE(world().getObjectByTag("ItemDetailsPreload").alive())
+        << "its images load while the chest opens";
+    advance(4);
+    ASSERT_TRUE(ItemDetails::current());
+    EXPECT_EQ(ItemDetails::current()->anim.file(), "xml_bin/anim_reveal_burning.bin");
     EXPECT_TRUE(called("setItemViewed 5"));
     EXPECT_FALSE(showsText("TREASURE_NO_KEY"));
     closeReveal();
