@@ -286,7 +286,12 @@ void hide() {
     State& st = state();
     auto s = st.stash;
     if (!s) return;
-    // A chooser the stash opened leaves on its own, from where it stands.
+    // A chooser the stash opened, or is opening in a task that goes with the
+    // stash, leaves on its own from where it stands; the stash is idle again.
+    if (st.opening) {
+        st.opening = false;
+        st.select = ItemSelect::record();
+    }
     if (auto rec = st.select; rec && rec->gameobject.alive()) {
         const double x = rec->gameobject.wx(), y = rec->gameobject.wy();
         rec->gameobject.setParent({});
@@ -341,7 +346,12 @@ Task<> openSelectMenu(std::string cat1, std::string cat2, std::string cat3, bool
     auto rec = co_await ItemSelect::show(s->gameobject, 40, true, o);
     State& now = state();
     now.opening = false;
-    if (!live(s) || !rec) co_return;
+    if (!live(s)) {
+        // The stash went while the tiles dropped in.
+        if (rec) eng::RunIndyCoroutine(ItemSelect::hide());
+        co_return;
+    }
+    if (!rec) co_return;
     now.select = rec;
     if (now.mode == "RECYCLE") rec->disableAll();
 }

@@ -193,6 +193,21 @@ TEST_F(StashTest, TheRecycleButtonOpensTheWornItemsChooserHeldDownUntilItCloses)
     EXPECT_EQ(s->recycleButton->upSprite.name(), "btn_recycle");
     EXPECT_TRUE(world().getObjectByTag("InventoryMenu").alive());
     EXPECT_EQ(gPopups.size(), 1u) << "the drawer, which the back key closes next";
+
+    // Taken down with its recycling chooser open, or opening, as when the
+    // player leaves the map: the chooser goes too, and the next stash is idle.
+    for (int framesIn : {0, 60}) {
+        advance(0.5);
+        ASSERT_TRUE(tap("BUTTON_RECYCLE"));
+        frames(framesIn);
+        InventoryMenu::hide();
+        settle();
+        EXPECT_FALSE(world().getObjectByTag("ItemSelectTop").alive()) << framesIn;
+        EXPECT_FALSE(world().getObjectByTag("ItemSelectobjBG").alive()) << framesIn;
+        EXPECT_EQ(InventoryMenu::mode(), "IDLE") << framesIn;
+        s = InventoryMenu::show(panel->drawer->gameobject);
+        settle();
+    }
 }
 
 TEST_F(StashTest, ADollSlotOpensItsBeltChooserAndAWornItemsPopupOffersTheChange) {
