@@ -6,7 +6,7 @@
 
 #include "armory/InventoryItem.h"
 #include "armory/ItemDetails.h"
-#include "flow/ScreenStub.h"
+#include "armory/ItemSelect.h"
 #include "native/Game.h"
 #include "native/GameBoot.h"
 #include "native/GameUi.h"
@@ -47,47 +47,11 @@ constexpr Slot kItemSlot{61, -38, 170, -45, 0.85, 1, 1, -5, "FUSE_CHOOSE_ITEM", 
 constexpr Slot kMaterialSlot{-85,       -75, 105, -80, 0.75, 0.6, 0.8, 0, "FUSE_CHOOSE_MATERIAL",
                              "itemBObj"};
 
-// ---------------------------------------------------------------------------
-// The item chooser's place until its module lands: a tagged root under the
-// forge, on the popup stack with the chooser's back step. The selections
-// reach the forge as `MsgItemSelected`, as they will from its tiles.
-struct ChooserOptions {
-    std::string cat1 = "ALL", cat2 = "ALL";
-    int removeSlot = -1;
-};
-struct Chooser {
-    GameObject root;
-};
-eng::Callback<> chooserBack;
-
-Task<std::shared_ptr<Chooser>> chooserShow(GameObject parent, ChooserOptions o) {
-    auto c = std::make_shared<Chooser>();
-    c->root = eng::GetGameWorld().createGameObject();
-    c->root.setParent(parent);
-    c->root.setTag("ItemSelect");
-    eng::debugLog("ItemSelect.show " + o.cat1 + " " + o.cat2 + " " + std::to_string(o.removeSlot));
-    g_RegisterPopup(c->root, [] { return eng::call(chooserBack); });
-    co_await stubFrame();
-    co_return c;
-}
-Task<> chooserHideList() {
-    co_await stubFrame();
-}
-Task<> chooserHide(std::shared_ptr<Chooser> c) {
-    co_await stubFrame();
-    g_UnregisterPopup(c->root);
-    eng::GetGameWorld().destroyGameObject(c->root);
-}
-Task<> chooserRefresh() {
-    co_return;
-}
-// ---------------------------------------------------------------------------
-
 struct State {
     GameObject root, bg, panel;
     eng::AEAnim bgAnim;
     std::shared_ptr<Ref> ref;
-    std::shared_ptr<Chooser> chooser;
+    std::shared_ptr<ItemSelect::Record> chooser;
     bool chooserBusy = false;  // opening or closing
     int fireSfx = -1;
     int itemBeingSelected = 0;
@@ -426,10 +390,12 @@ Task<> hide() {
     const GameObject bg = std::exchange(s.bg, GameObject());
     const GameObject panel = s.panel;
     s.ref.reset();
-    if (auto chooser = std::exchange(s.chooser, nullptr)) {
+    const bool open = std::exchange(s.chooser, nullptr) != nullptr;
+    const bool busy = std::exchange(s.chooserBusy, false);
+    if (open || busy) {
         eng::debugLog("FuseMenu.hide ItemSelect.hide()");
-        s.chooserBusy = false;
-        co_await chooserHide(chooser);
+        // A close under way has taken the tiles away already.
+        co_await ItemSelect::hide(!(open && busy));
     }
     if (s.fireSfx >= 0) game::stopSfxRef(std::exchange(s.fireSfx, -1));
     // The fuse under way, or its reveal, switched the back key off; the
@@ -455,7 +421,7 @@ Task<> openSelectMenu() {
     eng::debugLog("FuseMenu.openSelectMenu");
     const int visit = s.visit;
     hideSelect();
-    ChooserOptions o;
+    ItemSelect::Options o;
     if (s.itemBeingSelected == 0) {
         if (!ref->itemB.isNull()) {
             o.cat1 = "FUSE_ITEM_COMPONENT";
@@ -473,11 +439,17 @@ Task<> openSelectMenu() {
         }
         if (!ref->itemB.isNull()) o.removeSlot = 1;
     }
+    o.canChange = false;
+    o.layer = "ItemSelect_FG";
+    o.itemLayer = "Shelf_FG";
+    o.fadeLayer = "PlayerInfo";
+    o.backButton = true;
+    o.showEmpty = false;
     // The chooser's back step is in force from its first moment on the
     // popup stack, not only once its tiles are in.
-    chooserBack = [] { return closeSelectMenu(); };
+    ItemSelect::back = [] { return closeSelectMenu(); };
     s.chooserBusy = true;
-    auto chooser = co_await chooserShow(s.root, o);
+    auto chooser = co_await ItemSelect::show(s.root, 40, true, o);
     if (!shown(visit)) co_return;
     s.chooserBusy = false;
     s.chooser = chooser;
@@ -491,16 +463,17 @@ Task<> closeSelectMenu() {
     eng::debugLog("FuseMenu.closeSelectMenu 1");
     const int visit = s.visit;
     s.chooserBusy = true;
-    co_await chooserHideList();
+    co_await ItemSelect::hideList();
     // Left meanwhile: the forge's hide has taken the chooser.
     if (!shown(visit)) co_return;
     s.chooserBusy = false;
     showSelect();
-    eng::RunIndyCoroutine(chooserHide(std::exchange(s.chooser, nullptr)));
+    s.chooser = nullptr;
+    eng::RunIndyCoroutine(ItemSelect::hide(false));
 }
 
 void refreshSelectMenu() {
-    if (state().chooser) eng::RunIndyCoroutine(chooserRefresh());
+    if (state().chooser) eng::RunIndyCoroutine(ItemSelect::refresh());
 }
 
 void hideSelect() {

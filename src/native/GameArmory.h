@@ -167,6 +167,9 @@ void finishDismantle();
 void abortDismantle();
 void removeItemFromInventory(int itemId);
 
+/// The equip points the worn items take.
+double getLootPoints();
+
 // Dust: reinforcing spends it, recycling gives it.
 /// The dust the player owns; with `recycle`, what the player would own once
 /// the items marked for dismantling are gone.

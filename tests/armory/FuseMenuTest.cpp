@@ -3,6 +3,7 @@
 
 #include "../flow/ControllerFixture.h"
 #include "armory/FuseMenu.h"
+#include "armory/ItemSelect.h"
 
 namespace {
 
@@ -137,6 +138,43 @@ TEST_F(FuseMenuTest, SelectionsFillTheTappedSlotAndTheRemoveEntryEmptiesIt) {
     back();
     EXPECT_FALSE(exists("ItemSelect"));
     EXPECT_EQ(TransitionManager::currentMenu(), "Fuse");
+}
+
+TEST_F(FuseMenuTest, EachSlotListsTheCandidatesTheOtherSlotAllows) {
+    struct Case {
+        int a, b;  // filled before the tap; -1 empty
+        const char* slot;
+        const char* category;
+        const char* param;
+        std::vector<int> listed, left;
+        bool removeEntry;
+    };
+    const Case cases[] = {
+        {-1, -1, "FUSE_ITEM_SLOT", "FUSE_READY_ITEM", "ALL", {1, 3, 6}, {2, 4, 5}, false},
+        {-1, -1, "FUSE_MATERIAL_SLOT", "FUSE_READY_MATERIAL", "ALL", {2, 4, 5}, {1, 3, 6}, false},
+        {-1, 5, "FUSE_ITEM_SLOT", "FUSE_ITEM_COMPONENT", "5", {6}, {1, 3}, false},
+        {1, -1, "FUSE_MATERIAL_SLOT", "ITEM_FUSE_COMPONENT", "1", {2, 4}, {5}, false},
+        {3, 2, "FUSE_ITEM_SLOT", "FUSE_ITEM_COMPONENT", "2", {1, 3}, {6}, true},
+        {1, 2, "FUSE_MATERIAL_SLOT", "ITEM_FUSE_COMPONENT", "1", {2, 4}, {5}, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        // A shield that takes another kind of material, and that material.
+        item("5 name=Frost slot=8 kind=30");
+        item("6 name=Aegis slot=7 kind=12 level=10 max-level=10 fuse=30");
+        forge();
+        if (c.b > 0) choose("FUSE_MATERIAL_SLOT", c.b);
+        if (c.a > 0) choose("FUSE_ITEM_SLOT", c.a);
+        ASSERT_TRUE(tap(c.slot));
+        settle();
+        const auto& filter = ItemSelect::filter();
+        EXPECT_EQ(filter[0], c.category) << c.slot << " " << c.a << "/" << c.b;
+        EXPECT_EQ(filter[1], c.param) << c.category;
+        for (int id : c.listed) EXPECT_TRUE(exists("InventoryItem_" + std::to_string(id))) << id;
+        for (int id : c.left) EXPECT_FALSE(exists("InventoryItem_" + std::to_string(id))) << id;
+        EXPECT_EQ(showsText("REMOVE"), c.removeEntry) << c.category;
+        TearDown();
+    }
 }
 
 TEST_F(FuseMenuTest, AFavouriteIsRefusedAndMayBeUnmarkedFromTheNotice) {

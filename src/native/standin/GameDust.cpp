@@ -123,6 +123,14 @@ double Item::getDustToLevelUp(int level) const {
     return i ? gameState().dust.costToLevel(*i, level) : 0;
 }
 
+double getLootPoints() {
+    double sum = 0;
+    for (const ArmoryItem& i : gameState().armory.items) {
+        if (i.equipped) sum += i.points;
+    }
+    return sum;
+}
+
 double getDust(bool recycle) {
     return gameState().dust.owned + (recycle ? getDismantleDust() : 0);
 }
@@ -178,6 +186,13 @@ const bool kDustGraphics = [] {
     setImageSize("gfx/menu/nine_slice_reinforce_frame", 600, 545);
     setImageAnim("xml_bin/anim_reinforce.bin", "item_idle", 0.5, false, 300, 300);
     setImageAnim("xml_bin/anim_reinforce.bin", "item_reinforce", 1, false, 300, 300);
+    // The arsenal's bottom panel and confirm bar.
+    setImageSize("armory_hud_inventory", 720, 200);
+    setImageSize("btn_recycle", 110, 110);
+    setImageSize("btn_recycle_over", 110, 110);
+    for (const char* f : {"btn_corner", "btn_corner_over", "btn_corner_selected",
+                          "btn_corner_selected_over", "btn_corner_frame"})
+        setImageSize(f, 230, 100);
     return true;
 }();
 }  // namespace
