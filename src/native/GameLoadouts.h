@@ -45,8 +45,6 @@ bool shouldEquipLoadout(std::string_view kind);
 /// A tap on a paper doll's slot; echoed as `MsgSlotSelected` (`slot`).
 void slotSelected(int slot);
 double getMaxLootPoints();
-/// The equip points the worn items take.
-double getLootPoints();
 /// The best damage and block the player's loadouts reach per damage type.
 double getBestLoadoutDamage(int damageType);
 double getBestLoadoutBlock(int damageType);

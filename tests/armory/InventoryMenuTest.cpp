@@ -103,7 +103,7 @@ TEST_F(StashTest, ShowsTheBeltPlaceByPlaceTheWornItemsAndTheStats) {
     EXPECT_EQ(s->str->text.text(), "12");
     EXPECT_EQ(s->con->text.text(), "7");
     EXPECT_EQ(s->dex->text.text(), "9");
-    EXPECT_EQ(s->loot->text.text(), "10/40");
+    EXPECT_EQ(s->loot->text.text(), "6/40") << "the worn items 1 and 5 take 1 and 5";
     EXPECT_EQ(s->dust->text.text(), "250");
     // The recycle bar has slid in: its frame ends at the screen's bottom edge.
     EXPECT_DOUBLE_EQ(s->bottom.wy(), sys::screenHeight());

@@ -1,7 +1,6 @@
 // The stand-in game layer for the paper doll and the in-mission stash: the
-// items in a loadout's slots, the belt of a running mission and the points
-// the worn items take, and the graphics of the doll's frames and
-// silhouettes and of the backpack.
+// items in a loadout's slots, the belt of a running mission, and the
+// graphics of the doll's frames and silhouettes and of the backpack.
 
 #include <algorithm>
 #include <string>
@@ -101,10 +100,6 @@ namespace game {
 Item LoadoutRecord::getItemInSlot(int slot) const {
     const int id = itemIdInSlot(slot);
     return id < 0 ? Item() : Item(id);
-}
-
-double getLootPoints() {
-    return getCurrentLoadout().getLootPoints();
 }
 
 }  // namespace game
