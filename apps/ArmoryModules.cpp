@@ -7,6 +7,7 @@
 #include "armory/InventoryList.h"
 #include "armory/ItemDetails.h"
 #include "armory/ItemInfoPopup.h"
+#include "armory/ItemSelect.h"
 #include "flow/Hud.h"
 #include "native/GameArmory.h"
 #include "native/standin/Parse.h"
@@ -69,6 +70,37 @@ eng::Task<> inventoryList(std::vector<std::string> args) {
     } else {
         co_await InventoryList::refresh(args[1], args[2], args[3], o);
     }
+}
+
+eng::Task<> itemSelect(std::vector<std::string> args) {
+    const std::string op = args.empty() ? "" : args.front();
+    if (op == "hide") co_return co_await ItemSelect::hide();
+    if (op == "refresh") co_return co_await ItemSelect::refresh();
+    if (op == "recycle" || op == "idle")
+        co_return ItemSelect::changeMode(op == "idle" ? "IDLE" : "RECYCLE");
+    if (op != "show" || args.size() < 4) co_return;
+    ItemSelect::Options o;
+    o.cat1 = args[1];
+    o.cat2 = args[2];
+    o.cat3 = args[3];
+    bool fade = false;
+    for (std::size_t i = 4; i < args.size(); ++i) {
+        const std::string& w = args[i];
+        if (w == "count") o.itemCount = true;
+        if (w == "back") o.backButton = true;
+        if (w == "confirm") o.confirmButton = true;
+        if (w == "fixed") o.canChange = false;
+        if (w == "no-empty") o.showEmpty = false;
+        if (w == "no-materials") o.showMaterials = false;
+        if (w == "fade") fade = true;
+        if (w == "last-item") o.showLastItem = true;
+        if (w.starts_with("remove=")) standin::parseWhole(w.substr(7), o.removeSlot);
+    }
+    ItemSelect::back = []() -> eng::Task<> {
+        eng::RunIndyCoroutine(ItemSelect::hide());
+        co_return;
+    };
+    (void)co_await ItemSelect::show({}, 50, fade, o);
 }
 
 eng::Task<> exceedInventoryPopup(std::vector<std::string> args) {

@@ -19,6 +19,11 @@ eng::Task<> itemDetails(std::vector<std::string> args);
 /// and "InventoryList dismantle": the batch dismantle of the marked items as
 /// the item chooser runs it (start, the native answer, the explosions).
 eng::Task<> inventoryList(std::vector<std::string> args);
+/// "ItemSelect show CATEGORY PARAM SORT [count] [back] [confirm] [fixed]
+/// [no-empty] [no-materials] [fade] [last-item] [remove=SLOT]", "ItemSelect
+/// hide|refresh|recycle|idle": the item chooser as a screen lays it over
+/// itself (its cancel corner hides it).
+eng::Task<> itemSelect(std::vector<std::string> args);
 /// "ExceedInventoryPopup [MESSAGE...]": the arsenal-limit popup as the HUD
 /// opens it (the HUD's own text when no message is given).
 eng::Task<> exceedInventoryPopup(std::vector<std::string> args);

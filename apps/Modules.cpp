@@ -60,6 +60,10 @@ std::vector<Module>& table() {
          "show|refresh CATEGORY PARAM SORT [skills] [no-empty] [last-item] [fuse-effect] "
          "[remove=SLOT] | hide | recycle | idle | dismantle",
          &armory::inventoryList},
+        {"ItemSelect",
+         "show CATEGORY PARAM SORT [count] [back] [confirm] [fixed] [no-empty] [no-materials] "
+         "[fade] [last-item] [remove=SLOT] | hide | refresh | recycle | idle",
+         &armory::itemSelect},
         {"ExceedInventoryPopup", "[MESSAGE...]", &armory::exceedInventoryPopup},
         {"IncreaseArsenalPopup", "", &armory::increaseArsenalPopup},
     };

@@ -1,6 +1,8 @@
 #include "Monkey.h"
 
+#include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "native/GameTower.h"
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
+#include "ui/PopupHelper.h"
 
 namespace runner {
 
@@ -18,13 +21,18 @@ namespace {
 
 using standin::Engine;
 
-// Several times what any run ends with now (under a hundred of each), yet
-// below what one leaked object or task per command or per tap adds over the
-// 3000 steps CTest plays. A screen that rightly builds more raises them:
-// the floor map alone holds some 450 of each (a tile, its touch and its task).
+// Above what a long walk rightly leaves: the floor map (some 160 objects
+// and 100 tasks), the HUD, and the popups the walk opened that a player
+// cannot reach under a notice that stops play (20 or so, 5 to 20 objects
+// each). Below what one leaked object or task per command or per tap adds
+// over the 5000 steps CTest plays.
 constexpr std::size_t kMaxObjects = 1000;
 constexpr std::size_t kMaxTasks = 1000;
 constexpr double kSettleSeconds = 30;
+// The commands the monkey lets wait behind the one being handled.
+constexpr std::size_t kMaxQueued = 6;
+// The wind-down's steps, each half a second or less of the clock.
+constexpr int kWindDownSteps = 400;
 
 const std::vector<std::string> kMenus = {
     "Start",       "Intro",          "IntroStory",    "Terms",   "Empty",    "Menu",
@@ -34,6 +42,8 @@ const std::vector<std::string> kMenus = {
     "Updates",     "FloorSelect_6",  "FloorSelect_1",
 };
 
+// Not "client_version_error": that notice has no way out (the app must be
+// updated), so it would end every walk where it first came.
 const std::vector<std::string> kPopups = {
     "mission_complete",
     "confirm_complete_mission",
@@ -47,7 +57,6 @@ const std::vector<std::string> kPopups = {
     "premium_popup",
     "corrupt_data",
     "exceed_arsenal_limit",
-    "client_version_error",
     "update_db_data",
     "found_altar",
     "not_enough_disk_space",
@@ -121,11 +130,18 @@ class Monkey {
     explicit Monkey(std::uint32_t seed) : rng_(seed) {}
 
     void step() {
+        // A player cannot send commands faster than the screens change: past
+        // a short queue the step lets the clock run instead.
+        const bool queueFull = TransitionManager::queuedCommands() >= kMaxQueued;
         const int roll = pick(100);
-        if (roll < 30) {
+        if (queueFull && roll >= 30) {
+            advance();
+        } else if (roll < 30) {
             tap();
         } else if (roll < 40) {
             runner::backKey();
+        } else if (roll < 52) {
+            navigate();
         } else if (roll < 65) {
             command();
         } else if (roll < 72) {
@@ -137,13 +153,55 @@ class Monkey {
         } else if (roll < 85) {
             fight();
         } else {
-            const int n = 1 + pick(30);
-            for (int i = 0; i < n; ++i) Engine::get().frame();
+            advance();
         }
         Engine::get().drain();
+        noteMenu();
     }
 
+    /// Sends nothing more and answers what waits for the player, as a
+    /// player would: taps on what a finger reaches (the topmost popup's
+    /// buttons, a reveal, the screen) and now and then the back key, while
+    /// the clock runs; until the controller is idle and unlocked with no
+    /// popup open, or `maxSteps` have passed (a popup may rightly stay, under
+    /// a notice that stops play). Gives the steps it took, -1 when it gave up.
+    int windDown(int maxSteps) {
+        for (int i = 0; i < maxSteps; ++i) {
+            const bool popupOpen = BackKey::topmostPopup().alive();
+            const bool busy = frontEndBusy() || TransitionManager::transitionLock();
+            if (!busy && !popupOpen) return i;
+            if (pick(4) == 0) {
+                runner::backKey();
+            } else {
+                tapReachable();
+            }
+            advance();
+            Engine::get().drain();
+            noteMenu();
+        }
+        return -1;
+    }
+
+    /// The popups on the stack whose objects still exist.
+    static std::size_t popupsOpen() {
+        return std::size_t(std::count_if(gPopups.begin(), gPopups.end(),
+                                         [](const PopupEntry& e) { return e.gameobject.alive(); }));
+    }
+
+    /// The distinct menus the controller recorded as current after a step.
+    std::size_t menusReached() const { return menus_.size(); }
+
   private:
+    void noteMenu() {
+        const std::string& menu = TransitionManager::currentMenu();
+        if (!menu.empty()) menus_.insert(menu);
+    }
+
+    void advance() {
+        const int n = 1 + pick(30);
+        for (int i = 0; i < n; ++i) Engine::get().frame();
+    }
+
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     template <class T>
     const T& any(const std::vector<T>& v) {
@@ -262,11 +320,37 @@ class Monkey {
         sendNativeMenuCommand(word, paramFor(word), queueable);
     }
 
+    /// A screen change of the protocol: a menu by name or a named transition,
+    /// so that the walk reaches every screen rather than the few the taps lead to.
+    void navigate() {
+        if (pick(2) == 0) {
+            sendNativeMenuCommand("GOTOMENU", any(kMenus), true);
+        } else {
+            sendNativeMenuCommand("TRANSITION", std::string(any(BackKey::transitionNames())), true);
+        }
+    }
+
     void tap() {
         std::vector<eng::TouchArea> areas;
         for (const auto& [id, t] : Engine::get().touches) {
             if (t->enabled) areas.emplace_back(id);
         }
+        tapOneOf(areas);
+    }
+
+    /// A tap on an enabled area that a finger on its middle reaches, not one
+    /// covered by a popup or a zone in front of it.
+    void tapReachable() {
+        std::vector<eng::TouchArea> areas;
+        for (const auto& [id, t] : Engine::get().touches) {
+            const eng::TouchArea a(id);
+            if (t->enabled && Engine::get().hitTest(a.centreX(), a.centreY()) == id)
+                areas.push_back(a);
+        }
+        tapOneOf(areas);
+    }
+
+    void tapOneOf(const std::vector<eng::TouchArea>& areas) {
         if (areas.empty()) return;
         const eng::TouchArea a = areas[std::size_t(pick(int(areas.size())))];
         const double x = a.centreX(), y = a.centreY();
@@ -346,6 +430,7 @@ class Monkey {
     }
 
     std::mt19937 rng_;
+    std::set<std::string> menus_;
 };
 
 }  // namespace
@@ -369,6 +454,7 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     // after the time anyway.
     s.set("back-button", "on");
     s.set("network-ready", "on");
+    const int windDown = monkey.windDown(kWindDownSteps);
     const double took = Engine::get().settle(kSettleSeconds, frontEndBusy);
 
     const bool lockFree = !TransitionManager::transitionLock();
@@ -381,7 +467,10 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
         << (TransitionManager::currentMenu().empty() ? "-" : TransitionManager::currentMenu())
         << ", lock " << (lockFree ? "free" : "held") << ", queue "
         << TransitionManager::queuedCommands() << ", " << objects << " objects, " << tasks
-        << " tasks, " << (took < 0 ? std::string("still animating") : "settled") << '\n';
+        << " tasks, menus " << monkey.menusReached() << ", popups " << Monkey::popupsOpen()
+        << ", wind-down "
+        << (windDown < 0 ? std::string("gave up") : std::to_string(windDown) + " steps") << ", "
+        << (took < 0 ? std::string("still animating") : "settled") << '\n';
 
     int code = 0;
     auto broken = [&](const std::string& why) {
@@ -400,6 +489,9 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     }
     if (objects > kMaxObjects) broken("too many living objects: " + std::to_string(objects));
     if (tasks > kMaxTasks) broken("too many living tasks: " + std::to_string(tasks));
+    if (monkey.menusReached() < options.minMenus)
+        broken("reached " + std::to_string(monkey.menusReached()) + " menus, fewer than " +
+               std::to_string(options.minMenus));
     return code;
 }
 

@@ -3,8 +3,11 @@
 // back keys, menu commands drawn from the protocol with random parameters,
 // native messages and random frame advances, then settles and checks what
 // must hold whatever happened: the transition lock is free, the command
-// queue is empty, and the living objects and tasks stay bounded.
+// queue is empty, and the living objects and tasks stay bounded. Before the
+// checks it winds down: no more commands, only what a player does to answer
+// what waits (taps on what a finger reaches, the back key) and the clock.
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 
@@ -13,6 +16,8 @@ namespace runner {
 struct MonkeyOptions {
     int steps = 1000;
     std::uint32_t seed = 1;
+    /// The run fails when it reached fewer distinct menus.
+    std::size_t minMenus = 0;
 };
 
 /// Plays the run in a fresh world and prints one summary line to `out`;

@@ -1,5 +1,5 @@
 // frontend [--svg DIR] [--state FILE] SCRIPT: the scenario runner.
-// frontend --monkey STEPS [--seed N]: random input, then the invariants.
+// frontend --monkey STEPS [--seed N] [--min-menus N]: random input, then the invariants.
 
 #include <iostream>
 #include <string>
@@ -21,12 +21,14 @@ int main(int argc, char** argv) {
             std::cout << runner::helpText();
             return runner::kOk;
         }
-        if (a == "--monkey" || a == "--seed") {
+        if (a == "--monkey" || a == "--seed" || a == "--min-menus") {
             bool good = i + 1 < argc;
             if (good && a == "--monkey")
                 good = standin::parseWhole(argv[i + 1], monkeyOptions.steps) &&
                        monkeyOptions.steps >= 0;
             if (good && a == "--seed") good = standin::parseWhole(argv[i + 1], monkeyOptions.seed);
+            if (good && a == "--min-menus")
+                good = standin::parseWhole(argv[i + 1], monkeyOptions.minMenus);
             if (!good) {
                 std::cerr << "frontend: " << a << " needs a whole number\n";
                 return runner::kMalformed;
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
             std::cerr
                 << "frontend: unexpected argument " << a << "\n"
                 << "usage: frontend [--svg DIR] [--state FILE] SCRIPT (--help for the language)\n"
-                << "       frontend --monkey STEPS [--seed N]\n";
+                << "       frontend --monkey STEPS [--seed N] [--min-menus N]\n";
             return runner::kMalformed;
         }
     }

@@ -10,6 +10,7 @@
 #include "ui/ActionHelper.h"
 #include "ui/Globals.h"
 #include "ui/MenuButton.h"
+#include "ui/MenuColumn.h"
 
 namespace ArmoryMenu {
 
@@ -18,7 +19,6 @@ using eng::Task;
 
 namespace {
 constexpr const char* kLayer = "GameHud";
-constexpr const char* kSlideSound = "audio/sfx/buttons_slide_in.wav";
 constexpr double kFirstY = 305;
 constexpr double kSpacing = 135;
 
@@ -33,14 +33,9 @@ constexpr Entry kEntries[] = {
     {"MENU_FUSE", "button_fuse", "Fuse"},
 };
 
-struct Row {
-    std::shared_ptr<MenuButton> button;
-    double targetY = 0, startY = 0, difY = 0;
-};
-
 struct State {
     GameObject root;
-    std::vector<Row> rows;
+    MenuColumn column;
 };
 
 State& state() {
@@ -52,11 +47,11 @@ Task<> show() {
     auto& s = state();
     eng::World world = eng::GetGameWorld();
     world.destroyGameObject(s.root);
-    s.rows.clear();
+    s.column = {};
     s.root = world.createGameObject();
     s.root.setTag("ArmoryMenu");
     GameObject root = s.root;
-    const double sw = sys::screenWidth(), sh = sys::screenHeight();
+    const double sw = sys::screenWidth();
 
     int n = 0;
     for (const Entry& e : kEntries) {
@@ -73,41 +68,18 @@ Task<> show() {
             co_return;
         };
         if (n == 2) button->addBadge("!", game::exceedsArsenalLimit());
-        Row row{button, button->gameobject.y(), sh + button->getHeight(), 0};
-        row.difY = row.targetY - row.startY;
-        button->gameobject.setPos(sw / 2, row.startY);
-        s.rows.push_back(row);
+        s.column.add(button);
     }
 
-    const std::vector<Row> rows = s.rows;
-    for (const Row& row : rows) {
-        row.button->gameobject
-            .movePosition(0, row.difY, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT)
-            .start();
-        game::playSfx(kSlideSound);
-        co_await ActionHelper::wait(root, 0.2 * gTransitionSpeed);
-        if (!root.alive()) co_return;
-    }
+    const MenuColumn column = s.column;
+    if (!co_await column.slideIn(root)) co_return;
     game::tutorialSignal("ARMORY_START");
 }
 
 Task<> hide() {
     auto& s = state();
     GameObject root = std::exchange(s.root, GameObject());
-    const std::vector<Row> rows = std::exchange(s.rows, {});
-    if (!root.alive()) co_return;
-    eng::Action last;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0) co_await ActionHelper::wait(root, 0.15 * gTransitionSpeed);
-        if (!root.alive()) co_return;
-        const Row& row = rows[i];
-        last = row.button->gameobject.movePosition(0, -row.difY, 0.45 * gTransitionSpeed,
-                                                   sys::Quadratic_EASEIN);
-        last.start();
-        game::playSfx(kSlideSound);
-    }
-    if (last) co_await ActionHelper::waitForAction(last);
-    eng::GetGameWorld().destroyGameObject(root);
+    co_await MenuColumn::slideOut(root, std::exchange(s.column.rows, {}));
 }
 
 }  // namespace ArmoryMenu

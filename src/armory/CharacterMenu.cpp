@@ -1,10 +1,13 @@
 #include "armory/CharacterMenu.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <utility>
 
 #include "armory/CharacterPage.h"
+#include "armory/ItemInfoPopup.h"
+#include "armory/ItemSelect.h"
 #include "flow/PlayerInfo.h"
 #include "native/Game.h"
 #include "native/GameTower.h"
@@ -32,6 +35,9 @@ struct Screen {
     std::vector<eng::Sprite> dots;
     std::shared_ptr<Button> blocker;
     bool shown = false;
+    /// From the moment it is asked for until it is closed.
+    bool itemChooser = false;
+    bool itemPopup = false;
 };
 
 /// Outlives each visit: the pages freeze once Enter is pressed; equipment
@@ -122,18 +128,33 @@ Task<> swiperEvents(eng::SwipeObject swiper, GameObject root) {
 
 Task<> messages(GameObject root) {
     eng::WaitRequest req;
-    req.add(game::receiver(), eng::MsgType::EquipmentUpdate)
+    req.add(game::receiver(), eng::MsgType::SlotSelected)
+        .add(game::receiver(), eng::MsgType::ItemSelected)
+        .add(game::receiver(), eng::MsgType::EquipmentUpdate)
         .add(game::receiver(), eng::MsgType::Menu)
         .add(game::engineReceiver(), eng::MsgType::Update);
     while (root.alive()) {
         eng::Message m = co_await eng::waitFor(req);
         Ref& r = screen().ref;
         switch (m.type) {
+            case eng::MsgType::SlotSelected:
+                equipLoadout();
+                co_await openSelectMenu("SLOT", std::to_string(int(m.number("slot"))), "ALL", true);
+                break;
+            case eng::MsgType::ItemSelected: {
+                equipLoadout();
+                const game::Item item(int(m.number("id")));
+                if (!item.isNull()) showItemPopup(item);
+                break;
+            }
             case eng::MsgType::EquipmentUpdate:
                 if (!flags().canUpdateEquipment || flags().disableStatRefresh) break;
                 if (m.flag("refresh")) {
+                    closeSelectMenu();
                     for (auto& p : r.pages) p->refreshStats();
                     if (auto page = CharacterPage::ref()) co_await page->refresh();
+                } else if (screen().itemChooser && ItemSelect::shown()) {
+                    eng::RunIndyCoroutine(ItemSelect::refresh());
                 }
                 break;
             case eng::MsgType::Menu:
@@ -327,6 +348,11 @@ Task<> hide() {
     Screen& s = screen();
     game::editPVPLoadouts(false);
     game::setClipping(kLayer, 0, 0, sys::screenWidth(), sys::screenHeight());
+    closeSelectMenu();
+    if (s.itemPopup) {
+        s.itemPopup = false;
+        co_await ItemInfoPopup::hide();
+    }
     GameObject root = s.root, bottom = s.bottom, layer = s.pageLayer;
     s.shown = false;
     if (!root.alive()) co_return;
@@ -337,6 +363,60 @@ Task<> hide() {
     co_await ActionHelper::waitForAction(out);
     eng::GetGameWorld().destroyGameObject(root);
     eng::GetGameWorld().destroyGameObject(bottom);
+}
+
+Task<> openSelectMenu(std::string cat1, std::string cat2, std::string cat3, bool wasSlot) {
+    Screen& s = screen();
+    if (s.itemChooser) co_return;
+    auto page = CharacterPage::ref();
+    if (!page || !page->gameobject.alive()) co_return;
+    s.itemChooser = true;
+    flags().canUpdateEquipment = true;
+    ItemSelect::back = []() -> Task<> {
+        closeSelectMenu();
+        co_return;
+    };
+    ItemSelect::Options o;
+    o.canChange = false;
+    o.showMaterials = false;
+    o.showEmpty = false;  // only the slot's items
+    o.layer = "ItemSelect_FG";
+    o.itemLayer = "Shelf_FG";
+    o.fadeLayer = "PlayerInfo";
+    o.backButton = true;
+    // The tile that empties the slot; never for the weapon, and in the tower
+    // only while the belt can take what comes off.
+    int slot = -1;
+    const bool isSlot =
+        std::from_chars(cat2.data(), cat2.data() + cat2.size(), slot).ec == std::errc{};
+    if (cat1 == "SLOT" && isSlot && slot != game::ItemSlot_WEAPON && !wasSlot &&
+        (!game::inTower() || game::hasRoomInBelt()))
+        o.removeSlot = slot;
+    o.cat1 = std::move(cat1);
+    o.cat2 = std::move(cat2);
+    o.cat3 = std::move(cat3);
+    (void)co_await ItemSelect::show(page->gameobject, 40, true, std::move(o));
+}
+
+void closeSelectMenu() {
+    Screen& s = screen();
+    if (s.itemChooser) {
+        s.itemChooser = false;
+        eng::RunIndyCoroutine(ItemSelect::hide());
+    }
+}
+
+void showItemPopup(game::Item item) {
+    ItemInfoPopup::Options o;
+    o.changeItem = !screen().itemChooser;
+    auto popup = ItemInfoPopup::New(item, "MidPopUps", 50, o);
+    screen().itemPopup = true;
+    const int slot = item.getSlot();
+    popup->onChange = [slot]() -> Task<> { co_await openSelectMenu("SLOT", std::to_string(slot)); };
+}
+
+bool itemChooserOpen() {
+    return screen().itemChooser;
 }
 
 void equipLoadout() {

@@ -7,8 +7,10 @@
 // Enter) and "CharacterPVP" (the PVP loadouts).
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "native/GameArmory.h"
 #include "native/GameLoadouts.h"
 #include "native/Task.h"
 
@@ -46,6 +48,22 @@ void equipLoadout();
 /// native layer sends a changed hero to the server. No wait.
 void applyAvatar(bool canUpdate = false);
 const Ref& ref();
+
+/// Lays the item chooser over the current page: the items of category
+/// `cat1` with parameter `cat2` (for one slot: "SLOT" and the slot number),
+/// sorted by `cat3`. A slot tapped on the doll (`wasSlot`) offers no tile
+/// that empties the slot; the item popup's change button does, but never
+/// for the weapon, and in the tower only while the belt has room. Nothing
+/// when a chooser is open already. Waits until the tiles are in.
+[[nodiscard]] eng::Task<> openSelectMenu(std::string cat1 = "ALL", std::string cat2 = "ALL",
+                                         std::string cat3 = "ALL", bool wasSlot = false);
+/// Takes the open choosers away (in tasks of their own); no wait.
+void closeSelectMenu();
+/// The item popup: with a change button into the slot's chooser, or, over
+/// the chooser, with equip or unequip.
+void showItemPopup(game::Item item);
+/// Whether the item chooser is open.
+bool itemChooserOpen();
 
 /// Whether Enter pressed has frozen the pages (no refresh, no delayed equip).
 bool statRefreshDisabled();

@@ -302,6 +302,9 @@ Task<std::shared_ptr<Record>> show(GameObject parent, double p, bool fadeBG, Opt
     d[1] = ArmoryDropdown::New(kSheet, "armory_dropdown_mid", "", o.layer, p - 9, s.top, 0, 55);
     d[2] = ArmoryDropdown::New(kSheet, "armory_dropdown_left", "", o.layer, p - 10, s.top, 220, 60,
                                true);
+    d[0]->btn->setTag("ITEM_SELECT_CATEGORY");
+    d[1]->btn->setTag("ITEM_SELECT_MIDDLE");
+    d[2]->btn->setTag("ITEM_SELECT_SORT");
 
     // While a list is open, a tap anywhere else closes it.
     rec->dropdownClicker =

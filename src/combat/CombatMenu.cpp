@@ -704,9 +704,11 @@ Task<> showHud() {
     };
     buildCounter();
     const eng::GameObject hud = s.hud;
-    eng::Action slide = hud.movePosition(0, -kHudHeight, 0.6, sys::Quadratic_EASEOUT);
-    slide.start();
-    co_await ActionHelper::waitForAction(slide);
+    hud.movePosition(0, -kHudHeight, 0.6, sys::Quadratic_EASEOUT).start();
+    // Not the slide's own end: a screen built again meanwhile destroys this
+    // bar, its slide never ends, and the cover waiting for this show would
+    // stay up for good.
+    co_await pause(0.6);
     if (!sc().built || sc().hud != hud) co_return;
     sc().enemy.moveAlpha(1, 2, sys::Quadratic_EASEOUT).start();
     co_await finishedCombatExchange();

@@ -1,5 +1,6 @@
 #include "combat/DeathPopup.h"
 
+#include "combat/DeathCurtain.h"
 #include "native/Game.h"
 #include "native/GameCombat.h"
 #include "native/GameFlow.h"
@@ -20,15 +21,6 @@ std::shared_ptr<DeathPopup>& record() {
         return p;
     }();
     return *r;
-}
-
-/// A wait on an object of its own, so a popup closed mid-entrance leaves
-/// the opener (the controller's command task) waiting on nothing that is gone.
-Task<> pause(double seconds) {
-    eng::GameObject clock = eng::GetGameWorld().createGameObject();
-    clock.setTag("DeathPopupClock");
-    co_await ActionHelper::wait(clock, seconds);
-    eng::GetGameWorld().destroyGameObject(clock);
 }
 
 void buttonsOn(DeathPopup& p, bool on) {
@@ -125,7 +117,7 @@ Task<> askGiveUp(std::weak_ptr<DeathPopup> weak) {
         const eng::GameObject t = p->textObj;
         if (t.alive()) {
             t.moveAlpha(0, 0.6, sys::Quadratic_EASEOUT).start();
-            co_await pause(0.6);
+            co_await DeathCurtain::pause(0.6, "DeathPopupClock");
             eng::GetGameWorld().destroyGameObject(t);
         }
         if (auto now = weak.lock()) co_await eng::call(now->onContinue);
@@ -144,22 +136,11 @@ Task<std::shared_ptr<DeathPopup>> DeathPopup::New(std::string layer, double prio
     p->revivePending = false;
     const bool pvp = game::inPVP();
     const double w = sys::screenWidth(), h = sys::screenHeight();
-    eng::World world = eng::GetGameWorld();
-    p->gameobject = world.createGameObject();
-    p->gameobject.setTag("DeathPopup");
-    p->gameobject.setPos(w / 2, h / 2);
-    p->fadeObj = world.createGameObject();
-    p->fadeObj.setTag("fadeObj");
-    p->fadeObj.setParent(p->gameobject);
-    eng::Sprite black = p->fadeObj.addSprite("gfx/black");
-    black.SetLayerByName(p->layer);
-    black.SetPriority(priority - 2);
-    black.setScale(std::max(w, h));
+    const DeathCurtain::Parts curtain = DeathCurtain::build("DeathPopup", p->layer, priority);
+    p->gameobject = curtain.root;
+    p->fadeObj = curtain.fade;
+    p->textObj = curtain.text;
     Button::zone(p->layer, priority - 2, p->gameobject, 0, 0, w, h);
-    Button::zone(p->layer, priority - 2, p->fadeObj, 0, 0, w, h);
-    p->textObj = world.createGameObject();
-    p->textObj.setTag("textObj");
-    p->textObj.setParent(p->gameobject);
     text(p->textObj, LOC("DEATH_REVIVE_TEXT"), -50, 570, p->layer, priority - 3);
     std::weak_ptr<DeathPopup> weak = p;
     p->reviveButton =
@@ -187,25 +168,8 @@ Task<std::shared_ptr<DeathPopup>> DeathPopup::New(std::string layer, double prio
     p->reviveButton->onTouchUp = [weak](bool) -> Task<> { co_await askRevive(weak); };
     p->giveUpButton->onTouchUp = [weak](bool) -> Task<> { co_await askGiveUp(weak); };
     buttonsOn(*p, false);
-    for (eng::GameObject o : {p->gameobject, p->fadeObj, p->textObj}) o.setAlpha(0);
-
-    const eng::GameObject root = p->gameobject;
-    root.moveAlpha(1, 3.5, sys::Quadratic_EASEOUT).start();
-    co_await pause(1.5);
-    if (!root.alive()) co_return p;
-    p->fadeObj.moveAlpha(1, 4, sys::Quadratic_EASEOUT).start();
-    co_await pause(1.5);
-    if (!root.alive()) co_return p;
-    eng::AEAnim title = p->fadeObj.addAEAnim("xml_bin/anim_dead_text.bin");
-    title.SetLayerByName(p->layer);
-    title.SetPriority(priority - 3);
-    title.setPos(0, -300);
-    title.play("text");
-    co_await pause(1.5);
-    if (!root.alive()) co_return p;
-    p->textObj.moveAlpha(1, 0.8, sys::Quadratic_EASEOUT).start();
-    co_await pause(0.8);
-    if (root.alive() && !p->revivePending) buttonsOn(*p, true);
+    if (!co_await DeathCurtain::rise(curtain, p->layer, priority, "DeathPopupClock")) co_return p;
+    if (!p->revivePending) buttonsOn(*p, true);
     co_return p;
 }
 
@@ -215,16 +179,8 @@ Task<> DeathPopup::hide(bool transitionToCombat) {
     if (!root.alive()) co_return;
     std::shared_ptr<DeathPopup> p = record();
     buttonsOn(*p, false);
-    const eng::GameObject fade = p->fadeObj.alive() ? p->fadeObj : root;
-    if (p->textObj.alive()) p->textObj.moveAlpha(0, 0.7, sys::Quadratic_EASEIN).start();
-    eng::Action a = fade.moveAlpha(0, 0.7, sys::Quadratic_EASEIN);
-    a.start();
-    ActionHelper::onObjActionComplete(root, a, [root]() -> Task<> {
-        eng::GetGameWorld().destroyGameObject(root);
-        co_return;
-    });
     // Marked gone at once: a second hide does nothing more.
-    root.setTag("DeathPopupClosing");
+    DeathCurtain::fall({root, p->fadeObj, p->textObj}, "DeathPopupClosing");
     if (transitionToCombat) {
         game::sendMenuCommand("TRANSITION", "from_start_to_combat");
         game::sendMenuCommand("COMBATLOG", "");

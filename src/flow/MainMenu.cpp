@@ -11,6 +11,7 @@
 #include "ui/ActionHelper.h"
 #include "ui/Globals.h"
 #include "ui/MenuButton.h"
+#include "ui/MenuColumn.h"
 
 namespace MainMenu {
 
@@ -19,7 +20,6 @@ using eng::Task;
 
 namespace {
 constexpr const char* kLayer = "GameHud";
-constexpr const char* kSlideSound = "audio/sfx/buttons_slide_in.wav";
 
 struct Entry {
     const char* caption;
@@ -45,14 +45,9 @@ std::optional<std::pair<std::string, bool>> badgeFor(std::string_view caption) {
     return std::nullopt;
 }
 
-struct Row {
-    std::shared_ptr<MenuButton> button;
-    double restY = 0, startY = 0;
-};
-
 struct State {
     GameObject root;
-    std::vector<Row> rows;
+    MenuColumn column;
 };
 
 State& state() {
@@ -64,7 +59,7 @@ Task<> show() {
     auto& s = state();
     eng::World world = eng::GetGameWorld();
     world.destroyGameObject(s.root);
-    s.rows.clear();
+    s.column = {};
     s.root = world.createGameObject();
     s.root.setTag("MainMenu");
     GameObject root = s.root;
@@ -76,7 +71,6 @@ Task<> show() {
     }
     const double sw = sys::screenWidth(), sh = sys::screenHeight();
     const double firstY = sh / 2 - (double(shown.size()) - 1) * kRowSpacing / 2;
-    std::vector<Row> rows;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const Entry& e = *shown[i];
         const double priority = 50 - 4 - double(i + 1);
@@ -92,21 +86,11 @@ Task<> show() {
             co_return;
         };
         if (auto badge = badgeFor(e.caption)) button->addBadge(badge->first, badge->second);
-        Row row{button, button->gameobject.y(), sh + button->getHeight()};
-        button->gameobject.setPos(sw / 2, row.startY);
-        rows.push_back(row);
+        s.column.add(button);
     }
-    s.rows = rows;
 
-    eng::Action last;
-    for (const Row& row : rows) {
-        last = row.button->gameobject.movePositionTo(sw / 2, row.restY, 0.5 * gTransitionSpeed,
-                                                     sys::Quadratic_EASEOUT);
-        last.start();
-        game::playSfx(kSlideSound);
-        co_await ActionHelper::wait(root, 0.2 * gTransitionSpeed);
-    }
-    if (last && !last.done()) co_await ActionHelper::waitForAction(last);
+    const MenuColumn column = s.column;
+    if (!co_await column.slideIn(root, true)) co_return;
     game::tutorialSignal("MAIN_MENU_START");
     game::showNews("news_on_launch");
 }
@@ -114,20 +98,7 @@ Task<> show() {
 Task<> hide() {
     auto& s = state();
     GameObject root = std::exchange(s.root, GameObject());
-    const std::vector<Row> rows = std::exchange(s.rows, {});
-    if (!root) co_return;
-    const double sw = sys::screenWidth();
-    eng::Action last;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0) co_await ActionHelper::wait(root, 0.15 * gTransitionSpeed);
-        const Row& row = rows[i];
-        last = row.button->gameobject.movePositionTo(sw / 2, row.startY, 0.45 * gTransitionSpeed,
-                                                     sys::Quadratic_EASEIN);
-        last.start();
-        game::playSfx(kSlideSound);
-    }
-    if (last) co_await ActionHelper::waitForAction(last);
-    eng::GetGameWorld().destroyGameObject(root);
+    co_await MenuColumn::slideOut(root, std::exchange(s.column.rows, {}));
 }
 
 }  // namespace MainMenu

@@ -2,9 +2,11 @@
 
 #include <charconv>
 
+#include "armory/ItemDetails.h"
 #include "market/Avatar.h"
 #include "market/AvatarDetails.h"
 #include "native/Game.h"
+#include "native/GameArmory.h"
 #include "native/GameUi.h"
 #include "native/Sys.h"
 #include "ui/ActionHelper.h"
@@ -72,25 +74,17 @@ Task<> chainToItem(std::string itemId) {
     co_return;
 }
 
-// Stands for the item reveal until the armory's is in: a tagged cover over
-// the chest whose tap ends the reveal, as the item reveal's close does.
-int itemDamageType(int) {
-    return 0;
-}
-Task<> itemTapped(eng::GameObject cover) {
-    co_await eng::waitFor(cover.receiver(), eng::MsgType::GameObjectTouchEvent,
-                          eng::whereNumber("event", double(eng::TouchEvent::Up)));
-    eng::GetGameWorld().destroyGameObject(cover);
-    co_await hide();
-}
-void revealItem(int itemId) {
-    eng::GameObject cover = eng::GetGameWorld().createGameObject();
-    cover.setTag("ItemDetails");
-    cover.setPos(sys::screenWidth() / 2, sys::screenHeight() / 2);
-    eng::TextRaster t = cover.addTextRaster(game::getWhiteTextFont(), std::to_string(itemId));
-    t.SetLayerByName("ItemDetails");
-    cover.addTouch(sys::screenWidth(), sys::screenHeight(), 10).setLayer("ItemDetails");
-    cover.addCoroutine(itemTapped(cover));
+/// The item's reveal, in front of the chest; its close ends this reveal.
+Task<> revealItem(int itemId) {
+    const game::Item item(itemId);
+    // Gone during the opening, or another item's details still up: nothing
+    // to reveal, and the caller's screen comes back.
+    if (item.isNull() || ItemDetails::current()) {
+        co_await hide();
+        co_return;
+    }
+    ItemDetails::New(item, true);
+    ItemDetails::onClose = hide;
 }
 
 Task<> open() {
@@ -121,7 +115,7 @@ Task<> open() {
         g_UnregisterPopup(root);
     } else {
         // The chest stays behind the item's reveal, which lies in front of it.
-        revealItem(now.id);
+        co_await revealItem(now.id);
     }
 }
 
@@ -152,7 +146,10 @@ void show(const std::string& id, const std::string& given, const Options& option
         s.id = *n;
     } else if (n) {
         s.id = *n;
-        damageType = itemDamageType(*n);
+        const game::Item item(*n);
+        // An item the native layer does not know ends the reveal at once.
+        known = !item.isNull();
+        if (known) damageType = item.getStats().damage_type;
     }
     std::string closed = closedAnimation(kind, damageType);
     if (closed.empty()) return;  // an unknown kind shows nothing and leaves nothing

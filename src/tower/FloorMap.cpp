@@ -812,54 +812,45 @@ Task<> hide() {
     co_return;
 }
 
-void disable(bool hideMap) {
+namespace {
+
+// Switches the map's controls on or off; with `look` its tiles and objects
+// also show or hide. False when no map is shown.
+bool switchMap(bool on, bool look) {
     auto& m = st();
-    game::setFloorMapAutoUnlock(false);
-    game::enableFloorMap(false);
-    if (!mapShown()) return;
-    m.disabled = true;
+    game::setFloorMapAutoUnlock(on);
+    game::enableFloorMap(on);
+    if (!mapShown()) return false;
+    m.disabled = !on;
     for (auto& column : m.grid) {
         for (auto& tile : column) {
             if (!tile) continue;
-            if (hideMap) {
-                tile->hide();
+            if (look) {
+                on ? tile->show() : tile->hide();
             } else {
-                tile->disable();
+                on ? tile->enable() : tile->disable();
             }
         }
     }
-    if (hideMap) {
-        for (GameObject o : mapObjects()) o.setAlpha(0);
+    if (look) {
+        for (GameObject o : mapObjects()) o.setAlpha(on ? 1 : 0);
     }
-    if (m.sleepButton) m.sleepButton->disable();
-    if (m.tavernButton) m.tavernButton->disable();
-    m.camera.disableDragging();
-    stopWarningSound();
+    for (auto* button : {&m.sleepButton, &m.tavernButton}) {
+        if (*button) on ? (*button)->enable() : (*button)->disable();
+    }
+    on ? m.camera.enableDragging() : m.camera.disableDragging();
+    return true;
+}
+
+}  // namespace
+
+void disable(bool hideMap) {
+    if (switchMap(false, hideMap)) stopWarningSound();
 }
 
 void enable(bool showMap) {
-    auto& m = st();
-    game::setFloorMapAutoUnlock(true);
-    game::enableFloorMap(true);
-    if (!mapShown()) return;
-    m.disabled = false;
-    for (auto& column : m.grid) {
-        for (auto& tile : column) {
-            if (!tile) continue;
-            if (showMap) {
-                tile->show();
-            } else {
-                tile->enable();
-            }
-        }
-    }
-    if (showMap) {
-        for (GameObject o : mapObjects()) o.setAlpha(1);
-    }
-    if (m.sleepButton) m.sleepButton->enable();
-    if (m.tavernButton) m.tavernButton->enable();
-    m.camera.enableDragging();
-    m.root.addCoroutine(update(false));
+    if (!switchMap(true, showMap)) return;
+    st().root.addCoroutine(update(false));
     if (!showMap) game::tutorialSignal("FLOOR_MAP_ENABLE");
 }
 

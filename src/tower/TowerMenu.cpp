@@ -10,6 +10,7 @@
 #include "ui/ActionHelper.h"
 #include "ui/Globals.h"
 #include "ui/MenuButton.h"
+#include "ui/MenuColumn.h"
 #include "ui/ToolTip.h"
 
 namespace TowerMenu {
@@ -19,7 +20,6 @@ using eng::Task;
 
 namespace {
 constexpr const char* kLayer = "GameHud";
-constexpr const char* kSlideSound = "audio/sfx/buttons_slide_in.wav";
 constexpr double kFirstY = 305;
 constexpr double kSpacing = 135;
 
@@ -46,14 +46,9 @@ bool unlocked(Dungeon d) {
     return true;
 }
 
-struct Row {
-    std::shared_ptr<MenuButton> button;
-    double priority = 0, targetY = 0, startY = 0, difY = 0;
-};
-
 struct State {
     GameObject root;
-    std::vector<Row> rows;
+    MenuColumn column;
 };
 
 State& state() {
@@ -77,14 +72,13 @@ Task<> show() {
     auto& s = state();
     eng::World world = eng::GetGameWorld();
     world.destroyGameObject(s.root);
-    s.rows.clear();
+    s.column = {};
     s.root = world.createGameObject();
     s.root.setTag("TowerMenu");
     GameObject root = s.root;
-    const double sw = sys::screenWidth(), sh = sys::screenHeight();
+    const double sw = sys::screenWidth();
     const int level = game::getPlayerLevel();
 
-    std::vector<Row> rows;
     int n = 0;
     for (const Entry& e : kEntries) {
         if (e.level > level) continue;
@@ -110,40 +104,17 @@ Task<> show() {
                                                           : "BONUS_MISSIONS_LOCKED"),
                          40, button->gameobject, 0, 0, 525, 100, kLayer);
         }
-        Row row{button, priority, button->gameobject.y(), sh + button->getHeight(), 0};
-        row.difY = row.targetY - row.startY;
-        button->gameobject.setPos(sw / 2, row.startY);
-        rows.push_back(row);
+        s.column.add(button);
     }
-    s.rows = rows;
 
-    for (const Row& row : rows) {
-        row.button->gameobject
-            .movePosition(0, row.difY, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT)
-            .start();
-        game::playSfx(kSlideSound);
-        co_await ActionHelper::wait(root, 0.2 * gTransitionSpeed);
-        if (!root.alive()) co_return;
-    }
+    const MenuColumn column = s.column;
+    (void)co_await column.slideIn(root);
 }
 
 Task<> hide() {
     auto& s = state();
     GameObject root = std::exchange(s.root, GameObject());
-    const std::vector<Row> rows = std::exchange(s.rows, {});
-    if (!root.alive()) co_return;
-    eng::Action last;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0) co_await ActionHelper::wait(root, 0.15 * gTransitionSpeed);
-        if (!root.alive()) co_return;
-        const Row& row = rows[i];
-        last = row.button->gameobject.movePositionTo(
-            row.button->gameobject.x(), row.startY, 0.45 * gTransitionSpeed, sys::Quadratic_EASEIN);
-        last.start();
-        game::playSfx(kSlideSound);
-    }
-    if (last) co_await ActionHelper::waitForAction(last);
-    eng::GetGameWorld().destroyGameObject(root);
+    co_await MenuColumn::slideOut(root, std::exchange(s.column.rows, {}));
 }
 
 }  // namespace TowerMenu

@@ -15,6 +15,7 @@ TEST(Monkey, InvariantsHoldAfterRandomInput) {
         std::ostringstream out, err;
         EXPECT_EQ(runner::runMonkey({300, seed}, out, err), 0) << out.str() << err.str();
         EXPECT_NE(out.str().find("lock free"), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find(", menus "), std::string::npos) << out.str();
     }
     standin::Engine::reset();
 }

@@ -178,6 +178,29 @@ TEST_F(ArsenalMenuTest, TheBackKeyInRecycleCancelsAndAFailedBatchLeavesToo) {
     EXPECT_EQ(game::getDust(), 100);
 }
 
+TEST_F(ArsenalMenuTest, TheRecycleButtonIsQuietWhileSomethingElseRuns) {
+    const char* whiles[] = {"a category change rebuilds the list", "the screen hides"};
+    for (const std::string w : whiles) {
+        SCOPED_TRACE(w);
+        at("Arsenal");
+        if (w == whiles[0]) {
+            post(game::MsgCategorySelected("HELMET", 0));
+            frames(2);
+            ASSERT_TRUE(ItemSelect::hiding());
+        } else {
+            menu("GOTOMENU", "Armory");
+            frames(2);
+            ASSERT_TRUE(ArsenalMenu::hiding());
+        }
+        advance(0.2);
+        tap("BUTTON_RECYCLE");
+        settle();
+        EXPECT_FALSE(called("sendMenuCommand BOTTOM_HUD hide"));
+        EXPECT_FALSE(called("tutorialSignal ARSENAL_RECYCLE_ON"));
+        go("GOTOMENU", "Menu");
+    }
+}
+
 TEST_F(ArsenalMenuTest, AVisitLeftMidChangeLeavesTheNextOneIdle) {
     at("Arsenal");
     advance(0.2);

@@ -7,6 +7,7 @@
 #include "armory/CharacterPage.h"
 #include "armory/InventoryItem.h"
 #include "armory/InventorySkill.h"
+#include "armory/ItemInfoPopup.h"
 #include "flow/PlayerInfo.h"
 #include "native/GameLoadouts.h"
 #include "native/Sys.h"
@@ -297,6 +298,11 @@ TEST_F(CharacterMenuTest, TheDollFillsAtOnceThenReopensOnlyTheChangedSlots) {
         takeCalls();
         tapAt(t.x, t.y);
         EXPECT_TRUE(called(t.call)) << t.call;
+        // What the screen opens on the tap goes again before the next one.
+        settle();
+        eng::RunIndyCoroutine(ItemInfoPopup::hide());
+        CharacterMenu::closeSelectMenu();
+        settle();
     }
 }
 

@@ -64,6 +64,7 @@ TEST_F(ArenaTest, AClosedTournamentCollectsTheResultsIntoTheResultsPopup) {
     state().set("pvp-event", "4:12345");  // its mission is not found
     state().set("pvp-results-waiting", "on");
     state().set("pvp-results", "6:GOLD,500|DIAMONDS,20|CHEST,1,42|");
+    state().set("item", "42");
     auto a = show();
     ASSERT_TRUE(a);
     EXPECT_FALSE(a->meter);
@@ -90,7 +91,7 @@ TEST_F(ArenaTest, AClosedTournamentCollectsTheResultsIntoTheResultsPopup) {
     EXPECT_TRUE(world().getObjectByTag("PVPTournamentPopup").alive());
     tapAt(sys::screenWidth() / 2, sys::screenHeight() / 2);  // the chest opens
     advance(3);
-    ASSERT_TRUE(tap("ItemDetails"));  // the item it held, then the reveal ends
+    ASSERT_TRUE(dismissItemReveal());  // the item it held, then the reveal ends
     advance(1);
     EXPECT_FALSE(world().getObjectByTag("BlackMarketReveal").alive());
     EXPECT_FALSE(world().getObjectByTag("PVPTournamentPopup").alive());

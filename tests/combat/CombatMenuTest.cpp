@@ -203,6 +203,24 @@ TEST_F(CombatTest, BuffRowsAreKeyedByIdAndIndexAndARemovedElementBuffWithoutARow
     EXPECT_EQ(slotShader(1), "gradient_slashing_btn") << "back to the weapon's element";
 }
 
+TEST_F(CombatTest, AScreenBuiltAgainWhileItSlidesInStillLetsTheFirstShowEnd) {
+    // The fight's cover waits for the show; a show that never ended kept the
+    // cover, and its full-screen zone, up for good.
+    state().set("in-combat", "on");
+    state().set("monster.found", "on");
+    int ended = 0;
+    auto show = [&ended]() -> eng::Task<> {
+        co_await CombatMenu::show();
+        ++ended;
+    };
+    eng::RunIndyCoroutine(show());
+    frames(5);
+    eng::RunIndyCoroutine(show());
+    settle();
+    EXPECT_EQ(ended, 2);
+    EXPECT_TRUE(exists("CombatMenu"));
+}
+
 TEST(CombatHitAnimation, OutOfRangeTypesAndStrengthsPickNoEntryPastTheTables) {
     EXPECT_EQ(CombatMenu::hitAnimation(2, 2, false), "burning_hard");
     EXPECT_EQ(CombatMenu::hitAnimation(0, 1, true), "slashing_critical");

@@ -174,13 +174,15 @@ class TierProgressTest : public PVPResultsTest {
         std::vector<std::string> reveals;
         for (int guard = 0; guard < 20 && !returned; ++guard) {
             settle();
-            for (const char* tag : {"BlackMarketReveal", "ItemDetails"}) {
+            // A chest stays behind the reveal of the item it held: the one in
+            // front counts.
+            for (const char* tag : {"ItemDetails", "BlackMarketReveal"}) {
                 if (!world().getObjectByTag(tag).alive()) continue;
                 EXPECT_FALSE(continueShown()) << "the count waits for the reveal";
-                // A chest stays behind the reveal of the item it held.
                 if (reveals.empty() || reveals.back() != tag) reveals.push_back(tag);
                 advance(0.2);
                 tapAt(sys::screenWidth() / 2, sys::screenHeight() / 2);
+                break;
             }
         }
         EXPECT_TRUE(returned) << standin::dumpScene();
@@ -192,6 +194,7 @@ class TierProgressTest : public PVPResultsTest {
 
 TEST_F(TierProgressTest, TheMeterFillsTierByTierAndRevealsEachTiersRewards) {
     state().set("pvp-reward", "100:CHEST,1,42|ITEM,1,7|ITEM,1,9");
+    for (const char* item : {"42", "7", "9"}) ASSERT_TRUE(state().set("item", item));
     state().set("pvp-reward", "250:GOLD,500|");
     struct Case {
         double last, now;

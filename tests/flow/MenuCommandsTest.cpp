@@ -145,6 +145,7 @@ TEST_F(ControllerTest, RevealsHideTheMarketThenShowAndRestoreOnClose) {
          "BlackMarketReveal.show avatar 12 anim_file=f.bin anim_name=open", false},
     };
     at("BlackMarket");
+    for (const char* item : {"501", "502", "345"}) ASSERT_TRUE(state().set("item", item));
     for (const auto& c : cases) {
         go("BOTTOM_HUD", "show");
         go("PARAM", "anim_file=f.bin anim_name=open");
@@ -167,12 +168,13 @@ TEST_F(ControllerTest, RevealsHideTheMarketThenShowAndRestoreOnClose) {
             ASSERT_TRUE(tap("ITEM_REVEAL_DISMISS")) << c.word;
             settle();
         }
-        if (exists("BlackMarketReveal")) {  // the item that came with the hero
+        // The item that came with the hero (a chest stays behind its item's reveal).
+        if (exists("BlackMarketReveal") && !exists("ItemDetails")) {
             ASSERT_TRUE(tap("buttonZone_BlackMarketReveal")) << c.word;
             settle();
         }
         if (exists("ItemDetails")) {
-            ASSERT_TRUE(tap("ItemDetails")) << c.word;
+            ASSERT_TRUE(dismissItemReveal()) << c.word;
             settle();
         }
         EXPECT_FALSE(exists("BlackMarketReveal")) << c.word;

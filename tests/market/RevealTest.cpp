@@ -4,6 +4,7 @@
 // close callback and the back key, and what is not a reveal.
 
 #include "TestSupport.h"
+#include "armory/ItemDetails.h"
 #include "market/AvatarDetails.h"
 #include "market/BlackMarketReveal.h"
 #include "ui/PopupHelper.h"
@@ -27,6 +28,10 @@ class RevealTest : public StandinTest {
         for (const auto& c : state().calls) n += c.str() == line;
         return n;
     }
+    void SetUp() override {
+        StandinTest::SetUp();
+        ASSERT_TRUE(state().set("item", "1 name=Brand damage=2 rarity=3"));
+    }
     void openChest() {
         advance(0.2);
         ASSERT_TRUE(tap("buttonZone_BlackMarketReveal"));
@@ -40,6 +45,13 @@ TEST_F(RevealTest, TheChestFollowsTheKindAndTheOptions) {
     EXPECT_EQ(BlackMarketReveal::closedAnimation("prize", 0), "bag_dead_adventurer");
     EXPECT_EQ(BlackMarketReveal::closedAnimation("backpack", 0), "bag_dead_adventurer");
     EXPECT_EQ(BlackMarketReveal::closedAnimation("other", 0), "");
+
+    BlackMarketReveal::show("1", "");
+    EXPECT_EQ(chestAnim(), "xml_bin/anim_store.bin:chest_burning") << "the item's damage type";
+    openChest();
+    EXPECT_EQ(chestAnim(), "xml_bin/anim_store.bin:chest_burning_open");
+    standin::Engine::reset();
+    ASSERT_TRUE(state().set("item", "1 name=Brand damage=2 rarity=3"));
 
     BlackMarketReveal::Options o;
     o.anim_name = "chest_pvp";
@@ -58,8 +70,14 @@ TEST_F(RevealTest, TheChestFollowsTheKindAndTheOptions) {
     int reveals = 0;
     for (auto& [id, node] : engine().nodes) reveals += node->tag == "ItemDetails";
     EXPECT_EQ(reveals, 1) << "the content is revealed once";
+    ASSERT_TRUE(ItemDetails::current());
+    EXPECT_TRUE(ItemDetails::current()->reveal) << "revealed as a new item";
+    EXPECT_EQ(ItemDetails::current()->anim.file(), "xml_bin/anim_reveal_burning.bin");
+    EXPECT_TRUE(called("playSfx audio/sfx/item_reveal_03.wav")) << "the item's rarity";
+    EXPECT_TRUE(obj("BlackMarketReveal")) << "the chest stays behind it";
 
     standin::Engine::reset();
+    ASSERT_TRUE(state().set("item", "1 name=Brand damage=2 rarity=3"));
     o = {};
     o.anim_file = "anim_event.bin";
     BlackMarketReveal::show("1", "prize", o);
@@ -70,7 +88,7 @@ TEST_F(RevealTest, WithoutOnCloseTheBackKeyComesBackWithOneItIsTheCallersJob) {
     BlackMarketReveal::show("1", "backpack");
     openChest();
     settle();
-    ASSERT_TRUE(tap("ItemDetails"));
+    ASSERT_TRUE(dismissItemReveal());
     settle();
     EXPECT_FALSE(obj("BlackMarketReveal"));
     EXPECT_TRUE(state().backButtonEnabled);
@@ -86,7 +104,7 @@ TEST_F(RevealTest, WithoutOnCloseTheBackKeyComesBackWithOneItIsTheCallersJob) {
     };
     openChest();
     settle();
-    ASSERT_TRUE(tap("ItemDetails"));
+    ASSERT_TRUE(dismissItemReveal());
     settle();
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(state().backButtonEnabled) << "the callback's to switch it on";
@@ -94,7 +112,7 @@ TEST_F(RevealTest, WithoutOnCloseTheBackKeyComesBackWithOneItIsTheCallersJob) {
     BlackMarketReveal::show("1", "prize");
     openChest();
     settle();
-    ASSERT_TRUE(tap("ItemDetails"));
+    ASSERT_TRUE(dismissItemReveal());
     settle();
     EXPECT_EQ(closes, 2);
 }
@@ -105,15 +123,22 @@ TEST_F(RevealTest, WhatIsNoRevealShowsNothingOrEndsAtOnce) {
     EXPECT_TRUE(gPopups.empty());
     EXPECT_TRUE(state().backButtonEnabled);
 
-    for (const char* id : {"", "12x", "99999999999", "-4"}) {
+    // Not an id, an item the native layer does not know, or one gone
+    // while the chest opens.
+    for (const char* id : {"", "12x", "99999999999", "-4", "345", "1"}) {
         int closes = 0;
         BlackMarketReveal::show(id, "ornate");
         BlackMarketReveal::onClose = [&]() -> eng::Task<> {
             ++closes;
             co_return;
         };
+        if (std::string(id) == "1") {
+            openChest();
+            ASSERT_TRUE(state().set("item-remove", "1"));
+        }
         settle();
         EXPECT_FALSE(obj("BlackMarketReveal")) << id;
+        EXPECT_FALSE(ItemDetails::current()) << id;
         EXPECT_EQ(closes, 1) << "the caller's close restores its screen: " << id;
         EXPECT_TRUE(gPopups.empty()) << id;
     }

@@ -76,6 +76,7 @@ TEST_F(TreasureReportTest, AContributionOverTwoStepsMovesTheChestsTwice) {
 
 TEST_F(TreasureReportTest, AClosingWeekRevealsItsPrizeThenShowsTheNewWeek) {
     state().tavern.treasureReport = {50, 50, "123", true, 250};
+    ASSERT_TRUE(state().set("item", "123"));
     open();
     EXPECT_TRUE(visibleText("YOU_WON_A_PRIZE"));
     EXPECT_FALSE(visibleText("NEW_WEEK"));

@@ -194,9 +194,10 @@ const std::vector<std::string>& layerOrder() {
     // "Foreground" < "PlayerDetailsClipping" < "PlayerDetails"); covers and
     // sheets on "Foreground" dim the HUD and the popups; "ItemDetails" and
     // "Tutorial" in front of "Popups"; "Loading" in front of "GameHud"; an
-    // item chooser's dropdown lists ("Inventory") over its tiles ("Shelf");
-    // the stash's chooser ("ItemSelect_FG" over "Shelf_FG") in front of its
-    // backdrop on "PlayerInfo".
+    // item chooser's dropdown lists ("Inventory", "ItemSelect_FG") over its
+    // tiles ("Shelf", "Shelf_FG"); the loadout screen's chooser over its
+    // backdrop ("PlayerInfo"), which covers the pages ("TopHud") and the
+    // swipe zone there.
     static const std::vector<std::string> order = {
         "Background",
         "background",
@@ -212,11 +213,11 @@ const std::vector<std::string>& layerOrder() {
         "GameHud",
         "SubPopupsClipping",
         "SubPopups",
+        "TopHud",
+        "TopHudStats",
         "PlayerInfo",
         "Shelf_FG",
         "ItemSelect_FG",
-        "TopHud",
-        "TopHudStats",
         "HUD",
         "PopupsBackground",
         "PopupsClipping",

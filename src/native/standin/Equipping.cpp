@@ -1,5 +1,6 @@
 // The stand-in game layer's answer to an item put on or taken off: the
-// loadout in use takes it into its slot, and the screens hear of it.
+// loadout in use takes it into its slot, and the screens hear of it; and
+// the sizes of the item chooser's graphics.
 
 #include "native/GameFlow.h"
 #include "native/standin/ArmoryState.h"
@@ -8,6 +9,14 @@
 #include "native/standin/StashState.h"
 
 namespace standin {
+
+namespace {
+// The item chooser's top bar.
+const bool kChooserGraphics = [] {
+    for (const char* f : {"armory_dropdown_left", "armory_dropdown_mid"}) setImageSize(f, 210, 90);
+    return true;
+}();
+}  // namespace
 
 void itemWorn(int slot, int itemId) {
     GameState& g = gameState();

@@ -16,18 +16,6 @@ namespace {
 bool toInt(std::string_view v, int& out) {
     return parseWhole(v, out);
 }
-/// The pieces of a text between `sep`, empty ones kept.
-std::vector<std::string_view> pieces(std::string_view v, char sep) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (true) {
-        const auto at = v.find(sep, start);
-        out.push_back(
-            v.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return out;
-        start = at + 1;
-    }
-}
 HudState& hud() {
     return gameState().hud;
 }

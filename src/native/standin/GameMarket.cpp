@@ -20,18 +20,6 @@ MarketState& market() {
     return gameState().market;
 }
 
-std::vector<std::string_view> pieces(std::string_view v, char sep) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (true) {
-        const auto at = v.find(sep, start);
-        out.push_back(
-            v.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return out;
-        start = at + 1;
-    }
-}
-
 /// "ID:PRICE:TYPE:NAME:DESC" (the description may hold more colons).
 bool readPackage(std::string_view v, game::BlackMarketPackageRecord& out, bool withPrice) {
     auto p = pieces(v, ':');

@@ -16,19 +16,6 @@ namespace standin {
 
 namespace {
 
-/// The pieces of a text between `sep`, empty ones kept.
-std::vector<std::string_view> split(std::string_view v, char sep) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (true) {
-        const auto at = v.find(sep, start);
-        out.push_back(
-            v.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return out;
-        start = at + 1;
-    }
-}
-
 std::string tagSafe(std::string_view name) {
     std::string out;
     for (char c : name) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -51,14 +38,14 @@ StandinMission mission(int id, int type, std::string name, int floorType, int gr
 
 /// A "T:N" pair of whole numbers.
 bool pair(std::string_view v, int& a, int& b) {
-    auto p = split(v, ':');
+    auto p = pieces(v, ':');
     return p.size() == 2 && parseWhole(p[0], a) && parseWhole(p[1], b);
 }
 
 bool idList(std::string_view v, std::vector<int>& out) {
     std::vector<int> ids;
     if (!v.empty()) {
-        for (auto p : split(v, ',')) {
+        for (auto p : pieces(v, ',')) {
             int id = 0;
             if (!parseWhole(p, id)) return false;
             ids.push_back(id);
@@ -70,7 +57,7 @@ bool idList(std::string_view v, std::vector<int>& out) {
 
 /// "FIELD=VALUE;FIELD=VALUE..." onto a mission; false with the reason.
 bool missionFields(StandinMission& m, std::string_view value, std::string& why) {
-    for (auto field : split(value, ';')) {
+    for (auto field : pieces(value, ';')) {
         if (field.empty()) continue;
         const auto eq = field.find('=');
         if (eq == std::string_view::npos) return why = "no '=' in " + std::string(field), false;
@@ -111,7 +98,7 @@ bool missionFields(StandinMission& m, std::string_view value, std::string& why) 
             if (!m.bonus) m.bonus.emplace();
             m.bonus->alternateTexts.clear();
             if (!v.empty()) {
-                for (auto t : split(v, '|')) m.bonus->alternateTexts.emplace_back(t);
+                for (auto t : pieces(v, '|')) m.bonus->alternateTexts.emplace_back(t);
             }
         } else {
             return why = "unknown mission field " + std::string(k), false;
@@ -122,7 +109,7 @@ bool missionFields(StandinMission& m, std::string_view value, std::string& why) 
 }
 
 bool groupFields(game::MissionGroupRecord& g, std::string_view value, std::string& why) {
-    for (auto field : split(value, ';')) {
+    for (auto field : pieces(value, ';')) {
         if (field.empty()) continue;
         const auto eq = field.find('=');
         if (eq == std::string_view::npos) return why = "no '=' in " + std::string(field), false;
@@ -387,7 +374,7 @@ KeyResult MissionState::set(std::string_view key, const ValueReader& read) {
             keys.clear();
             return true;
         }
-        auto p = split(value, ':');
+        auto p = pieces(value, ':');
         GameState::MissionKey k;
         if (p.size() != 3 || !parseWhole(p[0], k.itemId) || p[1].empty() ||
             (p[2] != "found" && p[2] != "lost")) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace standin {
 
@@ -72,6 +73,19 @@ struct ValueReader {
         return true;
     }
 };
+
+/// The pieces of a text between `sep`, empty ones kept ("a,,b": "a", "", "b").
+inline std::vector<std::string_view> pieces(std::string_view v, char sep) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (true) {
+        const auto at = v.find(sep, start);
+        out.push_back(
+            v.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) return out;
+        start = at + 1;
+    }
+}
 
 /// What a section of the state makes of a key: empty when the key is not
 /// one of its own, else whether the value was good.

@@ -17,19 +17,6 @@ PvpState& pvp() {
     return gameState().pvp;
 }
 
-/// The pieces of a text between `sep`, empty ones kept.
-std::vector<std::string_view> pieces(std::string_view v, char sep) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (true) {
-        const auto at = v.find(sep, start);
-        out.push_back(
-            v.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return out;
-        start = at + 1;
-    }
-}
-
 /// "ID:REST" split at the first ':'; false without one or with an empty id.
 bool idAndRest(std::string_view v, std::string_view& id, std::string_view& rest) {
     const auto at = v.find(':');
