@@ -1,5 +1,6 @@
 #include "Runner.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,57 @@ bool readFile(const std::string& path, std::string& text) {
     o << f.rdbuf();
     text = o.str();
     return true;
+}
+// How deep included scripts may include others: enough for a tour of
+// flows, and an include cycle ends here rather than filling memory.
+constexpr int kIncludeDepth = 4;
+
+/// Replaces each `include NAME` step by the steps of the script NAME beside
+/// `dir`. NAME is a plain file name, so an include cannot reach outside the
+/// scenarios' folder.
+bool expandIncludes(std::vector<Step>& steps, const std::filesystem::path& dir, int depth,
+                    std::string& error) {
+    std::vector<Step> out;
+    for (Step& s : steps) {
+        if (s.name() != "include") {
+            out.push_back(std::move(s));
+            continue;
+        }
+        const std::string where =
+            (s.file.empty() ? "" : s.file + ": ") + "line " + std::to_string(s.line) + ": ";
+        const std::string& name = s.words.size() == 2 ? s.words[1] : std::string();
+        if (name.empty() || name.find('/') != std::string::npos ||
+            name.find('\\') != std::string::npos || name.front() == '.') {
+            error = where + "include needs the plain name of a script beside this one";
+            return false;
+        }
+        if (depth >= kIncludeDepth) {
+            error = where + "include: scripts nest too deep (a cycle?)";
+            return false;
+        }
+        std::string text;
+        if (!readFile((dir / name).string(), text)) {
+            error = where + "include: cannot read " + name;
+            return false;
+        }
+        std::vector<Step> inner;
+        ParseError pe;
+        if (!parseScript(text, inner, pe)) {
+            error = name + ": line " + std::to_string(pe.line) + ": " + pe.message;
+            return false;
+        }
+        for (Step& i : inner) {
+            if (i.file.empty()) i.file = name;
+        }
+        if (!expandIncludes(inner, dir, depth + 1, error)) return false;
+        for (Step& i : inner) out.push_back(std::move(i));
+    }
+    steps = std::move(out);
+    return true;
+}
+
+std::string placeOf(const Step& s) {
+    return (s.file.empty() ? "" : s.file + ": ") + "line " + std::to_string(s.line);
 }
 }  // namespace
 
@@ -52,12 +104,17 @@ int runScript(std::string_view text, std::string_view name, const Options& optio
         err << name << ": line " << pe.line << ": " << pe.message << '\n';
         return kMalformed;
     }
+    std::string why;
+    if (!expandIncludes(script, std::filesystem::path(name).parent_path(), 0, why)) {
+        err << name << ": " << why << '\n';
+        return kMalformed;
+    }
     // The whole script is checked first, so a typo near the end does not
     // cost a long run.
     for (const Step& s : script) {
         const Outcome o = checkStep(s);
         if (o.code != kOk) {
-            err << name << ": line " << s.line << ": " << o.message << '\n';
+            err << name << ": " << placeOf(s) << ": " << o.message << '\n';
             return o.code;
         }
     }
@@ -77,7 +134,7 @@ int runScript(std::string_view text, std::string_view name, const Options& optio
     for (const Step& s : script) {
         const Outcome o = findStep(s.name())->play(ctx, s);
         if (o.code != kOk) {
-            err << "line " << s.line << ": " << o.message << '\n';
+            err << placeOf(s) << ": " << o.message << '\n';
             return o.code;
         }
     }

@@ -264,6 +264,14 @@ Outcome expectNoCallStep(Context& c, const Step& s) {
     return ok();
 }
 
+// ------------------------------------------------------------- scripts
+
+// The runner replaces includes by their steps before it plays a script; one
+// that reaches here was never expanded.
+Outcome includeStep(Context&, const Step& s) {
+    return malformed("include " + s.rest(1) + ": scripts are included before they run");
+}
+
 // ------------------------------------------------------------- output
 
 // A picture's name becomes a file name: lower-case letters, digits and
@@ -365,6 +373,10 @@ const std::vector<StepDef>& steps() {
          "no action with these leading arguments reached game after the previous expect-call's "
          "match (or since the start)",
          1, kAny, expectNoCallStep},
+        {"include", "include NAME",
+         "plays the script NAME (a file beside this one) here, as if its steps were written in "
+         "place",
+         1, 1, includeStep},
         {"dump", "dump [NAME]",
          "prints the scene; with --svg also writes DIR/NAME.svg (a-z, 0-9, '-'; each name once), "
          "or DIR/dump-NNN.svg without a name",

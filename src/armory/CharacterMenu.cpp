@@ -8,6 +8,8 @@
 #include "armory/CharacterPage.h"
 #include "armory/ItemInfoPopup.h"
 #include "armory/ItemSelect.h"
+#include "armory/SkillInfoPopup.h"
+#include "armory/SkillSelect.h"
 #include "flow/PlayerInfo.h"
 #include "native/Game.h"
 #include "native/GameTower.h"
@@ -49,6 +51,16 @@ struct Flags {
 
 Screen& screen() {
     return eng::worldState<Screen>();
+}
+
+/// The attack-slot side of a visit: the skill chooser, open from its
+/// opening on, and the attack slot tapped last, which its skills fill.
+struct SkillChoice {
+    bool chooserOpen = false;
+    int attackSlot = 0;
+};
+SkillChoice& skillChoice() {
+    return eng::worldState<SkillChoice>();
 }
 Flags& flags() {
     return eng::worldState<Flags>();
@@ -130,6 +142,8 @@ Task<> messages(GameObject root) {
     eng::WaitRequest req;
     req.add(game::receiver(), eng::MsgType::SlotSelected)
         .add(game::receiver(), eng::MsgType::ItemSelected)
+        .add(game::receiver(), eng::MsgType::AttackSlotSelected)
+        .add(game::receiver(), eng::MsgType::SkillSelected)
         .add(game::receiver(), eng::MsgType::EquipmentUpdate)
         .add(game::receiver(), eng::MsgType::Menu)
         .add(game::engineReceiver(), eng::MsgType::Update);
@@ -147,6 +161,21 @@ Task<> messages(GameObject root) {
                 if (!item.isNull()) showItemPopup(item);
                 break;
             }
+            case eng::MsgType::AttackSlotSelected: {
+                // A slot behind an open chooser leaves the chooser's slot as it is.
+                const int slot = m.integer("slot", -1);
+                if (slot < 0 || slot > 2 || skillChoice().chooserOpen) break;
+                skillChoice().attackSlot = slot;
+                equipLoadout();
+                co_await openSkillSelectMenu();
+                break;
+            }
+            case eng::MsgType::SkillSelected:
+                equipLoadout();
+                if (skillChoice().chooserOpen)
+                    showSkillPopup(game::getSkillById(m.integer("id", -1)),
+                                   skillChoice().attackSlot);
+                break;
             case eng::MsgType::EquipmentUpdate:
                 if (!flags().canUpdateEquipment || flags().disableStatRefresh) break;
                 if (m.flag("refresh")) {
@@ -243,6 +272,7 @@ Task<> show(bool showNav, bool showPVPLoadouts) {
     flags().disableStatRefresh = false;
     const double sw = sys::screenWidth(), sh = sys::screenHeight();
 
+    skillChoice() = SkillChoice();
     Ref& r = s.ref;
     r.showNav = showNav;
     r.initialAvatar = game::getPlayerAvatar().id;
@@ -355,6 +385,7 @@ Task<> hide() {
     }
     GameObject root = s.root, bottom = s.bottom, layer = s.pageLayer;
     s.shown = false;
+    if (SkillInfoPopup::isOpen()) eng::RunIndyCoroutine(SkillInfoPopup::hide());
     if (!root.alive()) co_return;
     const double sh = sys::screenHeight();
     s.bottom.movePosition(0, kBarDrop, 0.5 * gTransitionSpeed, sys::Quadratic_EASEIN).start();
@@ -398,11 +429,36 @@ Task<> openSelectMenu(std::string cat1, std::string cat2, std::string cat3, bool
     (void)co_await ItemSelect::show(page->gameobject, 40, true, std::move(o));
 }
 
+Task<> openSkillSelectMenu(std::string cat1, std::string cat2, std::string cat3) {
+    auto page = CharacterPage::ref();
+    if (skillChoice().chooserOpen || !page || !page->gameobject.alive()) co_return;
+    flags().canUpdateEquipment = true;
+    skillChoice().chooserOpen = true;
+    SkillSelect::back = []() -> Task<> {
+        closeSelectMenu();
+        co_return;
+    };
+    SkillSelect::Options o;
+    o.cat1 = std::move(cat1);
+    o.cat2 = std::move(cat2);
+    o.cat3 = std::move(cat3);
+    o.canChange = false;
+    o.layer = "ItemSelect_FG";
+    o.itemLayer = "Shelf_FG";
+    o.fadeLayer = "PlayerInfo";
+    o.backButton = true;
+    (void)co_await SkillSelect::show(page->gameobject, 40, true, std::move(o));
+}
+
 void closeSelectMenu() {
     Screen& s = screen();
     if (s.itemChooser) {
         s.itemChooser = false;
         eng::RunIndyCoroutine(ItemSelect::hide());
+    }
+    if (skillChoice().chooserOpen) {
+        skillChoice().chooserOpen = false;
+        eng::RunIndyCoroutine(SkillSelect::hide());
     }
 }
 
@@ -413,6 +469,13 @@ void showItemPopup(game::Item item) {
     screen().itemPopup = true;
     const int slot = item.getSlot();
     popup->onChange = [slot]() -> Task<> { co_await openSelectMenu("SLOT", std::to_string(slot)); };
+}
+
+void showSkillPopup(const game::SkillRecord& skill, int attackSlot) {
+    SkillInfoPopup::Options o;
+    o.combatSlot = attackSlot;
+    auto page = CharacterPage::ref();
+    SkillInfoPopup::New(skill, "MidPopUps", 50, page ? page->gameobject : GameObject(), o);
 }
 
 bool itemChooserOpen() {

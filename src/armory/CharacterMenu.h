@@ -64,6 +64,12 @@ void closeSelectMenu();
 void showItemPopup(game::Item item);
 /// Whether the item chooser is open.
 bool itemChooserOpen();
+/// Lays the skill chooser over the current page for the attack slot tapped
+/// last; returns once its tiles are in. Nothing while it is open.
+[[nodiscard]] eng::Task<> openSkillSelectMenu(std::string cat1 = "ALL", std::string cat2 = "ALL",
+                                              std::string cat3 = "ALL");
+/// Opens the skill info popup; its EQUIP puts the skill into `attackSlot`.
+void showSkillPopup(const game::SkillRecord& skill, int attackSlot);
 
 /// Whether Enter pressed has frozen the pages (no refresh, no delayed equip).
 bool statRefreshDisabled();

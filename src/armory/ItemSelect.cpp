@@ -269,6 +269,12 @@ void Record::disableAll() {
 }
 
 Task<std::shared_ptr<Record>> show(GameObject parent, double p, bool fadeBG, Options o) {
+    // A chooser still leaving goes first: its slide-out would take the new
+    // list along.
+    const bool hasParent = parent.alive();
+    while (state().leaving && state().root.alive())
+        co_await eng::waitFor(game::engineReceiver(), eng::MsgType::Update);
+    if (hasParent && !parent.alive()) co_return nullptr;
     State& s = state();
     destroyObjects(s);
     s.invAmountText = {};

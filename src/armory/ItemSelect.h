@@ -81,6 +81,8 @@ struct Record {
 
 /// Builds the chooser under `parent` at base priority `priority`, with the
 /// backdrop when `fadeBG`; returns once the list's tiles have dropped in.
+/// A chooser still leaving is waited for first; none is built when the
+/// parent goes meanwhile.
 [[nodiscard]] eng::Task<std::shared_ptr<Record>> show(eng::GameObject parent, double priority,
                                                       bool fadeBG, Options options = {});
 /// Takes the chooser away and destroys it; with `hideList` false the list

@@ -39,15 +39,9 @@ struct State {
     bool closing = false;
 };
 State& st() {
-    static State* s = [] {
-        auto* p = new State();
-        eng::onWorldReset([p] {
-            *p = State();
-            onClose = nullptr;
-        });
-        return p;
-    }();
-    return *s;
+    static const bool hooked = (eng::onWorldReset([] { onClose = nullptr; }), true);
+    (void)hooked;
+    return eng::worldState<State>();
 }
 
 eng::GameObject ensureRoot() {

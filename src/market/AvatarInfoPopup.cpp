@@ -21,38 +21,18 @@ constexpr const char* kSkillSheet = "xml_resources/sprite_avatar_abilities.xml";
 constexpr double kCardWidth = 700;
 constexpr double kWrap = 520;
 
-struct AbandonGuard {
-    eng::GameObject root;
-    bool armed = true;
-    ~AbandonGuard() {
-        if (!armed) return;
-        g_UnregisterPopup(root);
-        eng::GetGameWorld().destroyGameObject(root);
-    }
-};
-
 }  // namespace
 
 Task<std::shared_ptr<AvatarInfoPopup>> AvatarInfoPopup::New(game::AvatarRecord hero,
                                                             std::string layer, double priority,
                                                             Options options) {
-    const double sw = sys::screenWidth(), sh = sys::screenHeight();
     const double p = priority;
-    eng::World world = eng::GetGameWorld();
     auto a = std::make_shared<AvatarInfoPopup>();
     a->layer = layer;
     a->priority = p;
-    a->gameobject = world.createGameObject();
-    a->gameobject.setTag("AvatarInfoPopup");
-    if (options.parent) a->gameobject.setParent(options.parent);
-    a->gameobject.setPos(sw / 2 - a->gameobject.wx() + a->gameobject.x(),
-                         sh / 2 - a->gameobject.wy() + a->gameobject.y());
-    g_KeepWithObject(a->gameobject, a);
+    a->makeRoot("AvatarInfoPopup", "AvatarInfoPopupObj", options.parent);
     g_RegisterPopup(a->gameobject);
     AbandonGuard guard{a->gameobject};
-    a->card = world.createGameObject();
-    a->card.setTag("AvatarInfoPopupObj");
-    a->card.setParent(a->gameobject);
     eng::GameObject card = a->card;
 
     auto text = [&](const std::string& font, const std::string& s, double scale, eng::TextFormat f,
@@ -108,16 +88,9 @@ Task<std::shared_ptr<AvatarInfoPopup>> AvatarInfoPopup::New(game::AvatarRecord h
 
     std::weak_ptr<AvatarInfoPopup> weak = a;
     if (options.selectButton) {
-        auto b = Button::New(kMainSheet, "btn_confirmation_green", "btn_confirmation_green_over",
-                             layer, p - 3, card, 0, 0);
-        b->setText(LOC("MENU_SELECT"), game::getTextFont(), 0.8);
-        b->setTag("SELECT_BUTTON");
+        auto b = a->addGreenButton("MENU_SELECT", "SELECT_BUTTON");
         b->gameobject.setPos(0, y + b->getHeight() / 2);
         y += b->getHeight() + 20;
-        b->onTouchDown = []() -> Task<> {
-            game::playSfx("audio/sfx/menu_click_01.wav");
-            co_return;
-        };
         b->onTouchUp = [weak](bool) -> Task<> {
             auto self = weak.lock();
             if (!self || self->hidden) co_return;
@@ -125,7 +98,6 @@ Task<std::shared_ptr<AvatarInfoPopup>> AvatarInfoPopup::New(game::AvatarRecord h
             eng::RunIndyCoroutine(
                 [](std::shared_ptr<AvatarInfoPopup> s) -> Task<> { co_await s->close(); }(self));
         };
-        a->continueButton = b;
     }
     const double height = y;
     // Everything above hangs from the top; centre the card on the root.
@@ -137,17 +109,12 @@ Task<std::shared_ptr<AvatarInfoPopup>> AvatarInfoPopup::New(game::AvatarRecord h
     bg.SetPriority(p - 1);
     // Taps on the card do nothing; a tap beside it closes the card.
     Button::zone(layer, p - 1, card, 0, 0, kCardWidth, height + 70, false, "AvatarInfoCardZone");
-    auto outside = Button::zone(layer, p, a->gameobject, 0, 0, sw, sh, false, "AvatarInfoOutside");
+    auto outside = a->addDimmer("AvatarInfoOutside");
     outside->onTouchUp = [weak](bool) -> Task<> {
         if (auto self = weak.lock()) co_await self->close();
     };
-    eng::NineSlice dim = a->gameobject.addNineSlice("gfx/black", sw, sh);
-    dim.SetLayerByName(layer);
-    dim.SetPriority(p);
-    dim.setColour({1, 1, 1, 150.0 / 255});
 
-    a->gameobject.setAlpha(0);
-    card.setPos(-sw, 0);
+    a->startHidden();
     std::vector<eng::Drawable> images{bg};
     co_await g_WaitForResources(std::move(images));
     guard.armed = false;
@@ -158,28 +125,6 @@ Task<std::shared_ptr<AvatarInfoPopup>> AvatarInfoPopup::New(game::AvatarRecord h
                 if (auto self = weak.lock()) co_await self->close();
             };
     }
-    a->gameobject.moveAlpha(1, 0.4 * gTransitionSpeed).start();
-    card.movePosition(sw, 0, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
+    a->slideIn(0.4);
     co_return a;
-}
-
-Task<> AvatarInfoPopup::hide() {
-    if (hidden) co_return;
-    hidden = true;
-    auto keep = shared_from_this();
-    const double sw = sys::screenWidth();
-    gameobject.moveAlpha(0, 0.3 * gTransitionSpeed, sys::Quadratic_EASEIN).start();
-    eng::Action out = card.movePosition(sw, 0, 0.3 * gTransitionSpeed, sys::Quadratic_EASEIN);
-    out.start();
-    co_await ActionHelper::waitForAction(out);
-    co_await eng::call(onClose);
-}
-
-Task<> AvatarInfoPopup::close() {
-    if (closing_) co_return;
-    closing_ = true;
-    auto keep = shared_from_this();
-    co_await hide();
-    g_UnregisterPopup(gameobject);
-    eng::GetGameWorld().destroyGameObject(gameobject);
 }

@@ -12,42 +12,26 @@
 #include <memory>
 #include <string>
 
+#include "market/AvatarCard.h"
 #include "native/GameHud.h"
 #include "native/Scene.h"
 #include "native/Task.h"
-
-class Button;
 
 struct AvatarInfoPopupOptions {
     bool selectButton = false;
     eng::GameObject parent;
 };
 
-class AvatarInfoPopup : public std::enable_shared_from_this<AvatarInfoPopup> {
+class AvatarInfoPopup : public AvatarCard {
   public:
     using Options = AvatarInfoPopupOptions;
 
     /// Builds the card, waits for its background image, starts the slide-in
     /// and returns. When the calling task ends while the image loads, the
-    /// half-built card goes.
+    /// half-built card goes. The root is tagged "AvatarInfoPopup", the card
+    /// "AvatarInfoPopupObj"; `continueButton` is Select, when shown.
     [[nodiscard]] static eng::Task<std::shared_ptr<AvatarInfoPopup>> New(game::AvatarRecord hero,
                                                                          std::string layer,
                                                                          double priority,
                                                                          Options options = {});
-
-    /// Slides out (waits), then `onClose`.
-    [[nodiscard]] eng::Task<> hide();
-    /// `hide` unless closing has begun, then off the popup stack and destroyed.
-    [[nodiscard]] eng::Task<> close();
-
-    eng::GameObject gameobject;  // tagged "AvatarInfoPopup"
-    eng::GameObject card;        // "AvatarInfoPopupObj"
-    std::string layer;
-    double priority = 0;
-    bool hidden = false;
-    std::shared_ptr<Button> continueButton;  // Select, when shown
-    eng::Callback<> onConfirm, onClose;
-
-  private:
-    bool closing_ = false;
 };

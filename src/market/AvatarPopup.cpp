@@ -16,7 +16,6 @@ using eng::Task;
 
 namespace {
 
-constexpr const char* kMainSheet = "xml_resources/sprite_main_menu@2x.xml";
 constexpr double kCardWidth = 585;
 constexpr double kWrap = 425;
 
@@ -34,15 +33,6 @@ std::string dialogueLine(int heroId) {
     const int k = std::max(0, std::min(lines, views) - 1);
     return LOC("FOUND_AVATAR_" + threeDigits(heroId) + "_" + std::to_string(k));
 }
-
-/// Takes a half-built card down when its opener goes while the image loads.
-struct AbandonGuard {
-    eng::GameObject root;
-    bool armed = true;
-    ~AbandonGuard() {
-        if (armed) eng::GetGameWorld().destroyGameObject(root);
-    }
-};
 
 Task<> pauseAtMarker(eng::AEAnim anim) {
     co_await ActionHelper::waitForMarker(anim, "TRIGGER_PAUSE");
@@ -67,7 +57,6 @@ Task<> AvatarSoundRun(eng::GameObject owner, double delay) {
 
 Task<std::shared_ptr<AvatarPopup>> AvatarPopup::New(std::string layer, double priority,
                                                     int avatarId, Options options) {
-    const double sw = sys::screenWidth(), sh = sys::screenHeight();
     const double p = priority;
     eng::World world = eng::GetGameWorld();
     auto a = std::make_shared<AvatarPopup>();
@@ -78,16 +67,8 @@ Task<std::shared_ptr<AvatarPopup>> AvatarPopup::New(std::string layer, double pr
     a->isDone = !options.newAvatar;
     a->bigReveal_ = options.bigReveal;
 
-    a->gameobject = world.createGameObject();
-    a->gameobject.setTag("AvatarPopup");
-    if (options.parent) a->gameobject.setParent(options.parent);
-    a->gameobject.setPos(sw / 2 - a->gameobject.wx() + a->gameobject.x(),
-                         sh / 2 - a->gameobject.wy() + a->gameobject.y());
-    g_KeepWithObject(a->gameobject, a);
+    a->makeRoot("AvatarPopup", "AvatarPopupObj", options.parent);
     AbandonGuard guard{a->gameobject};
-    a->card = world.createGameObject();
-    a->card.setTag("AvatarPopupObj");
-    a->card.setParent(a->gameobject);
     a->contents = world.createGameObject("AEObject");
     a->contents.setTag("AvatarPopupContentsObj");
     a->contents.setParent(a->card);
@@ -128,17 +109,9 @@ Task<std::shared_ptr<AvatarPopup>> AvatarPopup::New(std::string layer, double pr
 
     double content = animH + 20 + textH;
     if (!options.bigReveal) {
-        auto b = Button::New(kMainSheet, "btn_confirmation_green", "btn_confirmation_green_over",
-                             layer, p - 3, a->card, 0, 0);
-        b->setText(LOC("MENU_CONTINUE"), game::getTextFont(), 0.8);
-        b->setTag("CONTINUE_BUTTON");
-        b->onTouchDown = []() -> Task<> {
-            game::playSfx("audio/sfx/menu_click_01.wav");
-            co_return;
-        };
+        auto b = a->addGreenButton("MENU_CONTINUE", "CONTINUE_BUTTON");
         AvatarPopup* raw = a.get();  // the button's task ends with the root, which keeps the record
         b->onTouchUp = [raw](bool) { return raw->continue_(); };
-        a->continueButton = b;
         content += 20 + b->getHeight();
     }
     const double cardH = std::max(450.0, content + 140);
@@ -153,16 +126,9 @@ Task<std::shared_ptr<AvatarPopup>> AvatarPopup::New(std::string layer, double pr
     eng::NineSlice bg = a->card.addNineSlice("gfx/menu/nine_slice_info", kCardWidth, cardH + 70);
     bg.SetLayerByName(layer);
     bg.SetPriority(p - 1);
-    if (!options.bigReveal) {
-        Button::zone(layer, p, a->gameobject, 0, 0, sw, sh, false, "AvatarPopupZone");
-        eng::NineSlice dim = a->gameobject.addNineSlice("gfx/black", sw, sh);
-        dim.SetLayerByName(layer);
-        dim.SetPriority(p);
-        dim.setColour({1, 1, 1, 150.0 / 255});
-    }
+    if (!options.bigReveal) a->addDimmer("AvatarPopupZone");
 
-    a->gameobject.setAlpha(0);
-    a->card.setPos(-sw, 0);
+    a->startHidden();
     std::vector<eng::Drawable> images{bg};
     co_await g_WaitForResources(std::move(images));
     if (options.bigReveal) co_await ActionHelper::wait(a->gameobject, 0.3);
@@ -170,8 +136,7 @@ Task<std::shared_ptr<AvatarPopup>> AvatarPopup::New(std::string layer, double pr
 
     game::playSfx("audio/sfx/avatar/avatar_" + threeDigits(avatarId) + "_encounter.wav");
     a->gameobject.addCoroutine(AvatarSoundRun(a->gameobject, 0.5));
-    a->gameobject.moveAlpha(1, (options.bigReveal ? 1 : 0.4) * gTransitionSpeed).start();
-    a->card.movePosition(sw, 0, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
+    a->slideIn(options.bigReveal ? 1 : 0.4);
     co_return a;
 }
 
@@ -182,7 +147,7 @@ Task<> AvatarPopup::continue_() {
         auto keep = shared_from_this();
         co_await eng::call(onConfirm);
         eng::RunIndyCoroutine(
-            [](std::shared_ptr<AvatarPopup> self) -> Task<> { co_await self->close(); }(keep));
+            [](std::shared_ptr<AvatarCard> self) -> Task<> { co_await self->close(); }(keep));
     }
 }
 
@@ -215,24 +180,4 @@ Task<> AvatarPopup::showDialog() {
     eng::Action in = textObj.moveAlpha(1, 0.5);
     in.start();
     co_await ActionHelper::waitForAction(in);
-}
-
-Task<> AvatarPopup::hide() {
-    if (hidden) co_return;
-    hidden = true;
-    auto keep = shared_from_this();
-    const double sw = sys::screenWidth();
-    gameobject.moveAlpha(0, 0.3 * gTransitionSpeed, sys::Quadratic_EASEIN).start();
-    eng::Action out = card.movePosition(sw, 0, 0.3 * gTransitionSpeed, sys::Quadratic_EASEIN);
-    out.start();
-    co_await ActionHelper::waitForAction(out);
-    co_await eng::call(onClose);
-}
-
-Task<> AvatarPopup::close() {
-    if (closing_) co_return;
-    closing_ = true;
-    auto keep = shared_from_this();
-    co_await hide();
-    eng::GetGameWorld().destroyGameObject(gameobject);
 }

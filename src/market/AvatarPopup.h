@@ -6,17 +6,16 @@
 // screen; in big-reveal mode (the card of the full-screen hero reveal) it has
 // neither, its texts start invisible, and the reveal drives it.
 //
-// Lifetime: the record lives with its root; it takes no part in the popup
-// stack. In big-reveal mode the reveal destroys it with its own root.
+// Lifetime: the record lives with its root (`AvatarCard`); it takes no part
+// in the popup stack. In big-reveal mode the reveal destroys it with its own root.
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "market/AvatarCard.h"
 #include "native/Scene.h"
 #include "native/Task.h"
-
-class Button;
 
 struct AvatarPopupOptions {
     /// The first continue plays the new-hero sequence; only a second one closes.
@@ -27,12 +26,13 @@ struct AvatarPopupOptions {
     eng::GameObject parent;
 };
 
-class AvatarPopup : public std::enable_shared_from_this<AvatarPopup> {
+class AvatarPopup : public AvatarCard {
   public:
     using Options = AvatarPopupOptions;
 
     /// Builds the card of hero `avatarId`, waits for its background image (and
-    /// 0.3 s more in big-reveal mode), starts the slide-in and returns.
+    /// 0.3 s more in big-reveal mode), starts the slide-in and returns. The
+    /// root is tagged "AvatarPopup", the card "AvatarPopupObj".
     [[nodiscard]] static eng::Task<std::shared_ptr<AvatarPopup>> New(std::string layer,
                                                                      double priority, int avatarId,
                                                                      Options options = {});
@@ -43,29 +43,18 @@ class AvatarPopup : public std::enable_shared_from_this<AvatarPopup> {
     /// Fades the texts in over 0.5 s and waits.
     [[nodiscard]] eng::Task<> showDialog();
     [[nodiscard]] eng::Task<> showNewAvatar();
-    /// Slides out (waits), then `onClose`.
-    [[nodiscard]] eng::Task<> hide();
-    /// `hide` unless closing has begun, then destroys the card.
-    [[nodiscard]] eng::Task<> close();
 
-    eng::GameObject gameobject;  // tagged "AvatarPopup"
-    std::string layer;
-    double priority = 0;
     int avatarId = 0;
     bool newAvatar = false;
-    bool hidden = false;
     /// A tap on the reveal may close it.
     bool isDone = false;
-    std::shared_ptr<Button> continueButton;
     eng::AEAnim avatarAnim;
-    eng::Callback<> onConfirm, onClose;
 
-    eng::GameObject card, contents, textObj;
+    eng::GameObject contents, textObj;
     eng::TextRaster nameText, lineText;
 
   private:
     bool bigReveal_ = false;
-    bool closing_ = false;
 };
 
 /// The localization key of a hero: "AVATAR_" and the id in three digits.

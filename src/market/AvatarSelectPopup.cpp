@@ -15,43 +15,18 @@ using eng::Task;
 
 namespace {
 constexpr const char* kMainSheet = "xml_resources/sprite_main_menu@2x.xml";
-constexpr const char* kTorches = "xml_bin/anim_menu_elements.bin";
 constexpr double kCardW = 750, kCardH = 1000;
 }  // namespace
 
 Task<std::shared_ptr<AvatarSelectPopup>> AvatarSelectPopup::New(std::string layer,
                                                                 double priority) {
-    const double sw = sys::screenWidth(), sh = sys::screenHeight();
+    const double sh = sys::screenHeight();
     const double p = priority;
-    eng::World world = eng::GetGameWorld();
     auto a = std::make_shared<AvatarSelectPopup>();
     a->layer = layer;
     a->priority = p;
-    a->gameobject = world.createGameObject();
-    a->gameobject.setTag("AvatarSelectPopup");
-    a->gameobject.setPos(sw / 2, sh / 2);
-    g_KeepWithObject(a->gameobject, a);
-    a->card = world.createGameObject();
-    a->card.setTag("popupObj");
-    a->card.setParent(a->gameobject);
-    a->card.tickAnimsOffScreen(true);
+    a->buildFrame(a, kCardH, 80, "AvatarSelectZone");
     eng::GameObject card = a->card;
-
-    eng::NineSlice bg = card.addNineSlice("gfx/menu/nine_slice_info", kCardW, kCardH);
-    bg.SetLayerByName(layer);
-    bg.SetPriority(p - 1);
-    eng::TextRaster title = card.addTextRaster(game::getTextFont(), LOC("AVATAR_SELECT_TITLE"), 1,
-                                               eng::TextFormat::Center);
-    title.setWrapWidth(600);
-    title.setAnchor(0.5, 0);
-    title.setPos(0, -kCardH / 2 + 80);
-    title.SetLayerByName(layer);
-    title.SetPriority(p - 3);
-    Button::zone(layer, p, a->gameobject, 0, 0, sw, sh, false, "AvatarSelectZone");
-    eng::NineSlice dim = a->gameobject.addNineSlice("gfx/black", sw, sh);
-    dim.SetLayerByName(layer);
-    dim.SetPriority(p);
-    dim.setColour({1, 1, 1, 150.0 / 255});
 
     AvatarSelectPopup* raw = a.get();  // the zones' tasks end with the root, which keeps the record
     for (int i = 0; i < 3; ++i) {
@@ -76,16 +51,7 @@ Task<std::shared_ptr<AvatarSelectPopup>> AvatarSelectPopup::New(std::string laye
             t.SetLayerByName(layer);
             t.SetPriority(p - 2);
         }
-        for (int side = 0; side < 2; ++side) {
-            eng::GameObject holder = world.createGameObject();
-            holder.setParent(face);
-            holder.setPos(side == 0 ? -82 : 82, 45);
-            if (side == 0) holder.setScale(-1, 1);
-            e.torches[side] = holder.addAEAnim(kTorches, "torch_off");
-            e.torches[side].SetLayerByName(layer);
-            e.torches[side].SetPriority(p - 7);
-            e.torches[side].play("torch_off", true);
-        }
+        AvatarSelect::addTorches(e, 82, 45, "torch_off", layer, p - 7);
         auto zone = Button::zone(layer, p - 2, card, x + 175, y, 550, 225, false,
                                  "AvatarSelect_" + std::to_string(e.id));
         const int id = e.id;
@@ -113,8 +79,7 @@ Task<std::shared_ptr<AvatarSelectPopup>> AvatarSelectPopup::New(std::string laye
 }
 
 void AvatarSelectPopup::light(Entry& e, bool on, bool instant) {
-    const char* torch = on ? "torch" : "torch_off";
-    for (eng::AEAnim t : e.torches) t.play(torch, true);
+    AvatarSelect::playTorches(e, on ? "torch" : "torch_off");
     eng::GameObject face = e.portrait->gameobject;
     const eng::Colour c = game::GetColour(on ? game::COLOUR_WHITE : game::COLOUR_GREY);
     if (on) {

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "market/AvatarSelect.h"
 #include "native/Scene.h"
 #include "native/Task.h"
 
-class Avatar;
 class Button;
 
-class AvatarSelectPopup : public std::enable_shared_from_this<AvatarSelectPopup> {
+class AvatarSelectPopup : public std::enable_shared_from_this<AvatarSelectPopup>,
+                          public AvatarSelect::Popup {
   public:
     /// The heroes offered, top to bottom.
     static constexpr int kHeroes[3] = {1, 9, 3};
@@ -27,21 +28,11 @@ class AvatarSelectPopup : public std::enable_shared_from_this<AvatarSelectPopup>
     /// Slides the card out (waits) and destroys it. Continue calls it.
     [[nodiscard]] eng::Task<> hide();
 
-    struct Entry {
-        int id = 0;
-        bool enabled = false;  // lit
-        std::shared_ptr<Avatar> portrait;
-        eng::AEAnim torches[2];
-    };
+    // The root, the card, the entries and `onConfirm`: AvatarSelect::Popup.
+    using Entry = AvatarSelect::Entry;
 
-    std::string layer;
-    double priority = 0;
-    eng::GameObject gameobject;  // tagged "AvatarSelectPopup"
-    eng::GameObject card;        // "popupObj"
     int selectedAvatar = 0;
     std::shared_ptr<Button> btnContinue;
-    std::vector<Entry> entries;
-    eng::Callback<> onConfirm;
 
     /// Lights hero `id` and puts the others out; nothing while a lighting
     /// fade still runs.

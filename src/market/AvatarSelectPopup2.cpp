@@ -19,7 +19,6 @@ using eng::Task;
 
 namespace {
 constexpr const char* kMainSheet = "xml_resources/sprite_main_menu@2x.xml";
-constexpr const char* kTorches = "xml_bin/anim_menu_elements.bin";
 constexpr const char* kClipped = "PopupsClipping";
 constexpr double kCardW = 750, kCardH = 950;
 }  // namespace
@@ -37,31 +36,8 @@ Task<std::shared_ptr<AvatarSelectPopup2>> AvatarSelectPopup2::New(std::string la
     a->layer = layer;
     a->priority = p;
     a->showSkill = showSkill;
-    a->gameobject = world.createGameObject();
-    a->gameobject.setTag("AvatarSelectPopup");
-    a->gameobject.setPos(sw / 2, sh / 2);
-    g_KeepWithObject(a->gameobject, a);
-    a->card = world.createGameObject();
-    a->card.setTag("popupObj");
-    a->card.setParent(a->gameobject);
-    a->card.tickAnimsOffScreen(true);
+    a->bgSprite = a->buildFrame(a, kCardH, 60, "AvatarSelect2Zone");
     eng::GameObject card = a->card;
-
-    a->bgSprite = card.addNineSlice("gfx/menu/nine_slice_info", kCardW, kCardH);
-    a->bgSprite.SetLayerByName(layer);
-    a->bgSprite.SetPriority(p - 1);
-    eng::TextRaster title = card.addTextRaster(game::getTextFont(), LOC("AVATAR_SELECT_TITLE"), 1,
-                                               eng::TextFormat::Center);
-    title.setWrapWidth(600);
-    title.setAnchor(0.5, 0);
-    title.setPos(0, -kCardH / 2 + 60);
-    title.SetLayerByName(layer);
-    title.SetPriority(p - 3);
-    Button::zone(layer, p, a->gameobject, 0, 0, sw, sh, false, "AvatarSelect2Zone");
-    eng::NineSlice dim = a->gameobject.addNineSlice("gfx/black", sw, sh);
-    dim.SetLayerByName(layer);
-    dim.SetPriority(p);
-    dim.setColour({1, 1, 1, 150.0 / 255});
     eng::GameObject gradObj = world.createGameObject();
     gradObj.setParent(card);
     gradObj.setPos(0, kCardH / 2 - 100);
@@ -94,16 +70,7 @@ Task<std::shared_ptr<AvatarSelectPopup2>> AvatarSelectPopup2::New(std::string la
         Avatar::Options o;
         o.hideSkillButton = !showSkill;
         e.portrait = Avatar::New(e.id, kClipped, p - 2, pane, x, y, 0.8, o);
-        for (int side = 0; side < 2; ++side) {
-            eng::GameObject holder = world.createGameObject();
-            holder.setParent(e.portrait->gameobject);
-            holder.setPos(side == 0 ? -70 : 70, 20);
-            if (side == 0) holder.setScale(-1, 1);
-            e.torches[side] = holder.addAEAnim(kTorches, "torch_off_sm");
-            e.torches[side].SetLayerByName(kClipped);
-            e.torches[side].SetPriority(p - 7);
-            e.torches[side].play("torch_off_sm", true);
-        }
+        AvatarSelect::addTorches(e, 70, 20, "torch_off_sm", kClipped, p - 7);
         const double m = std::min(e.portrait->width, e.portrait->height);
         auto zone = Button::zone(kClipped, p - 5, pane, x, y, 0.75 * m, 0.85 * m, false,
                                  "AvatarRoster_" + std::to_string(e.id));
@@ -175,7 +142,7 @@ Task<std::shared_ptr<AvatarSelectPopup2>> AvatarSelectPopup2::New(std::string la
 }
 
 void AvatarSelectPopup2::light(Entry& e, bool on) {
-    for (eng::AEAnim t : e.torches) t.play(on ? "torch_sm" : "torch_off_sm", true);
+    AvatarSelect::playTorches(e, on ? "torch_sm" : "torch_off_sm");
     e.enabled = on;
 }
 

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "market/AvatarSelect.h"
 #include "native/Scene.h"
 #include "native/Task.h"
 
-class Avatar;
 class Button;
 
-class AvatarSelectPopup2 : public std::enable_shared_from_this<AvatarSelectPopup2> {
+class AvatarSelectPopup2 : public std::enable_shared_from_this<AvatarSelectPopup2>,
+                           public AvatarSelect::Popup {
   public:
     /// Builds the roster with the player's hero selected (hero 1 for a player
     /// without one), waits for its background image and its slide-in, then
@@ -27,27 +28,17 @@ class AvatarSelectPopup2 : public std::enable_shared_from_this<AvatarSelectPopup
     /// Selects hero `id` as the info card's Select does.
     void select(int id);
 
-    struct Entry {
-        int id = 0;
-        bool enabled = false;
-        std::shared_ptr<Avatar> portrait;
-        eng::AEAnim torches[2];
-    };
+    // The root, the card, the entries and `onConfirm`: AvatarSelect::Popup.
+    using Entry = AvatarSelect::Entry;
 
-    std::string layer;
-    double priority = 0;
     bool showSkill = true;
-    eng::GameObject gameobject;  // tagged "AvatarSelectPopup"
-    eng::GameObject card;        // "popupObj"
     eng::GameObject confirmHud;  // the bar
     eng::SwipeObject swiper;     // "ASP2swiper"
     int selectedAvatar = -1;
-    std::vector<Entry> entries;
     std::shared_ptr<Button> btn_cancel, btn_confirm;
     eng::NineSlice bgSprite;
     /// A confirmed change is also submitted with `updateAvatar`.
     bool sendAvatar = false;
-    eng::Callback<> onConfirm;
 
   private:
     /// Cancel, Confirm or the back key: closes once, then `onConfirm`.

@@ -9,6 +9,7 @@
 #include "flow/Hud.h"
 #include "flow/Requests.h"
 #include "market/Avatar.h"
+#include "market/MarketButtons.h"
 #include "native/Game.h"
 #include "native/GameFlow.h"
 #include "native/GameMarket.h"
@@ -66,11 +67,7 @@ std::string plainName(std::string_view name) {
     return out;
 }
 
-struct Offer {
-    std::shared_ptr<MenuButton> button;
-    double rest = 0;
-    double travel = 0;
-};
+using Offer = MarketButtons::Slot;
 
 struct State {
     eng::GameObject root;
@@ -94,19 +91,9 @@ void blocking(bool on) {
     if (auto& z = st().zone) z->touch.setEnabled(on);
 }
 
-int bagsAffordable() {
-    const double price = st().bag.price;
-    if (!(price > 0)) return 0;
-    const double n = std::floor(game::getGold() / price);
-    return n > 0 && n < 1e9 ? int(n) : 0;
-}
-
 void refreshBadge() {
     State& s = st();
-    if (!s.badge) return;
-    const int n = bagsAffordable();
-    s.badge->setText(n);
-    s.badge->setVisible(n > 0);
+    if (s.badge) MarketButtons::showBagsAffordable(*s.badge, s.bag.price);
 }
 
 /// What a purchase's answer leaves: the back key on again after an error.
@@ -350,21 +337,10 @@ Task<> show() {
     s.newsOffset = hidden - s.news->defaultData.y;
     s.news->gameobject.setPos(0, hidden);
 
-    for (Offer& o : s.offers) {
-        const double start = sh + o.button->getHeight();
-        o.travel = start - o.rest;
-        o.button->gameobject.setPos(0, start);
-    }
+    for (Offer& o : s.offers) MarketButtons::putBelow(o);
 
     eng::GameObject root = s.root;
-    const std::vector<Offer> offers = s.offers;
-    for (const Offer& o : offers) {
-        o.button->gameobject
-            .movePosition(0, -o.travel, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT)
-            .start();
-        game::playSfx("audio/sfx/buttons_slide_in.wav");
-        co_await ActionHelper::wait(root, 0.2 * gTransitionSpeed);
-    }
+    co_await MarketButtons::slideIn(root, s.offers);
     if (auto news = st().news; news && root.alive())
         news->gameobject
             .movePosition(0, -st().newsOffset, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT)
@@ -382,18 +358,7 @@ Task<> hide() {
         s.news->gameobject
             .movePosition(0, s.newsOffset, 0.5 * gTransitionSpeed, sys::Quadratic_EASEIN)
             .start();
-    const std::vector<Offer> offers = s.offers;
-    for (std::size_t i = 0; i < offers.size(); ++i) {
-        eng::Action down = offers[i].button->gameobject.movePosition(
-            0, offers[i].travel, 0.45 * gTransitionSpeed, sys::Quadratic_EASEIN);
-        down.start();
-        game::playSfx("audio/sfx/buttons_slide_in.wav");
-        if (i + 1 < offers.size()) {
-            co_await ActionHelper::wait(root, 0.15 * gTransitionSpeed);
-        } else {
-            co_await ActionHelper::waitForAction(down);
-        }
-    }
+    co_await MarketButtons::slideOut(root, s.offers);
     State& after = st();
     after.badge.reset();
     if (after.news) after.news->hide();

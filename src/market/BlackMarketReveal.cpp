@@ -32,15 +32,9 @@ struct State {
     bool opened = false;
 };
 State& st() {
-    static State* s = [] {
-        auto* p = new State();
-        eng::onWorldReset([p] {
-            *p = State();
-            onClose = nullptr;
-        });
-        return p;
-    }();
-    return *s;
+    static const bool hooked = (eng::onWorldReset([] { onClose = nullptr; }), true);
+    (void)hooked;
+    return eng::worldState<State>();
 }
 
 /// A plain whole number of digits, as ids are written; none for anything else.

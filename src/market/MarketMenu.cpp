@@ -7,6 +7,7 @@
 #include "armory/IncreaseArsenalPopup.h"
 #include "flow/Hud.h"
 #include "market/CurrencyPopup.h"
+#include "market/MarketButtons.h"
 #include "native/Game.h"
 #include "native/GameFlow.h"
 #include "native/GameMarket.h"
@@ -52,19 +53,7 @@ Skin readSkin() {
     return s;
 }
 
-/// Bags the player's gold buys; none when nothing is on sale.
-int bagsAffordable() {
-    const double price = game::getBlackMarketPackage().price;
-    if (!(price > 0)) return 0;
-    const double n = std::floor(game::getGold() / price);
-    return n > 0 && n < 1e9 ? int(n) : 0;
-}
-
-struct Slot {
-    std::shared_ptr<MenuButton> button;
-    double rest = 0;
-    double travel = 0;
-};
+using Slot = MarketButtons::Slot;
 
 struct Counter {
     eng::AEAnim anim;
@@ -127,10 +116,7 @@ void refreshCounter(Counter& c, double value, const char* collected) {
 
 void refreshBadge() {
     State& s = st();
-    if (!s.badge) return;
-    const int n = bagsAffordable();
-    s.badge->setText(n);
-    s.badge->setVisible(n > 0);
+    if (s.badge) MarketButtons::showBagsAffordable(*s.badge, game::getBlackMarketPackage().price);
 }
 
 Task<> buttonAction(int i) {
@@ -197,22 +183,13 @@ Task<> show() {
         };
         b->onTouchUp = [i]() { return buttonAction(i); };
         if (i == 1) s.badge = b->addBadge("", false);
-        const double rest = b->gameobject.y();
-        const double start = sh + b->getHeight();
-        b->gameobject.setPos(b->gameobject.x(), start);
-        s.slots.push_back({b, rest, start - rest});
+        Slot slot{b, b->gameobject.y()};
+        MarketButtons::putBelow(slot);
+        s.slots.push_back(slot);
     }
     refreshBadge();
 
-    eng::GameObject root = s.root;
-    for (std::size_t i = 0; i < s.slots.size(); ++i) {
-        const Slot& slot = s.slots[i];
-        slot.button->gameobject
-            .movePosition(0, -slot.travel, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT)
-            .start();
-        game::playSfx("audio/sfx/buttons_slide_in.wav");
-        co_await ActionHelper::wait(root, 0.2 * gTransitionSpeed);
-    }
+    co_await MarketButtons::slideIn(s.root, s.slots);
     game::tutorialSignal("MARKET_START");
 }
 
@@ -220,18 +197,7 @@ Task<> hide() {
     State& s = st();
     if (!s.root.alive()) co_return;
     eng::GameObject root = s.root;
-    const std::vector<Slot> slots = s.slots;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        eng::Action down = slots[i].button->gameobject.movePosition(
-            0, slots[i].travel, 0.45 * gTransitionSpeed, sys::Quadratic_EASEIN);
-        down.start();
-        game::playSfx("audio/sfx/buttons_slide_in.wav");
-        if (i + 1 < slots.size()) {
-            co_await ActionHelper::wait(root, 0.15 * gTransitionSpeed);
-        } else {
-            co_await ActionHelper::waitForAction(down);
-        }
-    }
+    co_await MarketButtons::slideOut(root, s.slots);
     State& after = st();
     after.badge.reset();
     after.slots.clear();

@@ -200,6 +200,16 @@ void setFirstFuseSeen(bool seen);
 int wiggle(eng::GameObject object);
 void killTweens(int handle);
 
+// Attack skills of the loadout in use.
+/// The combat move of attack slot 0 to 2 (`Formulas_CombatMove_Attack1` ...).
+int intToCombatMove(int slot);
+/// Puts the skill into the move of the loadout in use; the native layer
+/// answers `MsgEquipmentUpdate` (`refresh` true).
+void equipSkillById(int move, int skillId);
+/// The item-slot abilities tied to a skill: each text starts with the slot's
+/// digit (0 to 9) and goes on with the line to show; empty for none.
+std::vector<std::string> getAbilitiesForSkill(const SkillRecord& skill);
+
 // Fusing: an item and a material become a new item. `fuseItems` answers
 // `MsgFuseItemCreated` (`id`, the new item); the forge's candidates are the
 // `getItems` categories "FUSE_READY_ITEM", "FUSE_READY_MATERIAL",

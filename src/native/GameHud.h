@@ -27,13 +27,22 @@ struct AvatarRecord {
 };
 
 /// A skill: its localized name and description and its icon frame, and
-/// the player level that unlocks it (0: from the start).
+/// the player level that unlocks it (0: from the start); for an attack
+/// skill also its hit chance in percent, its damage and block multipliers,
+/// its heal modifier (a fraction), its cooldown in moves and whether it
+/// starts on cooldown.
 struct SkillRecord {
     int id = 0;
     std::string name;
     std::string desc;
     std::string icon;
     int unlockLevel = 0;
+    double baseHit = 0;
+    double baseDamage = 0;
+    double baseBlock = 0;
+    double baseHeal = 0;
+    double cooldown = 0;
+    bool reverse_cooldown = false;
 };
 
 /// A chest or bag on offer in the black market (the bag is the one the

@@ -320,3 +320,26 @@ TEST(ScenarioDocs, ListEveryStepAndStateKey) {
 }
 
 }  // namespace
+
+TEST_F(RunnerTest, IncludePlaysAScriptBesideThisOneInPlace) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("frontend_include_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "flow.scn") << "set gold 7\ninclude inner.scn\n";
+    std::ofstream(dir / "inner.scn") << "set gold 9\nexpect-text nothing-shows-this\n";
+    std::ofstream(dir / "loop.scn") << "include loop.scn\n";
+    const std::string main = (dir / "main.scn").string();
+
+    // The included steps run in place; a failure names the file it is in.
+    EXPECT_EQ(runner::runScript("include flow.scn\n", main, {}, out, err), runner::kFailed);
+    EXPECT_EQ(state().gold, 9);
+    EXPECT_NE(err.str().find("inner.scn: line 2: "), std::string::npos) << err.str();
+
+    for (const char* bad : {"include ../flow.scn\n", "include /etc/passwd\n", "include\n",
+                            "include missing.scn\n", "include loop.scn\n"}) {
+        err.str("");
+        EXPECT_EQ(runner::runScript(bad, main, {}, out, err), runner::kMalformed) << bad;
+        EXPECT_NE(err.str().find("include"), std::string::npos) << err.str();
+    }
+    std::filesystem::remove_all(dir);
+}

@@ -8,6 +8,8 @@
 #include "armory/InventoryItem.h"
 #include "armory/InventorySkill.h"
 #include "armory/ItemInfoPopup.h"
+#include "armory/SkillInfoPopup.h"
+#include "armory/SkillSelect.h"
 #include "flow/PlayerInfo.h"
 #include "native/GameLoadouts.h"
 #include "native/Sys.h"
@@ -304,6 +306,57 @@ TEST_F(CharacterMenuTest, TheDollFillsAtOnceThenReopensOnlyTheChangedSlots) {
         CharacterMenu::closeSelectMenu();
         settle();
     }
+}
+
+TEST_F(CharacterMenuTest, AnAttackSlotsChosenSkillGoesIntoThatSlotAndItsTileShowsIt) {
+    for (const char* s : {"41:0:1", "42:1:2", "43:2:3"}) set("attack-skill", s);
+    at("Armory");
+    go("GOTOMENU", "Character");
+    auto page = CharacterPage::ref();
+    ASSERT_TRUE(page);
+    // A skill echoed with no chooser open opens no popup.
+    takeCalls();
+    game::skillSelected(42);
+    settle();
+    EXPECT_FALSE(SkillInfoPopup::isOpen());
+    EXPECT_TRUE(called("equipLoadout 2")) << "the page shown is equipped before its edit";
+
+    const auto slot = page->skills[1]->touch->touch;
+    tapAt(slot.centreX(), slot.centreY());
+    settle();
+    EXPECT_TRUE(SkillSelect::shown());
+    EXPECT_TRUE(CharacterMenu::canUpdateEquipment());
+    advance(0.2);
+    ASSERT_TRUE(tap("InventorySkill_43"));
+    settle();
+    ASSERT_TRUE(SkillInfoPopup::isOpen());
+    advance(0.2);
+    ASSERT_TRUE(tap("SKILL_INFO_EQUIP"));
+    settle();
+    EXPECT_TRUE(called("equipSkillById 1 43"));
+    EXPECT_FALSE(SkillSelect::shown()) << "the equipment update takes the chooser away";
+    EXPECT_FALSE(exists("SkillSelect"));
+    ASSERT_TRUE(page->skills[1]->data);
+    EXPECT_EQ(page->skills[1]->data->id, 43);
+    EXPECT_TRUE(page->skills[1]->isOpen);
+    EXPECT_EQ(game::getLoadouts()[1].getSkill(1).id, 43);
+    EXPECT_EQ(TransitionManager::currentMenu(), "Character");
+}
+
+TEST_F(CharacterMenuTest, TheBackKeyClosesTheSkillChooserBeforeTheScreen) {
+    at("Armory");
+    go("GOTOMENU", "Character");
+    game::attackSlotSelected(0);
+    settle();
+    ASSERT_TRUE(SkillSelect::shown());
+    back();
+    settle();
+    EXPECT_FALSE(exists("SkillSelect"));
+    EXPECT_EQ(TransitionManager::currentMenu(), "Character");
+    // Closed by its cancel, the chooser leaves equipment updates refreshing the pages.
+    EXPECT_TRUE(CharacterMenu::canUpdateEquipment());
+    back();
+    EXPECT_EQ(TransitionManager::currentMenu(), "Armory");
 }
 
 }  // namespace

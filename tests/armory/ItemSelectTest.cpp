@@ -279,4 +279,19 @@ TEST_F(ItemSelectTest, NothingRebuildsTheListOnceHideHasBegun) {
     }
 }
 
+TEST_F(ItemSelectTest, AChooserOpenedAsTheLastOneLeavesWaitsForIt) {
+    open();
+    eng::RunIndyCoroutine(ItemSelect::hide());
+    advance(0.1);
+    ItemSelect::Options o;
+    o.cat1 = "RING";
+    open(o);
+    EXPECT_TRUE(ItemSelect::shown());
+    EXPECT_TRUE(InventoryList::shown()) << "not taken along by the last one's slide-out";
+    EXPECT_EQ(slotsShown(), std::vector<int>(3, game::ItemSlot_RING));
+    int roots = 0;
+    for (auto& [id, n] : engine().nodes) roots += n->tag == "ItemSelect";
+    EXPECT_EQ(roots, 1);
+}
+
 }  // namespace

@@ -86,6 +86,7 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
         k.insert(k.end(), roadStateKeys().begin(), roadStateKeys().end());
         k.insert(k.end(), loadoutStateKeys().begin(), loadoutStateKeys().end());
         k.insert(k.end(), stashStateKeys().begin(), stashStateKeys().end());
+        k.insert(k.end(), skillStateKeys().begin(), skillStateKeys().end());
         k.insert(k.end(), fuseStateKeys().begin(), fuseStateKeys().end());
         return k;
     }();
@@ -171,6 +172,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
     if (const KeyResult r = road.set(key, read)) return *r;
     if (const KeyResult r = loadouts.set(key, read)) return *r;
     if (const KeyResult r = stash.set(key, read)) return *r;
+    if (const KeyResult r = skills.set(key, read)) return *r;
     if (const KeyResult r = fuse.set(key, read)) return *r;
     if (key == "image-load-frames") {
         int frames = 0;

@@ -153,6 +153,13 @@ std::string sortText(const ArmoryItem& i, std::string_view sort) {
     return numberText(sortValue(i, sort));
 }
 
+double skillSortValue(const game::SkillRecord& s, std::string_view sort) {
+    if (sort == "HIT") return s.baseHit;
+    if (sort == "DAMAGE") return s.baseDamage;
+    if (sort == "BLOCK") return s.baseBlock;
+    return s.cooldown;
+}
+
 }  // namespace
 
 ArmoryItem* ArmoryState::find(int id) {
@@ -648,26 +655,26 @@ std::vector<SkillRecord> getSkills(std::string_view category, std::string_view p
     a.skillSort = std::string(sort);
     int slot = -1;
     const bool bySlot = standin::parseWhole(param, slot);
-    std::vector<standin::ArmorySkill> picked;
+    std::vector<SkillRecord> out;
     for (const auto& s : a.skills) {
         if (category == "SLOT" && bySlot && s.slot != slot) continue;
-        picked.push_back(s);
+        out.push_back(getSkillById(s.id));
     }
+    // The cooldown shortest first, the other figures largest first.
     if (sort == "COOLDOWN") {
-        std::stable_sort(picked.begin(), picked.end(),
+        std::stable_sort(out.begin(), out.end(),
                          [](auto& x, auto& y) { return x.cooldown < y.cooldown; });
+    } else if (sort == "HIT" || sort == "DAMAGE" || sort == "BLOCK") {
+        std::stable_sort(out.begin(), out.end(), [sort](auto& x, auto& y) {
+            return standin::skillSortValue(x, sort) > standin::skillSortValue(y, sort);
+        });
     }
-    std::vector<SkillRecord> out;
-    for (const auto& s : picked) out.push_back(getSkillById(s.id));
     return out;
 }
 std::string getSortedStat(const SkillRecord& skill) {
-    const standin::ArmoryState& a = gameState().armory;
-    if (a.skillSort != "COOLDOWN") return {};
-    for (const auto& s : a.skills) {
-        if (s.id == skill.id) return standin::numberText(s.cooldown);
-    }
-    return {};
+    const std::string& sort = gameState().armory.skillSort;
+    if (sort != "COOLDOWN" && sort != "HIT" && sort != "DAMAGE" && sort != "BLOCK") return {};
+    return standin::numberText(standin::skillSortValue(getSkillById(skill.id), sort));
 }
 int getLastItemSelectedId() {
     return gameState().armory.lastSelected;

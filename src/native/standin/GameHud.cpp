@@ -239,9 +239,12 @@ std::string getAvatarImageName(int id) {
 }
 SkillRecord getSkillById(int id) {
     auto it = hud().skills.find(id);
-    if (it != hud().skills.end()) return it->second;
     const std::string n = std::to_string(id);
-    return SkillRecord{id, "SKILL_" + n, "SKILL_" + n + "_DESC", "skill_" + n, 0};
+    SkillRecord r = it != hud().skills.end()
+                        ? it->second
+                        : SkillRecord{id, "SKILL_" + n, "SKILL_" + n + "_DESC", "skill_" + n, 0};
+    standin::applySkillFigures(r);
+    return r;
 }
 int getSkillID(int move) {
     if (move != Formulas_CombatMove_Avatar) return -1;

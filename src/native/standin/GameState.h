@@ -25,6 +25,7 @@
 #include "native/standin/Parse.h"
 #include "native/standin/PvpState.h"
 #include "native/standin/RoadState.h"
+#include "native/standin/SkillState.h"
 #include "native/standin/StashState.h"
 #include "native/standin/TavernState.h"
 #include "native/standin/TowerState.h"
@@ -131,6 +132,8 @@ struct GameState {
 
     // PVP: the event, the standing, the opponents and the run (Pvp.h).
     PvpState pvp;
+    // Attack skills' figures and abilities (GameArmory.h).
+    SkillState skills;
 
     // UI kit: the menu scale, whether a mission runs, and its keys.
     struct MissionKey {
