@@ -46,15 +46,19 @@ Task<std::shared_ptr<ChallengeDeathPopup>> ChallengeDeathPopup::New(std::string 
         Utils::FillText(LOC("PVP_REMATCH"), {game::getChallengeFriendName()});
     // On the popup's own layer: "Popups" draws behind it, under its touch guard.
     auto popup = co_await GenericPopup::New(question, p->layer, 20, {}, q);
-    if (popup && popup->live()) {
-        std::weak_ptr<ChallengeDeathPopup> weak = p;
-        popup->onConfirm = [weak]() -> Task<> {
-            if (auto r = weak.lock()) co_await eng::call(r->onConfirm);
-        };
-        popup->onClose = [weak]() -> Task<> {
-            if (auto r = weak.lock()) co_await eng::call(r->onClose);
-        };
+    if (!popup || !popup->live()) {
+        // A rematch question is open already (a won fight's, lower down):
+        // the backdrop would cover it and leave nothing to answer.
+        co_await hide();
+        co_return p;
     }
+    std::weak_ptr<ChallengeDeathPopup> weak = p;
+    popup->onConfirm = [weak]() -> Task<> {
+        if (auto r = weak.lock()) co_await eng::call(r->onConfirm);
+    };
+    popup->onClose = [weak]() -> Task<> {
+        if (auto r = weak.lock()) co_await eng::call(r->onClose);
+    };
     co_return p;
 }
 

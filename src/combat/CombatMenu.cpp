@@ -12,6 +12,7 @@
 #include "combat/DamageText.h"
 #include "flow/Hud.h"
 #include "native/Game.h"
+#include "native/GameArmory.h"
 #include "native/GameCombat.h"
 #include "native/GameFlow.h"
 #include "ui/ActionHelper.h"
@@ -251,7 +252,7 @@ void buildSlot(int i, const game::SkillRecord& skill) {
     slot.status.setPos((i - 1) * 5, 5);
     slot.freezeName = side ? "freeze_rotated" : "freeze";
     slot.paralyzeName = side ? "paralyze_rotated" : "paralyze";
-    slot.defaultType = game::getWeaponDamageType();
+    slot.defaultType = game::getItemInSlot(game::ItemSlot_WEAPON).getStats().damage_type;
     slot.currentType = slot.defaultType;
     changeType(slot, slot.defaultType);
 
@@ -268,7 +269,7 @@ void buildSlot(int i, const game::SkillRecord& skill) {
     };
     slot.button->onTouchCancel = [i]() -> Task<> { co_await closeSlotTip(i); };
 
-    if (skill.id == 7 && game::getShieldImage().empty()) {
+    if (skill.id == 7 && DamageText::wornShieldImage().empty()) {
         lock(slot, LOC("NO_SHIELD"));
     } else {
         toggleCooldown(slot, false);
@@ -798,7 +799,7 @@ Task<> show() {
     s.lastHealthChange = -1;
     game::animateMonsterEntrance();
     redraw();
-    const std::string shield = game::getShieldImage();
+    const std::string shield = DamageText::wornShieldImage();
     if (!shield.empty()) s.root.addSprite(shield).setScale(0);
 
     const eng::GameObject root = s.root;
@@ -1155,7 +1156,7 @@ Task<> specialPlayerSkill(std::string word) {
     const SkillLook* l = skillLook(word);
     if (!l) co_return;
     if (word == "RAISE_SHIELD") {
-        const std::string shield = game::getShieldImage();
+        const std::string shield = DamageText::wornShieldImage();
         if (!shield.empty()) s.playerSkillAnim.remap("shield", shield);
     }
     s.playerSkillAnim.play(l->playerAnim);

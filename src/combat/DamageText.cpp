@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "native/Game.h"
+#include "native/GameArmory.h"
 #include "ui/ActionHelper.h"
 #include "ui/Color.h"
 #include "ui/Utils.h"
@@ -126,6 +127,11 @@ eng::Task<> DamageText::count(double start, double target, std::string shieldIma
         }
     }
     isDone = true;
+}
+
+std::string DamageText::wornShieldImage() {
+    const game::Item shield = game::getItemInSlot(game::ItemSlot_SHIELD);
+    return shield.isNull() ? std::string() : shield.getFullSpriteName(true);
 }
 
 eng::Task<> DamageText::play(std::optional<std::string> message, std::string shieldImage,

@@ -33,6 +33,10 @@ class DamageText : public std::enable_shared_from_this<DamageText> {
     [[nodiscard]] eng::Task<> play(std::optional<std::string> message = std::nullopt,
                                    std::string shieldImage = {}, double absorbed = 0);
 
+    /// The full image of the shield the player wears, for `play`; empty
+    /// when none is worn.
+    static std::string wornShieldImage();
+
     /// The number as the text shows it: negated for a hit, "+" for a heal,
     /// "0" for nothing, in colour markup.
     static std::string format(double value, bool heal, const std::string& colour);

@@ -2,19 +2,24 @@
 
 #include <algorithm>
 
+#include "armory/InventoryItem.h"
 #include "armory/InventorySkill.h"
 #include "market/Avatar.h"
+#include "native/GameArmory.h"
 #include "native/GameHud.h"
+#include "native/GameTavern.h"
 #include "native/GameUi.h"
 #include "native/Pvp.h"
 #include "native/Sys.h"
 #include "ui/ActionHelper.h"
 #include "ui/Button.h"
+#include "ui/Color.h"
 #include "ui/Globals.h"
 #include "ui/PlayerStat.h"
 #include "ui/PopupHelper.h"
 #include "ui/ProgressBar.h"
 #include "ui/ResourceHelper.h"
+#include "ui/ToolTip.h"
 #include "ui/Utils.h"
 
 using eng::Task;
@@ -26,6 +31,9 @@ constexpr double kCardW = 750, kCardH = 850;
 constexpr double kNameY = -190;
 constexpr double kNameWidth = 537.5;
 constexpr double kBlock = 510;
+constexpr double kTextArea = kCardH - 175;  // 675, clipped, centred 53 below the card's centre
+constexpr double kWindow = kTextArea - 80;  // 595
+constexpr double kHintWidth = 448;
 
 std::weak_ptr<PVPOpponentDetails>& last() {
     static std::weak_ptr<PVPOpponentDetails> l;
@@ -80,8 +88,17 @@ Task<std::shared_ptr<PVPOpponentDetails>> PVPOpponentDetails::New(std::string la
 
     self->card = w.createGameObject();
     self->card.setParent(self->gameobject);
+    // The scrolled content: swiper > pane > content, clipped to the text area.
+    eng::ClipObject clip = w.createGameObject("ClipObject").CastToClipObject();
+    clip.setParent(self->card);
+    clip.setPos(0, 53);
+    clip.setClipping(self->clipped_, sw, kTextArea);
+    self->swiper = w.createGameObject("SwipeObject").CastToSwipeObject();
+    self->swiper.setParent(self->card);
+    self->pane = w.createGameObject();
+    self->pane.setParent(self->swiper);
     self->content = w.createGameObject();
-    self->content.setParent(self->card);
+    self->content.setParent(self->pane);
     self->content.setPos(0, kNameY);
 
     // The hero with its own skill: holding the skill button shows its tooltip.
@@ -95,8 +112,15 @@ Task<std::shared_ptr<PVPOpponentDetails>> PVPOpponentDetails::New(std::string la
 
     self->name_ =
         opponent.display_name + " " + LOC("PVP_RANK_" + std::to_string(opponent.pvp_title));
-    const double height = self->buildContent();
-    (void)height;
+    self->contentHeight = self->buildContent(opponent.pvp_loadout);
+    self->swiper.setDirection(eng::SwipeDirection::Vertical);
+    self->swiper.setMode(eng::SwipeMode::Free);
+    self->swiper.setSteps(15);
+    auto swipeZone = Button::zone(layer, 5, self->gameobject, 0, 0, sw, sh);
+    self->swiper.listenTo(swipeZone->gameobject);
+    self->swiper.setWindowSize(kWindow);
+    const bool scrolls = self->contentHeight > kWindow;
+    self->swiper.setScrollSize(scrolls ? self->contentHeight + 60 : self->contentHeight);
 
     self->bgSprite = self->card.addNineSlice("gfx/menu/nine_slice_info", kCardW, kCardH, 300);
     self->bgSprite.setScale(game::menuScale());
@@ -110,6 +134,19 @@ Task<std::shared_ptr<PVPOpponentDetails>> PVPOpponentDetails::New(std::string la
     ok->setText(LOC("OK"), game::getTextFont(), 0.9, -2, 32);
     ok->setTag("PVP_OPPONENT_DETAILS_MENU_CONFIRM");
     ok->onTouchUp = [](bool) -> Task<> { co_await hide(); };
+    eng::Sprite top = self->card.addSprite("gfx/gradient");
+    top.SetLayerByName(layer);
+    top.SetPriority(P - 2);
+    top.setAnchor(0.5, 0);
+    top.setPos(0, -285);
+    if (scrolls) {
+        self->bottomGradient = self->card.addSprite("gfx/gradient");
+        self->bottomGradient.SetLayerByName(layer);
+        self->bottomGradient.SetPriority(P - 2);
+        self->bottomGradient.setFlipY(true);  // fades upward, closing the text area
+        self->bottomGradient.setAnchor(0.5, 1);
+        self->bottomGradient.setPos(0, 53 + kTextArea / 2);
+    }
     eng::Sprite backdrop = self->gameobject.addSprite("gfx/black");
     backdrop.setScale(
         std::max(sw / std::max(backdrop.width(), 1.0), sh / std::max(backdrop.height(), 1.0)));
@@ -130,7 +167,7 @@ Task<std::shared_ptr<PVPOpponentDetails>> PVPOpponentDetails::New(std::string la
     co_return self;
 }
 
-double PVPOpponentDetails::buildContent() {
+double PVPOpponentDetails::buildContent(const std::string& loadout) {
     const double P = priority;
     const std::string& kClipped = clipped_;
     const std::string font = game::getTextFont();
@@ -139,9 +176,29 @@ double PVPOpponentDetails::buildContent() {
     nameText = addText(content, font, name_, 1, eng::TextFormat::Center, kClipped, P - 3);
     nameText.setAnchor(0.5, 0);
     nameText.setShrinkToFit(kNameWidth);
-    // The loadout row's item tiles come with the item tiles; until then the
-    // content goes on as for an opponent without items.
-    double y = 47;
+    // The loadout row: small tiles, a full loadout of eight a little closer,
+    // each naming its item in its damage type's colour when held.
+    const game::NativeList loadoutItems = game::getItemsFromList(loadout);
+    const std::size_t n = loadoutItems.size();
+    const double cell = n == 8 ? 65 : 72;
+    const double scale = n == 8 ? 0.45 : 0.5;
+    InventoryItem::Params look;
+    look.disableStats = true;
+    look.noTouch = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        const game::Item& item = loadoutItems[i];
+        const double x = cell * (double(i) - double(n - 1) / 2);
+        const double ty = 47 + 68 * scale;
+        items.push_back(InventoryItem::New(item, kClipped, P + 0.01, content, x, ty, scale, look));
+        ToolTip::Options hint;
+        hint.maxWidth = kHintWidth;
+        hint.centered = 0;
+        hint.stars = item.getRarity() + 1;
+        ToolTip::New(Color::span(Color::forDamageType(item.getStats().damage_type),
+                                 Utils::PlainText(item.getDisplayName())),
+                     P - 4, content, x, ty, cell, 68, touches_, kClipped, hint);
+    }
+    double y = n > 0 ? 140 : 47;
 
     y += 40 + 50;
     const int moves[3] = {game::Formulas_CombatMove_Attack1, game::Formulas_CombatMove_Attack2,
@@ -153,6 +210,12 @@ double PVPOpponentDetails::buildContent() {
     for (int i = 0; i < 3; ++i) {
         auto t = InventorySkill::New(game::getCurrentPVPPlayerSkill(moves[i]), kClipped, P - 4,
                                      content, (i - 1) * 113.0, y, 1, tile);
+        ToolTip::Options hint;
+        hint.maxWidth = kHintWidth;
+        hint.centered = 0;
+        ToolTip::New(Utils::PlainText(game::getCurrentPVPPlayerSkill(moves[i]).name), P - 4,
+                     content, (i - 1) * 113.0, y, t->frame.width(), t->frame.height(), touches_,
+                     kClipped, hint);
         const int turns = game::getCurrentPVPPlayerAttackCooldown(moves[i]);
         if (turns > 0) {
             eng::TextRaster n = addText(t->gameobject, font, std::to_string(turns), 1,

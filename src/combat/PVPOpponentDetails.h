@@ -1,8 +1,9 @@
 #pragma once
 // The sheet of another player as a PVP opponent: hero and hero skill with
-// its cooldown, display name and PVP rank, the three attack skills with
-// their cooldowns, the base stats, health and the passive abilities in
-// effect, on a card that slides in over a dimmed screen. OK, the back key
+// its cooldown, display name and PVP rank, the items of the PVP loadout,
+// the three attack skills with their cooldowns, the base stats, health and
+// the passive abilities in effect, scrolling when long, on a card that
+// slides in over a dimmed screen. OK, the back key
 // and a screen change close it; closing releases the monster the
 // controller loaded for it. A second sheet is refused while one is open.
 //
@@ -18,6 +19,7 @@
 #include "native/Task.h"
 
 class Avatar;
+class InventoryItem;
 class InventorySkill;
 class PlayerStat;
 class ProgressBar;
@@ -36,7 +38,13 @@ class PVPOpponentDetails : public std::enable_shared_from_this<PVPOpponentDetail
     eng::GameObject gameobject;  // "PVPOpponentDetails"; dead on an empty record
     std::string layer;
     double priority = 0;
-    eng::GameObject card, content;
+    eng::GameObject card, content, pane;
+    eng::SwipeObject swiper;
+    eng::Sprite bottomGradient;  // only when the content scrolls
+    /// The loadout's item tiles, in list order.
+    std::vector<std::shared_ptr<InventoryItem>> items;
+    /// The content's height; above the 595 px window it scrolls.
+    double contentHeight = 0;
     eng::TextRaster nameText;
     eng::NineSlice bgSprite;
     std::shared_ptr<Avatar> avatar;
@@ -49,7 +57,7 @@ class PVPOpponentDetails : public std::enable_shared_from_this<PVPOpponentDetail
 
   private:
     [[nodiscard]] static eng::Task<> watch();
-    double buildContent();
+    double buildContent(const std::string& loadout);
     std::string name_;
     std::string clipped_, back_, touches_;
 };

@@ -70,6 +70,10 @@ double drawnHeight(const eng::TextRaster& t) {
 
 Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double priority,
                                                         eng::GameObject, Params params) {
+    // One sheet at a time: the HUD's portrait lies above the dimmed screen,
+    // and the closes reach the sheet built last, so one under it would stay.
+    if (auto open = last().lock(); open && open->gameobject.alive() && !open->closing)
+        co_return open;
     auto self = std::make_shared<PlayerDetails>();
     PlayerDetails& d = *self;
     d.priority = priority;

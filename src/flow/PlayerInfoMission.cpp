@@ -542,7 +542,7 @@ Task<> PlayerInfo::playerHitLog(std::string text) {
         eng::RunIndyCoroutine(extra->play(*hit.text, {}, 0));
     }
     auto number = DamageText::New("MidPopUps", 2, colour, hit.damage, hit.block, x, y);
-    co_await number->play(message, {}, hit.absorbed);
+    co_await number->play(message, DamageText::wornShieldImage(), hit.absorbed);
 }
 
 Task<> PlayerInfo::playerHeal(std::string text) {

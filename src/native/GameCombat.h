@@ -64,10 +64,6 @@ bool canPlayerAttack();
 bool playerHasBuff(std::string_view name);
 /// The attack skill in a slot (`Formulas_CombatMove_Attack1` ...).
 SkillRecord getEquippedSkill(int slot);
-/// The damage type of the equipped weapon (0..5).
-int getWeaponDamageType();
-/// The full image of the equipped shield; "" when no shield is equipped.
-std::string getShieldImage();
 /// Turns left before a combat move can be used again; 0: ready.
 int getAttackCooldown(int move);
 double getAttackDamage(int slot);

@@ -343,7 +343,7 @@ TEST_F(CharacterMenuTest, AnAttackSlotsChosenSkillGoesIntoThatSlotAndItsTileShow
     EXPECT_EQ(TransitionManager::currentMenu(), "Character");
 }
 
-TEST_F(CharacterMenuTest, TheBackKeyClosesTheSkillChooserBeforeTheScreen) {
+TEST_F(CharacterMenuTest, TheBackKeyClosesTheSkillChooserFirstAndLeavingTakesAPopupAlong) {
     at("Armory");
     go("GOTOMENU", "Character");
     game::attackSlotSelected(0);
@@ -357,6 +357,19 @@ TEST_F(CharacterMenuTest, TheBackKeyClosesTheSkillChooserBeforeTheScreen) {
     EXPECT_TRUE(CharacterMenu::canUpdateEquipment());
     back();
     EXPECT_EQ(TransitionManager::currentMenu(), "Armory");
+
+    // A screen change with the skill popup up leaves no popup behind.
+    go("GOTOMENU", "Character");
+    game::attackSlotSelected(2);
+    settle();
+    game::skillSelected(5);
+    settle();
+    ASSERT_TRUE(SkillInfoPopup::isOpen());
+    go("GOTOMENU", "Armory");
+    settle();
+    EXPECT_EQ(TransitionManager::currentMenu(), "Armory");
+    EXPECT_FALSE(exists("SkillInfoPopup"));
+    EXPECT_FALSE(exists("SkillSelect"));
 }
 
 }  // namespace

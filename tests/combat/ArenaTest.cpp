@@ -1,13 +1,16 @@
 // The arena list's tournament entry (the meter's three cases, the closed
 // entry with its collect button and the results it opens), training marked
 // before the loadouts, the tournament results popup, and the opponent sheet
-// with and without an id.
+// with and without an id, its loadout row and its scrolling.
 
 #include "TestSupport.h"
+#include "armory/InventoryItem.h"
+#include "armory/InventorySkill.h"
 #include "combat/ArenaMenu.h"
 #include "combat/PVPOpponentDetails.h"
 #include "combat/PVPTournamentPopup.h"
 #include "native/Sys.h"
+#include "ui/Color.h"
 #include "ui/PopupHelper.h"
 #include "ui/ProgressBar.h"
 
@@ -162,6 +165,94 @@ TEST_F(ArenaTest, TheOpponentSheetWithAndWithoutAnId) {
         for (const auto& c : takeCalls()) releases += c == "deleteMonster";
         EXPECT_EQ(releases, 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class OpponentSheetTest : public ArenaTest {
+  protected:
+    void SetUp() override {
+        ArenaTest::SetUp();
+        state().set("pvp-player", "rook:3:1:Rook:4");
+        state().set("pvp-current", "rook");
+        for (int i = 1; i <= 8; ++i) {
+            const std::string damage = std::to_string(i % 6);
+            ASSERT_TRUE(state().set("item", std::to_string(i) + " name=Blade" + std::to_string(i) +
+                                                " slot=0 rarity=2 damage=" + damage));
+        }
+    }
+    std::shared_ptr<PVPOpponentDetails> open() {
+        std::shared_ptr<PVPOpponentDetails> sheet;
+        eng::RunIndyCoroutine([&sheet]() -> eng::Task<> {
+            sheet = co_await PVPOpponentDetails::New("Popups", 10, {});
+        });
+        advance(1);
+        return sheet;
+    }
+    void close() {
+        eng::RunIndyCoroutine(PVPOpponentDetails::hide());
+        advance(1);
+    }
+};
+
+TEST_F(OpponentSheetTest, TheLoadoutRowTakesEightTilesCloserAndWithoutItemsTheSkillsMoveUp) {
+    struct Case {
+        const char* loadout;
+        std::size_t tiles;
+        double gap, scale, skillsY;
+    } cases[] = {
+        {"1,2,3,4,5,6,7", 7, 72, 0.5, 140 + 90},
+        {"1,2,3,4,5,6,7,8", 8, 65, 0.45, 140 + 90},
+        {"", 0, 0, 0, 47 + 90},
+        {"3,x,,99", 2, 72, 0.5, 140 + 90},  // what does not read is left out
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loadout);
+        state().set("pvp-player-loadout", std::string("rook:") + c.loadout);
+        auto sheet = open();
+        ASSERT_TRUE(sheet && sheet->gameobject.alive());
+        ASSERT_EQ(sheet->items.size(), c.tiles);
+        if (c.tiles > 0) {
+            const auto& first = sheet->items.front()->gameobject;
+            const auto& last = sheet->items.back()->gameobject;
+            EXPECT_DOUBLE_EQ(last.x() - first.x(), c.gap * double(c.tiles - 1));
+            EXPECT_DOUBLE_EQ(first.x() + last.x(), 0) << "centred on the card";
+            EXPECT_DOUBLE_EQ(first.y(), 47 + 68 * c.scale);
+            EXPECT_DOUBLE_EQ(sheet->items.front()->scale, c.scale);
+        }
+        EXPECT_DOUBLE_EQ(sheet->skills.front()->gameobject.y(), c.skillsY);
+        close();
+    }
+}
+
+TEST_F(OpponentSheetTest, AHeldTileNamesItsItemInItsColourAndALongListScrolls) {
+    state().set("pvp-player-loadout", "rook:1,2");
+    auto sheet = open();
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->bottomGradient.alive()) << "a short sheet does not scroll";
+    const auto tile = sheet->items.back()->gameobject;
+    engine().applyTouch(eng::TouchEvent::Down, tile.wx(), tile.wy());
+    engine().drain();
+    advance(0.6);
+    EXPECT_TRUE(showsText("Blade2"));
+    bool coloured = false;
+    for (auto& [id, d] : engine().drawables)
+        coloured |= d->text == "<c=#" + std::string(Color::BURNING) + ">Blade2</c>";
+    EXPECT_TRUE(coloured);
+    engine().applyTouch(eng::TouchEvent::Up, tile.wx(), tile.wy());
+    engine().drain();
+    close();
+
+    for (int i = 0; i < 12; ++i)
+        state().set("pvp-player-passive", "rook:T" + std::to_string(i) + ":N:1");
+    sheet = open();
+    ASSERT_TRUE(sheet);
+    EXPECT_GT(sheet->contentHeight, 595);
+    EXPECT_DOUBLE_EQ(sheet->swiper.scrollSize(), sheet->contentHeight + 60);
+    EXPECT_TRUE(sheet->bottomGradient.alive());
+    close();
 }
 
 }  // namespace

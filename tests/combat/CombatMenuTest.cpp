@@ -3,6 +3,7 @@
 
 #include "combat/CombatMenu.h"
 #include "flow/ControllerFixture.h"
+#include "native/GameArmory.h"
 #include "native/GameCombat.h"
 #include "ui/ProgressBar.h"
 
@@ -83,6 +84,29 @@ TEST_F(CombatTest, AnUsedSlotRestsItsTurnsAndShowsThemWhileTheOthersStayUsable) 
     settle();
     EXPECT_TRUE(enabled("ATTACK_BUTTON_0")) << "rested";
     EXPECT_EQ(slotShader(0), "gradient_slashing_btn");
+}
+
+TEST_F(CombatTest, TheWornWeaponTintsTheSlotsAndTheWornShieldFreesTheShieldSkill) {
+    state().set("item", "1 slot=6 damage=3 equipped=on");
+    state().set("item", "2 slot=7 equipped=on");
+    state().set("attack.1.skill", "7");
+    fight();
+    EXPECT_EQ(slotShader(0), "gradient_caustic_btn");
+    EXPECT_TRUE(enabled("ATTACK_BUTTON_1"));
+    EXPECT_NE(slotText(1), "NO_SHIELD");
+    bool preloaded = false;
+    for (auto d : world().getObjectByTag("CombatMenu").drawables())
+        preloaded |= d.kind() == eng::DrawableKind::Sprite &&
+                     eng::Sprite(d.id()).name() == game::Item(2).getFullSpriteName(true);
+    EXPECT_TRUE(preloaded) << "the shield's image loads with the screen";
+}
+
+TEST_F(CombatTest, WithoutAShieldTheShieldSkillStaysLocked) {
+    state().set("attack.1.skill", "7");
+    fight();
+    EXPECT_FALSE(enabled("ATTACK_BUTTON_1"));
+    EXPECT_EQ(slotText(1), "NO_SHIELD");
+    EXPECT_TRUE(enabled("ATTACK_BUTTON_0"));
 }
 
 TEST_F(CombatTest, AnAmbushWithoutAttacksPassesOnceAndAPlayersMoveCancelsTheAutomaticPass) {

@@ -243,6 +243,19 @@ TEST_F(HudPopupsTest, ALostFriendFightOffersTheRematchThroughTheDefeatPopup) {
     EXPECT_FALSE(called("verifyMissionData from_combat_to_friends"));
 }
 
+TEST_F(HudPopupsTest, ALossWhileAWinsRematchQuestionIsOpenLeavesThatQuestionToAnswer) {
+    open(Hud::showFriendCombatResult(true));
+    ASSERT_TRUE(shown("GenericPopupPVPRematchConfirmation"));
+    open(Hud::showFriendCombatResult(false));
+    // The defeat backdrop could not ask again and does not cover the question.
+    EXPECT_FALSE(shown("ChallengeDeathPopup"));
+    takeCalls();
+    confirm();
+    settle();
+    EXPECT_TRUE(called("resetChallenge"));
+    EXPECT_FALSE(shown("GenericPopupPVPRematchConfirmation"));
+}
+
 TEST_F(HudPopupsTest, DeathContinuesByTheModeAndAFriendFightGoesToItsResult) {
     const auto giveUp = [this] {
         ASSERT_TRUE(tap("DeathPopupGiveUp"));

@@ -170,6 +170,18 @@ TEST_F(PlayerDetailsTest, ItClosesOnceWhateverMixOfTapBackAndScreenChangeArrives
     EXPECT_FALSE(weak.lock());
 }
 
+TEST_F(PlayerDetailsTest, OpenedAgainWhileOpenItStaysOneSheetThatOneTapCloses) {
+    auto first = open();
+    auto again = open();  // the HUD's portrait, tapped through the dimmed screen
+    EXPECT_EQ(first, again);
+    tapAt(600, 1120);  // the dimmed screen below the card
+    settle();
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(gPopups.empty());
+    open();
+    EXPECT_TRUE(shown()) << "a new sheet once the last has gone";
+}
+
 TEST_F(PlayerDetailsTest, TheCornerShowsTheHighestDamage) {
     state().set("highest-damage", "1234");
     open();

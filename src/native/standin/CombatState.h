@@ -39,8 +39,6 @@ struct CombatState {
     std::array<game::SkillRecord, 3> skills{game::SkillRecord{101, "Cleave", "", "skill_cleave"},
                                             game::SkillRecord{102, "Strike", "", "skill_strike"},
                                             game::SkillRecord{103, "Jab", "", "skill_jab"}};
-    int weaponDamageType = 0;
-    std::string shieldImage;
     double avatarDamage = 20;
 
     bool ambushed = false;

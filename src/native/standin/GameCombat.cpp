@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "native/GameArmory.h"
 #include "native/GameFlow.h"
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
@@ -36,8 +37,6 @@ const std::vector<std::pair<std::string, std::string>>& combatStateKeys() {
         {"player.buffs LIST|none", "the player's buffs, as monster.buffs"},
         {"player.ambushed on|off", "the monster strikes first: the fight starts with a pass"},
         {"player.can-attack on|off", "the player can attack (off: every exchange is a pass)"},
-        {"player.weapon-type N", "the damage type of the equipped weapon"},
-        {"player.shield IMAGE|none", "the full image of the equipped shield"},
         {"attack.N DAMAGE [COOLDOWN]",
          "the damage of attack slot N (0..2) and the turns it rests after use"},
         {"attack.N.skill ID", "the skill id in attack slot N (7 needs a shield)"},
@@ -140,11 +139,6 @@ KeyResult CombatState::set(std::string_view key, const ValueReader& read) {
     if (key == "player.buffs") return parseBuffList(value, playerBuffs, read.error);
     if (key == "player.ambushed") return read.flag(ambushed);
     if (key == "player.can-attack") return read.flag(canAttack);
-    if (key == "player.weapon-type") return damageType(weaponDamageType);
-    if (key == "player.shield") {
-        shieldImage = value == "none" ? "" : std::string(value);
-        return true;
-    }
     if (key == "run-chance") return nonNegative(runChance);
     if (key == "pvp-turns") return read.whole(pvpTurns);
     if (key == "revive") {
@@ -253,7 +247,8 @@ void playerAttack(int move) {
     const double block = avatar ? 0 : c.slots[std::size_t(move)].block;
     const bool dead = c.monsterHp - damage <= 0;
     const int strength = avatar ? 2 : 2 - move;
-    const std::string hit = attackText(c.weaponDamageType, damage, block, strength, dead);
+    const int weapon = getItemInSlot(ItemSlot_WEAPON).getStats().damage_type;
+    const std::string hit = attackText(weapon, damage, block, strength, dead);
     queue("COMBATLOG", "You hit the " + c.monsterName + " for " + num(damage) + ".");
     queue("MONSTERHIT", hit);
     queue("MONSTERHITLOG", hit);
@@ -308,12 +303,6 @@ bool playerHasBuff(std::string_view name) {
 SkillRecord getEquippedSkill(int slot) {
     if (slot < 0 || slot > 2) return {};
     return combat().skills[std::size_t(slot)];
-}
-int getWeaponDamageType() {
-    return combat().weaponDamageType;
-}
-std::string getShieldImage() {
-    return combat().shieldImage;
 }
 int getAttackCooldown(int move) {
     if (move == Formulas_CombatMove_Avatar) return standin::gameState().road.avatarCooldown;
