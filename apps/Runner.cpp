@@ -131,6 +131,7 @@ int runScript(std::string_view text, std::string_view name, const Options& optio
     standin::Engine::get().drain();
 
     Context ctx{out, options.svgDir};
+    ctx.script = std::string(name);
     for (const Step& s : script) {
         const Outcome o = findStep(s.name())->play(ctx, s);
         if (o.code != kOk) {
@@ -160,7 +161,7 @@ std::string helpText() {
          "line, blank lines and # comments skipped, a \"quoted text\" is one word.\n"
          "Exit status: 0 all steps passed, 1 a check failed (\"line N: ...\"),\n"
          "2 a malformed script, state file or command line.\n"
-         "  --svg DIR     each dump also writes DIR/dump-NNN.svg\n"
+         "  --svg DIR     each dump also writes a picture there, and a row of DIR/index.md\n"
          "  --state FILE  KEY VALUE lines (the keys of set) applied before start-up\n"
          "\nSteps:\n";
     for (const StepDef& d : steps()) o << "  " << d.usage << "\n      " << d.help << '\n';

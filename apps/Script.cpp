@@ -1,5 +1,7 @@
 #include "Script.h"
 
+#include <utility>
+
 namespace runner {
 
 std::string Step::rest(std::size_t from) const {
@@ -70,6 +72,10 @@ bool parseScript(std::string_view text, std::vector<Step>& steps, ParseError& er
     steps.clear();
     int lineNo = 0;
     std::size_t pos = 0;
+    // A dump's note: the last comment block above it since the previous dump,
+    // which says what the picture shows.
+    std::string note;
+    bool inComment = false;
     while (pos <= text.size()) {
         std::size_t nl = text.find('\n', pos);
         if (nl == std::string_view::npos) nl = text.size();
@@ -77,7 +83,22 @@ bool parseScript(std::string_view text, std::vector<Step>& steps, ParseError& er
         pos = nl + 1;
         ++lineNo;
         const std::size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string_view::npos || line[first] == '#') continue;
+        if (first == std::string_view::npos) {
+            inComment = false;
+            continue;
+        }
+        if (line[first] == '#') {
+            if (!inComment) note.clear();
+            inComment = true;
+            std::string_view words = line.substr(first + 1);
+            while (!words.empty() && (words.front() == ' ' || words.front() == '\t'))
+                words.remove_prefix(1);
+            while (!words.empty() && (words.back() == '\r' || words.back() == ' '))
+                words.remove_suffix(1);
+            if (!words.empty()) note += (note.empty() ? "" : " ") + std::string(words);
+            continue;
+        }
+        inComment = false;
         Step s;
         s.line = lineNo;
         std::string why;
@@ -85,6 +106,7 @@ bool parseScript(std::string_view text, std::vector<Step>& steps, ParseError& er
             error = {lineNo, why};
             return false;
         }
+        if (s.name() == "dump") s.note = std::exchange(note, {});
         steps.push_back(std::move(s));
     }
     return true;

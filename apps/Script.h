@@ -14,6 +14,7 @@ namespace runner {
 struct Step {
     int line = 0;                    // 1-based line in its file
     std::string file{};              // the included script it comes from; empty: the main one
+    std::string note{};              // a dump's: the last comment block since the last dump
     std::vector<std::string> words;  // words[0] is the step's name
     std::vector<bool> quoted;        // whether each word had a quoted part
 

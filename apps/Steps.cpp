@@ -283,31 +283,51 @@ bool pictureName(std::string_view name) {
     });
 }
 
+// A cell of the pictures' index: the script's own words, on one line.
+std::string indexCell(std::string_view text) {
+    std::string out;
+    for (char ch : text) out += ch == '|' ? '/' : ch;
+    return out;
+}
+
 Outcome dumpStep(Context& c, const Step& s) {
     std::string file;
+    const std::string script = s.file.empty() ? c.script : s.file;
     if (s.argCount() == 1) {
         if (!pictureName(s.words[1]))
             return malformed("dump: a picture name has only a-z, 0-9 and '-': " + s.words[1]);
         if (!c.pictures.insert(s.words[1]).second)
             return malformed("dump: the picture name " + s.words[1] + " is taken");
         file = s.words[1] + ".svg";
+    } else {
+        // Numbered within its own script, so an included flow's pictures
+        // keep their names whatever plays before it.
+        const std::string stem = std::filesystem::path(script).stem().string();
+        char number[24];
+        std::snprintf(number, sizeof number, "-%02d.svg", ++c.dumpsOf[stem]);
+        file = stem + number;
     }
     c.out << standin::dumpScene();
     ++c.dumps;
     if (c.svgDir.empty()) return ok();
     std::error_code ec;
     std::filesystem::create_directories(c.svgDir, ec);
-    if (file.empty()) {
-        char name[32];
-        std::snprintf(name, sizeof name, "dump-%03d.svg", c.dumps);
-        file = name;
-    }
     const std::filesystem::path path = std::filesystem::path(c.svgDir) / file;
     std::ofstream f(path);
     f << standin::sceneSvg();
     f.close();
     if (!f) return failed("dump: could not write " + path.string());
     c.out << "dump: wrote " << path.string() << '\n';
+
+    // The index: which picture shows what, in the script's own words.
+    const auto index = std::filesystem::path(c.svgDir) / "index.md";
+    std::ofstream row(index, c.dumps == 1 ? std::ios::trunc : std::ios::app);
+    if (c.dumps == 1)
+        row << "| picture | script | menu | what it shows |\n| --- | --- | --- | --- |\n";
+    const std::string& menu = TransitionManager::currentMenu();
+    row << "| " << file << " | " << indexCell(std::filesystem::path(script).filename().string())
+        << ':' << s.line << " | " << (menu.empty() ? "-" : indexCell(menu)) << " | "
+        << indexCell(s.note) << " |\n";
     return ok();
 }
 
@@ -379,7 +399,8 @@ const std::vector<StepDef>& steps() {
          1, 1, includeStep},
         {"dump", "dump [NAME]",
          "prints the scene; with --svg also writes DIR/NAME.svg (a-z, 0-9, '-'; each name once), "
-         "or DIR/dump-NNN.svg without a name",
+         "or DIR/SCRIPT-NN.svg without a name (numbered within its script), and a row of "
+         "DIR/index.md",
          0, 1, dumpStep},
         {"calls", "calls", "prints the actions that reached game since the last calls", 0, 0,
          callsStep},

@@ -4,6 +4,7 @@
 // step by adding a row (and a line to docs/scenarios.md).
 
 #include <cstddef>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -34,11 +35,13 @@ inline Outcome malformed(std::string why) {
 /// What the steps of one run share.
 struct Context {
     std::ostream& out;
-    std::string svgDir;                // empty: `dump` writes no picture
-    int dumps = 0;                     // scenes dumped so far
-    std::set<std::string> pictures{};  // names given to `dump`
-    std::size_t callsShown = 0;        // recorded actions `calls` has printed
-    std::size_t callCursor = 0;        // recorded actions before this one are past `expect-call`
+    std::string svgDir;                    // empty: `dump` writes no picture
+    int dumps = 0;                         // scenes dumped so far
+    std::string script{};                  // the main script's name, for its pictures' names
+    std::map<std::string, int> dumpsOf{};  // scenes dumped so far, by script
+    std::set<std::string> pictures{};      // names given to `dump`
+    std::size_t callsShown = 0;            // recorded actions `calls` has printed
+    std::size_t callCursor = 0;  // recorded actions before this one are past `expect-call`
 };
 
 struct StepDef {

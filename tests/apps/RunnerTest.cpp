@@ -265,7 +265,9 @@ TEST_F(RunnerTest, DumpWritesNumberedPicturesAndStateFilesApply) {
     runner::Options o;
     o.svgDir = dir.string();
     o.stateFile = dir.string() + ".state";
-    ASSERT_EQ(play("run Areas\nwait 0.1\ndump\nsettle\ndump areas-settled\ndump\n", o), runner::kOk)
+    ASSERT_EQ(
+        play("run Areas\nwait 0.1\ndump\nsettle\n# Settled, | too\ndump areas-settled\ndump\n", o),
+        runner::kOk)
         << err.str();
     EXPECT_EQ(state().gold, 42);
     EXPECT_EQ(game::getLocalizedText("HELLO"), "Hi  there");
@@ -273,9 +275,15 @@ TEST_F(RunnerTest, DumpWritesNumberedPicturesAndStateFilesApply) {
     EXPECT_NE(out.str().find("| text \"Fish & <c=#FF0000FF><Chips></c>\""), std::string::npos)
         << out.str();
     EXPECT_TRUE(std::filesystem::exists(dir / "areas-settled.svg"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "dump-003.svg"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "test-02.svg"));
+    std::ifstream index(dir / "index.md");
+    std::stringstream rows;
+    rows << index.rdbuf();
+    EXPECT_NE(rows.str().find("| areas-settled.svg | test.scn:6 | Start | Settled, / too |"),
+              std::string::npos)
+        << rows.str();
 
-    std::ifstream f(dir / "dump-001.svg");
+    std::ifstream f(dir / "test-01.svg");
     std::stringstream svg;
     svg << f.rdbuf();
     EXPECT_EQ(svg.str().rfind("<svg ", 0), 0u);

@@ -17,8 +17,8 @@ namespace {
 
 // The forge's graphics, at the sizes the layouts are drawn for.
 const bool kForgeGraphics = [] {
-    setImageSize("fuse_frame", 460, 420);
-    setImageSize("fuse_frame_bg", 440, 400);
+    setImageSize("fuse_frame", 440, 350);
+    setImageSize("fuse_frame_bg", 420, 330);
     setImageSize("btn_fuse", 260, 90);
     setImageSize("btn_fuse_over", 260, 90);
     setImageAnim("xml_bin/anim_fuse_bg.bin", "background", 4, true, 640, 1136);
