@@ -134,8 +134,6 @@ void updateKey(int itemId);
 /// Whether the player has seen this kind of item before; marks it seen.
 bool itemKindViewed(int itemId);
 void setItemKindViewed(int itemId);
-/// The picture of an item (with `large`, the reveal's big one).
-std::string getItemSpriteName(int itemId, bool large);
 
 // Sound: the volume of a playing sound reference.
 void setSfxVolume(int ref, double volume);

@@ -7,6 +7,7 @@
 
 #include "native/Game.h"
 #include "native/GameBoot.h"
+#include "native/GameCombat.h"
 #include "native/GameUi.h"
 #include "ui/ActionHelper.h"
 #include "ui/Button.h"
@@ -1248,7 +1249,8 @@ Task<> showPVPAnim(game::BattleStateRecord battleState) {
     if (won) {
         co_await showKillStreak(false);
     } else {
-        game::resetPlayerCooldowns(true);
+        const game::SkillRecord hero = game::getEquippedSkill(game::Formulas_CombatMove_Avatar);
+        game::resetPlayerCooldowns(!hero.reverse_cooldown);
         game::healPlayerToFull();
         game::sendMenuCommand("AVATAR_SKILL_BUTTON", "UPDATE");
         hideKillStreak();

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <utility>
 
+#include "native/GameArmory.h"
 #include "native/GameBoot.h"
 #include "native/GameMissions.h"
 #include "native/Sys.h"
@@ -507,7 +508,7 @@ Task<> MissionVerifiedPopup::showItems() {
     itemsObj.setPos(0, rowsEnd_ + 80);
     itemsObj.setAlpha(0);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        eng::Sprite s = itemsObj.addSprite(game::getItemSpriteName(items[i], false));
+        eng::Sprite s = itemsObj.addSprite(game::Item(items[i]).getFullSpriteName());
         s.SetLayerByName(layer);
         s.SetPriority(priority - 5);
         s.setScale(2 * scale);

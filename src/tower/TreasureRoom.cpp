@@ -329,7 +329,7 @@ void TreasureChest::open(int itemId) {
     item = itemId;
     isOpen = true;
     canGlow = false;
-    const std::string picture = game::getItemSpriteName(itemId, true);
+    const std::string picture = game::Item(itemId).getFullSpriteName(true);
     anim.remap("item", picture);
     anim.remap("item_02", picture);
     isNewItem = !game::itemKindViewed(itemId);

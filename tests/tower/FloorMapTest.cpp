@@ -426,6 +426,23 @@ TEST_F(FloorMapTest, PVPFloorsShowTheirMarksAndScoreAndAskNothing) {
     EXPECT_FALSE(FloorMap::popupShowing());
 }
 
+TEST_F(FloorMapTest, ALostBattleResetsCooldownsAgainstTheHeroSkillsOwnSetting) {
+    state().set("in-pvp", "on");
+    state().set("floor.1", kRow);
+    state().set("floor.2", kRow);
+    state().set("skill-figures", "7:80:1:1:0:2:on");
+    state().set("pvp-avatar-skill", "7");
+    enter();
+    takeCalls();
+    game::BattleStateRecord lost;
+    lost.state = game::PVP_LOSS;
+    auto play = [lost]() -> eng::Task<> { co_await FloorMap::showPVPAnim(lost); };
+    eng::RunIndyCoroutine(play);
+    settle();
+    // A skill that starts on cooldown is reset the other way round.
+    EXPECT_TRUE(called("resetPlayerCooldowns false"));
+}
+
 TEST_F(FloorMapTest, ALostBattleOnTheLastFloorCompletesTheMissionAndLeavesTheMapOff) {
     state().set("in-pvp", "on");
     state().set("floor.1", kRow);
@@ -442,6 +459,7 @@ TEST_F(FloorMapTest, ALostBattleOnTheLastFloorCompletesTheMissionAndLeavesTheMap
     eng::RunIndyCoroutine(play);
     settle();
     EXPECT_TRUE(done);
+    EXPECT_TRUE(called("resetPlayerCooldowns true"));
     EXPECT_TRUE(called("healPlayerToFull"));
     EXPECT_TRUE(called("completeMission"));
     EXPECT_FALSE(game::floorMapEnabled());

@@ -12,6 +12,7 @@
 
 #include "native/GameArmory.h"
 #include "native/GameFlow.h"
+#include "native/GameHud.h"
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
 
@@ -301,6 +302,11 @@ bool playerHasBuff(std::string_view name) {
                        [&](const BuffRecord& b) { return b.name() == name && !b.isDone(); });
 }
 SkillRecord getEquippedSkill(int slot) {
+    // The hero skill: the one chosen for PVP, else none.
+    if (slot == Formulas_CombatMove_Avatar) {
+        const int id = getPVPAvatarSkill();
+        return id > 0 ? getSkillById(id) : SkillRecord{};
+    }
     if (slot < 0 || slot > 2) return {};
     return combat().skills[std::size_t(slot)];
 }

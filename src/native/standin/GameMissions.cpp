@@ -290,7 +290,6 @@ const std::vector<std::pair<std::string, std::string>>& missionStateKeys() {
         {"level-up-text.LEVEL TEXT", "the reward text of a level"},
         {"level-up-skills.LEVEL ID,ID", "the reward skills of a level"},
         {"item-viewed ID", "the kind of item ID has been seen"},
-        {"item-sprite.ID PATH", "the picture of item ID"},
     };
     return keys;
 }
@@ -412,11 +411,6 @@ KeyResult MissionState::set(std::string_view key, const ValueReader& read) {
     if (key == "item-viewed") {
         if (!parseWhole(value, a)) return read.fail("item-viewed takes an id");
         viewedKinds.insert(a);
-        return true;
-    }
-    if (key.starts_with("item-sprite.")) {
-        if (!parseWhole(key.substr(12), a)) return read.fail("item-sprite.ID takes a whole id");
-        itemSprites[a] = std::string(value);
         return true;
     }
     return std::nullopt;
@@ -605,12 +599,6 @@ void setItemKindViewed(int itemId) {
     gameState().record("setItemViewed", itemId);
     ms().viewedKinds.insert(itemId);
 }
-std::string getItemSpriteName(int itemId, bool large) {
-    auto it = ms().itemSprites.find(itemId);
-    if (it != ms().itemSprites.end()) return it->second;
-    return "gfx/items/item_" + std::to_string(itemId) + (large ? "_large" : "");
-}
-
 void setSfxVolume(int ref, double volume) {
     // Counters change it every step; only the latest is kept.
     ms().sfxVolume[ref] = volume;

@@ -72,7 +72,6 @@ struct MissionState {
     std::map<int, std::string> levelUpTexts;
     std::map<int, std::vector<int>> rewardSkills;
     std::set<int> viewedKinds;
-    std::map<int, std::string> itemSprites;
     /// The last volume set on each playing sound reference.
     std::map<int, double> sfxVolume;
     /// Items the settled missions gave the player, in order.
