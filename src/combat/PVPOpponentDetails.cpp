@@ -15,6 +15,7 @@
 #include "ui/Button.h"
 #include "ui/Color.h"
 #include "ui/Globals.h"
+#include "ui/InfoSheet.h"
 #include "ui/PlayerStat.h"
 #include "ui/PopupHelper.h"
 #include "ui/ProgressBar.h"
@@ -27,32 +28,16 @@ using eng::Task;
 namespace {
 
 constexpr const char* kSheet = "xml_resources/sprite_main_menu@2x.xml";
-constexpr double kCardW = 750, kCardH = 850;
-constexpr double kNameY = -190;
-constexpr double kNameWidth = 537.5;
-constexpr double kBlock = 510;
-constexpr double kTextArea = kCardH - 175;  // 675, clipped, centred 53 below the card's centre
-constexpr double kWindow = kTextArea - 80;  // 595
 constexpr double kHintWidth = 448;
+using InfoSheet::addText;
+using InfoSheet::drawnHeight;
+using InfoSheet::kBlock;
+using InfoSheet::kCardH;
+using InfoSheet::kCardW;
+using InfoSheet::kNameWidth;
 
 std::weak_ptr<PVPOpponentDetails>& last() {
-    static std::weak_ptr<PVPOpponentDetails> l;
-    static const bool hooked = (eng::onWorldReset([] { last().reset(); }), true);
-    (void)hooked;
-    return l;
-}
-
-double drawnHeight(const eng::TextRaster& t) {
-    return t.height() * t.drawnScale();
-}
-
-eng::TextRaster addText(eng::GameObject on, const std::string& font, std::string_view text,
-                        double scale, eng::TextFormat format, const std::string& layer,
-                        double priority) {
-    eng::TextRaster t = on.addTextRaster(font, text, scale, format);
-    t.SetLayerByName(layer);
-    t.SetPriority(priority);
-    return t;
+    return eng::worldState<std::weak_ptr<PVPOpponentDetails>>();
 }
 
 }  // namespace
@@ -88,18 +73,10 @@ Task<std::shared_ptr<PVPOpponentDetails>> PVPOpponentDetails::New(std::string la
 
     self->card = w.createGameObject();
     self->card.setParent(self->gameobject);
-    // The scrolled content: swiper > pane > content, clipped to the text area.
-    eng::ClipObject clip = w.createGameObject("ClipObject").CastToClipObject();
-    clip.setParent(self->card);
-    clip.setPos(0, 53);
-    clip.setClipping(self->clipped_, sw, kTextArea);
-    self->swiper = w.createGameObject("SwipeObject").CastToSwipeObject();
-    self->swiper.setParent(self->card);
-    self->pane = w.createGameObject();
-    self->pane.setParent(self->swiper);
-    self->content = w.createGameObject();
-    self->content.setParent(self->pane);
-    self->content.setPos(0, kNameY);
+    const InfoSheet::Scroll scroll = InfoSheet::buildScroll(self->card, self->clipped_);
+    self->swiper = scroll.swiper;
+    self->pane = scroll.pane;
+    self->content = scroll.content;
 
     // The hero with its own skill: holding the skill button shows its tooltip.
     Avatar::Options look;
@@ -113,14 +90,8 @@ Task<std::shared_ptr<PVPOpponentDetails>> PVPOpponentDetails::New(std::string la
     self->name_ =
         opponent.display_name + " " + LOC("PVP_RANK_" + std::to_string(opponent.pvp_title));
     self->contentHeight = self->buildContent(opponent.pvp_loadout);
-    self->swiper.setDirection(eng::SwipeDirection::Vertical);
-    self->swiper.setMode(eng::SwipeMode::Free);
-    self->swiper.setSteps(15);
-    auto swipeZone = Button::zone(layer, 5, self->gameobject, 0, 0, sw, sh);
-    self->swiper.listenTo(swipeZone->gameobject);
-    self->swiper.setWindowSize(kWindow);
-    const bool scrolls = self->contentHeight > kWindow;
-    self->swiper.setScrollSize(scrolls ? self->contentHeight + 60 : self->contentHeight);
+    const bool scrolls =
+        InfoSheet::fitScroll(self->swiper, self->gameobject, layer, self->contentHeight);
 
     self->bgSprite = self->card.addNineSlice("gfx/menu/nine_slice_info", kCardW, kCardH, 300);
     self->bgSprite.setScale(game::menuScale());
@@ -134,34 +105,15 @@ Task<std::shared_ptr<PVPOpponentDetails>> PVPOpponentDetails::New(std::string la
     ok->setText(LOC("OK"), game::getTextFont(), 0.9, -2, 32);
     ok->setTag("PVP_OPPONENT_DETAILS_MENU_CONFIRM");
     ok->onTouchUp = [](bool) -> Task<> { co_await hide(); };
-    eng::Sprite top = self->card.addSprite("gfx/gradient");
-    top.SetLayerByName(layer);
-    top.SetPriority(P - 2);
-    top.setAnchor(0.5, 0);
-    top.setPos(0, -285);
-    if (scrolls) {
-        self->bottomGradient = self->card.addSprite("gfx/gradient");
-        self->bottomGradient.SetLayerByName(layer);
-        self->bottomGradient.SetPriority(P - 2);
-        self->bottomGradient.setFlipY(true);  // fades upward, closing the text area
-        self->bottomGradient.setAnchor(0.5, 1);
-        self->bottomGradient.setPos(0, 53 + kTextArea / 2);
-    }
-    eng::Sprite backdrop = self->gameobject.addSprite("gfx/black");
-    backdrop.setScale(
-        std::max(sw / std::max(backdrop.width(), 1.0), sh / std::max(backdrop.height(), 1.0)));
-    backdrop.setColour({1, 1, 1, 150.0 / 255});
-    backdrop.SetLayerByName(self->back_);
-    backdrop.SetPriority(P);
+    self->bottomGradient = InfoSheet::addGradients(self->card, layer, P - 2, scrolls);
+    InfoSheet::addBackdrop(self->gameobject, self->back_, P);
 
     self->gameobject.setAlpha(0);
     self->card.setPos(0, -sh);
     std::vector<eng::Drawable> images{self->bgSprite};
     co_await g_WaitForResources(images);
     if (!self->gameobject.alive() || self->closing) co_return self;
-    self->gameobject.moveAlpha(1, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
-    self->card.movePosition(0, sh, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
-    game::playSfx("audio/sfx/menu_slide_in.wav");
+    InfoSheet::slideIn(self->gameobject, self->card);
     eng::Callback<> close = []() -> Task<> { co_await hide(); };
     g_RegisterPopup(self->gameobject, close);
     co_return self;
@@ -257,19 +209,7 @@ double PVPOpponentDetails::buildContent(const std::string& loadout) {
     hpText.setShrinkToFit(240);
     hpText.setPos(0, y);
 
-    y += 60;
-    eng::Sprite divider = content.addSpriteFrame(kSheet, "info_divider");
-    divider.setScale(game::menuScale());
-    divider.SetLayerByName(kClipped);
-    divider.SetPriority(P - 3);
-    divider.setPos(0, y);
-    y += 45;
-    eng::TextRaster title =
-        addText(content, font, LOC("MENU_ABILITIES"), 1, eng::TextFormat::Center, kClipped, P - 3);
-    title.setAnchor(0.5, 0);
-    title.setWrapWidth(475);
-    title.setPos(0, y);
-    y += drawnHeight(title);
+    y = InfoSheet::addAbilitiesTitle(content, font, kClipped, P - 3, y + 60);
 
     auto line = [&](const std::string& f, const std::string& text) {
         eng::TextRaster t = addText(content, f, text, 0.9, eng::TextFormat::Left, kClipped, P - 3);
@@ -300,15 +240,7 @@ Task<> PVPOpponentDetails::hide() {
     if (!self || self->closing || !self->gameobject.alive()) co_return;
     // One close, whatever mix of OK, back key and screen change asks for it.
     self->closing = true;
-    const double sh = sys::screenHeight();
-    self->gameobject.moveAlpha(0, 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN).start();
-    eng::Action slide =
-        self->card.movePosition(0, -sh, 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN);
-    slide.start();
-    game::playSfx("audio/sfx/menu_slide_out.wav");
-    co_await ActionHelper::waitForAction(slide);
-    g_UnregisterPopup(self->gameobject);
-    eng::GetGameWorld().destroyGameObject(self->gameobject);
+    co_await InfoSheet::slideOut(self->gameobject, self->card);
     game::deleteMonster();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/Button.h"
 #include "ui/GenericPopup.h"
 #include "ui/Globals.h"
+#include "ui/InfoSheet.h"
 #include "ui/Input.h"
 #include "ui/PlayerStat.h"
 #include "ui/PopupHelper.h"
@@ -25,28 +26,17 @@ namespace {
 constexpr const char* kSheet = "xml_resources/sprite_main_menu@2x.xml";
 constexpr const char* kLayer = "PlayerDetails";
 constexpr const char* kClipped = "PlayerDetailsClipping";
-constexpr double kCardW = 750, kCardH = 850;
-constexpr double kTextArea = kCardH - 175;  // 675
-constexpr double kWindow = kTextArea - 80;  // 595
-constexpr double kNameY = -190;             // from the card's centre
-constexpr double kNameWidth = 537.5;
-constexpr double kBlock = 510;
 constexpr double kTextLineSpacing = -18;  // the passive texts sit closer than the titles
+using InfoSheet::addText;
+using InfoSheet::drawnHeight;
+using InfoSheet::kBlock;
+using InfoSheet::kCardH;
+using InfoSheet::kCardW;
+using InfoSheet::kNameWidth;
 
 /// The sheet `hide` acts on: the one built last.
 std::weak_ptr<PlayerDetails>& last() {
-    static std::weak_ptr<PlayerDetails> l;
-    static const bool hooked = (eng::onWorldReset([] { last().reset(); }), true);
-    (void)hooked;
-    return l;
-}
-
-eng::TextRaster addText(eng::GameObject on, const std::string& font, std::string_view text,
-                        double scale, eng::TextFormat format, const char* layer, double priority) {
-    eng::TextRaster t = on.addTextRaster(font, text, scale, format);
-    t.SetLayerByName(layer);
-    t.SetPriority(priority);
-    return t;
+    return eng::worldState<std::weak_ptr<PlayerDetails>>();
 }
 
 /// Takes a half-built sheet down when the task building it ends while the
@@ -61,10 +51,6 @@ struct AbandonGuard {
             eng::GetGameWorld().destroyGameObject(sheet.gameobject);
     }
 };
-
-double drawnHeight(const eng::TextRaster& t) {
-    return t.height() * t.drawnScale();
-}
 
 }  // namespace
 
@@ -99,29 +85,14 @@ Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double prio
     d.avatar = Avatar::New(game::getPlayerAvatar().id, kLayer, P - 5, d.card, 0, -345, 1, portrait);
     d.avatar->disable();
 
-    // The scrolled content: swiper > pane > content, clipped to the text area.
-    eng::ClipObject clip = w.createGameObject("ClipObject").CastToClipObject();
-    clip.setParent(d.card);
-    clip.setPos(0, 53);
-    clip.setClipping(kClipped, sw, kTextArea);
-    d.swiper = w.createGameObject("SwipeObject").CastToSwipeObject();
-    d.swiper.setParent(d.card);
-    d.pane = w.createGameObject();
-    d.pane.setParent(d.swiper);
-    d.content = w.createGameObject();
-    d.content.setParent(d.pane);
-    d.content.setPos(0, kNameY);
+    const InfoSheet::Scroll scroll = InfoSheet::buildScroll(d.card, kClipped);
+    d.swiper = scroll.swiper;
+    d.pane = scroll.pane;
+    d.content = scroll.content;
 
     d.contentHeight = d.buildContent(params);
 
-    d.swiper.setDirection(eng::SwipeDirection::Vertical);
-    d.swiper.setMode(eng::SwipeMode::Free);
-    d.swiper.setSteps(15);
-    auto swipeZone = Button::zone(kLayer, 5, d.gameobject, 0, 0, sw, sh);
-    d.swiper.listenTo(swipeZone->gameobject);
-    d.swiper.setWindowSize(kWindow);
-    const bool scrolls = d.contentHeight > kWindow;
-    d.swiper.setScrollSize(scrolls ? d.contentHeight + 60 : d.contentHeight);
+    const bool scrolls = InfoSheet::fitScroll(d.swiper, d.gameobject, kLayer, d.contentHeight);
 
     d.bgSprite =
         d.card.addNineSlice("gfx/menu/nine_slice_info", kCardW, kCardH, 300, 200, 280, 280);
@@ -141,26 +112,8 @@ Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double prio
             p);
     };
 
-    eng::Sprite top = d.card.addSprite("gfx/gradient");
-    top.SetLayerByName(kLayer);
-    top.SetPriority(P - 2);
-    top.setAnchor(0.5, 0);
-    top.setPos(0, -285);
-    if (scrolls) {
-        d.bottomGradient = d.card.addSprite("gfx/gradient");
-        d.bottomGradient.SetLayerByName(kLayer);
-        d.bottomGradient.SetPriority(P - 2);
-        d.bottomGradient.setFlipY(true);  // fades upward, closing the text area
-        d.bottomGradient.setAnchor(0.5, 1);
-        d.bottomGradient.setPos(0, 53 + kTextArea / 2);
-    }
-
-    eng::Sprite backdrop = d.gameobject.addSprite("gfx/black");
-    backdrop.setScale(
-        std::max(sw / std::max(backdrop.width(), 1.0), sh / std::max(backdrop.height(), 1.0)));
-    backdrop.setColour({1, 1, 1, 150.0 / 255});
-    backdrop.SetLayerByName("Foreground");
-    backdrop.SetPriority(P);
+    d.bottomGradient = InfoSheet::addGradients(d.card, kLayer, P - 2, scrolls);
+    InfoSheet::addBackdrop(d.gameobject, "Foreground", P);
 
     // In from above while the screen dims.
     d.gameobject.setAlpha(0);
@@ -174,9 +127,7 @@ Task<std::shared_ptr<PlayerDetails>> PlayerDetails::New(std::string, double prio
     guard.armed = false;
     // A close that came while the images loaded has the sheet on its way out.
     if (!d.gameobject.alive() || d.closing) co_return self;
-    d.gameobject.moveAlpha(1, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
-    d.card.movePosition(0, sh, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
-    game::playSfx("audio/sfx/menu_slide_in.wav");
+    InfoSheet::slideIn(d.gameobject, d.card);
     eng::Callback<> close = []() -> Task<> { co_await hide(); };
     g_RegisterPopup(d.gameobject, close);
     co_return self;
@@ -227,19 +178,7 @@ double PlayerDetails::buildContent(const Params& params) {
                                    LOC(specs[i].tip), {});
     }
 
-    double y = 95 + 60;
-    eng::Sprite divider = content.addSpriteFrame(kSheet, "info_divider");
-    divider.setScale(game::menuScale());
-    divider.SetLayerByName(kClipped);
-    divider.SetPriority(P - 3);
-    divider.setPos(0, y);
-    y += 45;
-    eng::TextRaster title =
-        addText(content, font, LOC("MENU_ABILITIES"), 1, eng::TextFormat::Center, kClipped, P - 3);
-    title.setAnchor(0.5, 0);
-    title.setWrapWidth(475);
-    title.setPos(0, y);
-    y += drawnHeight(title);
+    double y = InfoSheet::addAbilitiesTitle(content, font, kClipped, P - 3, 95 + 60);
 
     const auto passives = params.loadout ? game::getLoadoutPassiveAbilities(*params.loadout)
                                          : game::getPlayerPassiveAbilities();
@@ -301,15 +240,7 @@ Task<> PlayerDetails::hide() {
     if (!self || self->closing || !self->gameobject.alive()) co_return;
     // One close, whatever mix of tap, back key and screen change asks for it.
     self->closing = true;
-    const double sh = sys::screenHeight();
-    self->gameobject.moveAlpha(0, 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN).start();
-    eng::Action slide =
-        self->card.movePosition(0, -sh, 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN);
-    slide.start();
-    game::playSfx("audio/sfx/menu_slide_out.wav");
-    co_await ActionHelper::waitForAction(slide);
-    g_UnregisterPopup(self->gameobject);
-    eng::GetGameWorld().destroyGameObject(self->gameobject);
+    co_await InfoSheet::slideOut(self->gameobject, self->card);
 }
 
 Task<> PlayerDetails::watch() {

@@ -30,10 +30,7 @@ constexpr double kAvatarX = -380;
 constexpr double kCounterX = 400;
 
 std::weak_ptr<PlayerInfo>& liveRef() {
-    static std::weak_ptr<PlayerInfo> r;
-    static const bool hooked = (eng::onWorldReset([] { liveRef().reset(); }), true);
-    (void)hooked;
-    return r;
+    return eng::worldState<std::weak_ptr<PlayerInfo>>();
 }
 
 /// part / whole for a bar, 0 when the whole is missing or not above 0, so a

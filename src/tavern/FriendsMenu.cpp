@@ -64,24 +64,12 @@ State& state() {
     return eng::worldState<State>();
 }
 
-Task<> click() {
-    game::playSfx("audio/sfx/menu_click_01.wav");
-    co_return;
-}
-
-void post(const char* name, GameObject carried) {
-    ListScreen::post(name, carried);
-}
-
 eng::TextRaster text(GameObject parent, const std::string& font, const std::string& s, double scale,
                      eng::TextFormat format = eng::TextFormat::Center) {
     eng::TextRaster t = parent.addTextRaster(font, s, scale, format);
     t.SetLayerByName(kLayer);
     t.SetPriority(kZonePriority - 1);
     return t;
-}
-double shown(const eng::Drawable& d) {
-    return d.height() * d.scale();
 }
 
 std::string oneDecimal(double v) {
@@ -142,7 +130,7 @@ void followDeleted(GameObject obj, const eng::Message& m) {
     (void)co_await answered(co_await Requests::request(game::removeFriend, id));
     if (!e->obj.alive()) co_return;
     // Whatever the answer: the entry below moves up before this one goes.
-    post("FriendDelete", e->foot);
+    ListScreen::post("FriendDelete", e->foot);
     eng::GetGameWorld().destroyGameObject(e->obj);
 }
 
@@ -172,14 +160,14 @@ void buildOpened(const std::shared_ptr<Entry>& e) {
     message->addOverlaySprite(kSheet, "btn_friends_mail", "btn_friends_mail");
     message->gameobject.setPos(-half + message->getWidth() / 2, y);
     message->setTag("FRIEND_ENTRY_BUTTON");
-    message->onTouchDown = click;
+    message->onTouchDown = ListScreen::click;
     const std::string id = e->record.id;
     message->onTouchUp = [id](bool) -> Task<> { co_await sendMessage(id); };
 
     auto challenge = Button::New(kSheet, "btn_challenge", "btn_challenge_over", kLayer,
                                  kButtonPriority, sub, 0, y);
     challenge->setTag("CHALLENGE_BUTTON");
-    challenge->onTouchDown = click;
+    challenge->onTouchDown = ListScreen::click;
     const std::string name = e->name;
     challenge->onTouchUp = [id, name](bool) -> Task<> {
         GenericPopup::Params params;
@@ -206,7 +194,7 @@ void buildOpened(const std::shared_ptr<Entry>& e) {
     remove->addOverlaySprite(kSheet, "btn_friends_trash", "btn_friends_trash");
     remove->gameobject.setPos(half - remove->getWidth() / 2, y);
     remove->setTag("FRIEND_ENTRY_BUTTON");
-    remove->onTouchDown = click;
+    remove->onTouchDown = ListScreen::click;
     std::weak_ptr<Entry> weak = e;
     remove->onTouchUp = [weak, name](bool) -> Task<> {
         GenericPopup::Params params;
@@ -235,7 +223,7 @@ Task<> open(std::shared_ptr<Entry> e) {
     move.start();
     e->subContents.moveAlpha(1, 0.3, sys::Quadratic_EASEOUT).start();
     s.contentHeight += e->subHeight;
-    post("FriendOpen", e->obj);
+    ListScreen::post("FriendOpen", e->obj);
     game::playSfx("audio/sfx/menu_slide_out.wav");
     e->arrow.setSpriteName("armory_arrow_up");
     co_await ActionHelper::waitForAction(move);
@@ -263,7 +251,7 @@ Task<> close(std::shared_ptr<Entry> e) {
     eng::GetGameWorld().destroyGameObject(e->subContents);
     e->subContents = {};
     t.menuLock = false;
-    post("FriendClose", e->obj);
+    ListScreen::post("FriendClose", e->obj);
 }
 
 std::shared_ptr<Entry> createFriendEntry(const game::FriendRecord& r, GameObject parent, double y) {
@@ -308,7 +296,7 @@ std::shared_ptr<Entry> createFriendEntry(const game::FriendRecord& r, GameObject
     level.setAnchor(1, 0.5);
     level.setPos(s.w / 2, d + 40);
 
-    double lineY = d + 0.75 * shown(nameBlock) + 10;
+    double lineY = d + 0.75 * ListScreen::shown(nameBlock) + 10;
     for (const std::string& line :
          {LOC("LAST_ONLINE") + " " + game::getTimeString(r.lastLogin),
           LOC("DAILY_TP_AVG") + " - " + oneDecimal(r.tpAvg),
@@ -316,7 +304,7 @@ std::shared_ptr<Entry> createFriendEntry(const game::FriendRecord& r, GameObject
         eng::TextRaster t = text(obj, game::getWhiteTextFont(), line, 0.85, eng::TextFormat::Left);
         t.setAnchor(0, 0);
         t.setPos(left + 130, lineY);
-        lineY += 0.75 * shown(t);
+        lineY += 0.75 * ListScreen::shown(t);
     }
     const double footY = d + lineY;
 
@@ -366,7 +354,7 @@ double buildHeader(GameObject pane) {
         eng::TextRaster t = text(pane, game::getTextFont(), str, scale);
         t.setAnchor(0.5, 0);
         t.setPos(0, y);
-        y += shown(t) + after;
+        y += ListScreen::shown(t) + after;
     };
     line(LOC("TEAM_TREASURE_HUNT"), 1, 0);
     line(LOC("TEAM_TREASURE_CONTRIBUTION") + " " + Utils::FormatNumber(game::getDailyTP()), 0.75,
@@ -419,7 +407,7 @@ double buildHeader(GameObject pane) {
             LOC("TIME_REMAINING") + " " +
             game::formatTimeSecs(std::max(0.0, game::getSecsUntilNewWeek()), false));
     });
-    y += shown(timerText);
+    y += ListScreen::shown(timerText);
     s.titleOffset = y;
     return y;
 }
@@ -438,7 +426,7 @@ void buildEnder(GameObject parent, double y) {
     const double by = d + s.addButton->getHeight() / 2;
     s.addButton->gameobject.setPos(0, by);
     s.addButton->setTag("ADD_FRIEND_BUTTON");
-    s.addButton->onTouchDown = click;
+    s.addButton->onTouchDown = ListScreen::click;
     s.addButton->onTouchUp = [](bool) -> Task<> { co_await addFriend(); };
     s.addDisabled = Button::New(kSheet, "btn_add_friend_grey", "btn_add_friend_grey", kLayer,
                                 kButtonPriority, s.ender, 0, by);
@@ -475,8 +463,7 @@ Task<> listen(GameObject root) {
             const double offset = s.screen.box->swiper.scrollOffset() + kOpenGlideTo - entry.wy();
             s.screen.box->swiper.glideTo(offset, 0.3);
         } else if (name == "FriendClose" || name == "FriendDelete") {
-            s.screen.box->setScrollSize(s.contentHeight);
-            s.screen.box->swiper.setScrollOffset(s.screen.box->swiper.scrollOffset());
+            s.screen.refit(s.contentHeight);
         }
     }
 }
@@ -518,11 +505,7 @@ Task<> show() {
 }
 
 Task<> hide() {
-    const ListScreen screen = state().screen;
-    if (!screen.root.alive()) co_return;
-    state().screen.root = {};
-    co_await screen.slideOut();
-    if (!state().screen.root.alive()) state().screen.box.reset();
+    co_await ListScreen::close([]() -> ListScreen& { return state().screen; });
 }
 
 Task<> addFriend() {

@@ -72,6 +72,28 @@ Task<> ListScreen::slideOut() const {
     eng::GetGameWorld().destroyGameObject(b);
 }
 
+Task<> ListScreen::close(ListScreen& (*current)()) {
+    const ListScreen screen = current();
+    if (!screen.root.alive()) co_return;
+    current().root = {};
+    co_await screen.slideOut();
+    if (!current().root.alive()) current().box.reset();
+}
+
+void ListScreen::refit(double contentHeight) const {
+    box->setScrollSize(contentHeight);
+    box->swiper.setScrollOffset(box->swiper.scrollOffset());
+}
+
+Task<> ListScreen::click() {
+    game::playSfx("audio/sfx/menu_click_01.wav");
+    co_return;
+}
+
+double ListScreen::shown(const eng::Drawable& d) {
+    return d.height() * d.scale();
+}
+
 double ListScreen::dividerHeight() {
     const GameObject probe = eng::GetGameWorld().createGameObject();
     const double h =

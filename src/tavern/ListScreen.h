@@ -32,6 +32,17 @@ struct ListScreen {
     /// Fades out and sinks; waits, then removes the screen.
     [[nodiscard]] eng::Task<> slideOut() const;
 
+    /// Slides the screen `current()` names out and forgets it (a second call
+    /// while it goes does nothing); drops its scroll box unless a new screen
+    /// was opened meanwhile.
+    [[nodiscard]] static eng::Task<> close(ListScreen& (*current)());
+    /// After the rows changed: the scroll size, and the offset kept within it.
+    void refit(double contentHeight) const;
+
+    /// The click of a row's button, on its touch down.
+    [[nodiscard]] static eng::Task<> click();
+    /// A drawable's height as shown.
+    static double shown(const eng::Drawable& d);
     /// The height of the rows' divider ("info_divider" of the main menu sheet).
     static double dividerHeight();
     /// Posts a row's event ("FriendOpen", "MailDelete", ...) at once on the

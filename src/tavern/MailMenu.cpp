@@ -60,15 +60,6 @@ bool isAdmin(const game::Mail& m) {
     return m.fromId == game::ADMIN_GAME_ID || m.fromId == game::ADMIN_FRIEND_ID;
 }
 
-Task<> click() {
-    game::playSfx("audio/sfx/menu_click_01.wav");
-    co_return;
-}
-
-void post(const char* name, GameObject carried) {
-    ListScreen::post(name, carried);
-}
-
 eng::TextRaster addText(GameObject parent, const std::string& font, const std::string& s,
                         double scale, double priority,
                         eng::TextFormat format = eng::TextFormat::Left) {
@@ -77,8 +68,11 @@ eng::TextRaster addText(GameObject parent, const std::string& font, const std::s
     t.SetPriority(priority);
     return t;
 }
-double shown(const eng::Drawable& d) {
-    return d.height() * d.scale();
+
+std::string oneDecimal(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
 }
 
 eng::Sprite divider(GameObject parent, double y, double priority) {
@@ -87,12 +81,6 @@ eng::Sprite divider(GameObject parent, double y, double priority) {
     d.SetPriority(priority);
     d.setPos(0, y);
     return d;
-}
-
-std::string oneDecimal(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
 }
 
 /// A message in a bubble, with the gift on the mail's first opening; gives
@@ -119,7 +107,7 @@ double bubble(const std::shared_ptr<Row>& r, const std::string& text, double y, 
         GameObject giftObj = eng::GetGameWorld().createGameObject();
         giftObj.setTag("MailGift");
         giftObj.setParent(sub);
-        giftObj.setPos(0, y + shown(t) + 45);
+        giftObj.setPos(0, y + ListScreen::shown(t) + 45);
         eng::AEAnim a = giftObj.addAEAnim("xml_bin/" + std::string(file) + ".bin");
         a.SetLayerByName(kLayer);
         a.SetPriority(p);
@@ -132,7 +120,7 @@ double bubble(const std::shared_ptr<Row>& r, const std::string& text, double y, 
         amount.setPos(0, 42);
         extra = 130;
     }
-    const double height = std::max(shown(t) + 60 + extra, 160.0);
+    const double height = std::max(ListScreen::shown(t) + 60 + extra, 160.0);
     eng::NineSlice bg = sub.addNineSlice("gfx/menu/nine_slice_items", kW - 64, height);
     bg.setAnchor(0.5, 0);
     bg.setPos(0, y - 30);
@@ -155,7 +143,7 @@ std::shared_ptr<Button> rowButton(const std::shared_ptr<Row>& r, const char* up,
                                   double x, double y) {
     auto b = Button::New(kSheet, up, down, kLayer, r->priority - 0.5, r->subContents, x, y);
     b->setTag("MAIL_ITEM_BUTTON");
-    b->onTouchDown = click;
+    b->onTouchDown = ListScreen::click;
     return b;
 }
 
@@ -287,7 +275,7 @@ void buildOpened(const std::shared_ptr<Row>& r) {
     s.screen.box->setScrollSize(s.contentHeight);
     s.screen.box->swiper.glideTo(s.screen.box->swiper.scrollOffset() + kOpenGlideTo - r->obj.wy(),
                                  0.3);
-    post("MailOpening", r->obj);
+    ListScreen::post("MailOpening", r->obj);
     game::playSfx("audio/sfx/menu_slide_out.wav");
     r->arrow.setSpriteName("armory_arrow_up");
     co_await ActionHelper::waitForAction(move);
@@ -310,7 +298,7 @@ void buildOpened(const std::shared_ptr<Row>& r) {
         r->data.read = true;
         game::markMailRead(r->data);
     }
-    post("MailOpened", r->obj);
+    ListScreen::post("MailOpened", r->obj);
 }
 
 [[nodiscard]] Task<> closeRow(std::shared_ptr<Row> r) {
@@ -320,7 +308,7 @@ void buildOpened(const std::shared_ptr<Row>& r) {
     eng::Action move = r->foot.movePosition(0, -r->subHeight, 0.3, sys::Quadratic_EASEOUT);
     move.start();
     game::playSfx("audio/sfx/menu_slide_in.wav");
-    post("MailClosing", r->obj);
+    ListScreen::post("MailClosing", r->obj);
     r->arrow.setSpriteName("armory_arrow_down");
     s.contentHeight -= r->subHeight;
     s.screen.box->setScrollSize(s.contentHeight);
@@ -331,7 +319,7 @@ void buildOpened(const std::shared_ptr<Row>& r) {
     r->zone->enable();
     eng::GetGameWorld().destroyGameObject(r->subContents);
     r->subContents = {};
-    post("MailClosed", r->obj);
+    ListScreen::post("MailClosed", r->obj);
 }
 
 /// Until the action has ended or its object has gone with the inbox: the
@@ -358,7 +346,7 @@ Task<> deleteRow(std::shared_ptr<Row> r) {
     game::deleteMail(r->data);
     if (!obj.alive() || !state().screen.root.alive()) co_return;
     state().contentHeight -= r->height + r->subHeight;
-    post("MailDelete", r->foot);
+    ListScreen::post("MailDelete", r->foot);
     eng::GetGameWorld().destroyGameObject(obj);
 }
 
@@ -432,9 +420,10 @@ std::shared_ptr<Row> createMailItem(const game::Mail& mail, double priority, Gam
     eng::TextRaster date =
         addText(c, game::getWhiteTextFont(), game::getTimeString(mail.sent), 0.75, p);
     date.setAnchor(0, 0);
-    const double dateY = d + 37.5 + 0.75 * shown(subj);
+    const double dateY = d + 37.5 + 0.75 * ListScreen::shown(subj);
     date.setPos(textX, dateY);
-    const double dateH = shown(date) > 0 ? shown(date) : shown(subj);
+    const double dateH =
+        ListScreen::shown(date) > 0 ? ListScreen::shown(date) : ListScreen::shown(subj);
     r->height = dateY + dateH + 20;
 
     r->foot = world.createGameObject();
@@ -492,7 +481,7 @@ GameObject noMailBlock(GameObject parent, double y) {
         addText(block, game::getTextFont(), LOC("NO_MAIL"), 1, 10, eng::TextFormat::Center);
     t.setAnchor(0.5, 0);
     t.setPos(0, 0.75 * dh);
-    divider(block, 0.75 * dh + shown(t) + 0.75 * dh, 10);
+    divider(block, 0.75 * dh + ListScreen::shown(t) + 0.75 * dh, 10);
     return block;
 }
 
@@ -510,8 +499,7 @@ Task<> listen(GameObject root) {
         State& s = state();
         if (!s.screen.box) continue;
         updateCount();
-        s.screen.box->setScrollSize(s.contentHeight);
-        s.screen.box->swiper.setScrollOffset(s.screen.box->swiper.scrollOffset());
+        s.screen.refit(s.contentHeight);
     }
 }
 }  // namespace
@@ -534,7 +522,7 @@ Task<> show() {
     s.count.setAnchor(1, 0);
     s.count.setPos(kW / 2 - 32, 32);
     s.count.changeText(std::to_string(n) + "/" + Utils::FormatNumber(s.capacity));
-    s.titleOffset = 32 + shown(title);
+    s.titleOffset = 32 + ListScreen::shown(title);
     s.contentHeight = s.titleOffset;
 
     GameObject parent = pane;
@@ -577,11 +565,7 @@ Task<> show() {
 }
 
 Task<> hide() {
-    const ListScreen screen = state().screen;
-    if (!screen.root.alive()) co_return;
-    state().screen.root = {};
-    co_await screen.slideOut();
-    if (!state().screen.root.alive()) state().screen.box.reset();
+    co_await ListScreen::close([]() -> ListScreen& { return state().screen; });
 }
 
 double contentHeight() {

@@ -366,47 +366,39 @@ GenericPopup::Params question(std::string id) {
     return p;
 }
 
-Task<> askComplete(int showing) {
-    auto popup = co_await GenericPopup::New(LOC("CONFIRM_COMPLETE_MISSION"), "Popups", 20, {},
-                                            question("MISSION_COMPLETE"));
-    auto declined = [showing]() -> Task<> {
+/// A yes/no question over the map, which stays switched off while it is up:
+/// yes sends `onYes`, no (or a question that could not open) gives the map
+/// back, with its automatic unlocking when `reUnlock`. Each question has its
+/// own id: under the default one a sleep or tavern question on screen would
+/// swallow it and leave the map switched off for good.
+Task<> askOnMap(int showing, std::string text, std::string id, bool reUnlock, void (*onYes)()) {
+    auto popup = co_await GenericPopup::New(text, "Popups", 20, {}, question(std::move(id)));
+    auto declined = [showing, reUnlock]() -> Task<> {
         if (!same(showing)) co_return;
         st().popupShowing = false;
         game::enableFloorMap(true);
-        game::setFloorMapAutoUnlock(true);
+        if (reUnlock) game::setFloorMapAutoUnlock(true);
     };
     if (!popup->live()) {
         co_await declined();
         co_return;
     }
-    popup->onConfirm = [showing]() -> Task<> {
+    popup->onConfirm = [showing, onYes]() -> Task<> {
         if (!same(showing)) co_return;
         st().popupShowing = false;
-        game::completeMission();
+        onYes();
     };
     popup->onCancel = declined;
 }
 
+Task<> askComplete(int showing) {
+    co_await askOnMap(showing, LOC("CONFIRM_COMPLETE_MISSION"), "MISSION_COMPLETE", true,
+                      [] { game::completeMission(); });
+}
+
 Task<> askClimb(int showing) {
-    // Its own id: under the default one a sleep or tavern question on screen
-    // would swallow it and leave the map switched off for good.
-    auto popup = co_await GenericPopup::New(LOC("CONFIRM_CLIMB_FLOOR"), "Popups", 20, {},
-                                            question("CLIMB_FLOOR"));
-    auto declined = [showing]() -> Task<> {
-        if (!same(showing)) co_return;
-        st().popupShowing = false;
-        game::enableFloorMap(true);
-    };
-    if (!popup->live()) {
-        co_await declined();
-        co_return;
-    }
-    popup->onConfirm = [showing]() -> Task<> {
-        if (!same(showing)) co_return;
-        st().popupShowing = false;
-        game::climbFloor();
-    };
-    popup->onCancel = declined;
+    co_await askOnMap(showing, LOC("CONFIRM_CLIMB_FLOOR"), "CLIMB_FLOOR", false,
+                      [] { game::climbFloor(); });
 }
 
 // ---------------------------------------------------------------- buttons
