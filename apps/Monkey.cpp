@@ -21,11 +21,10 @@ namespace {
 
 using standin::Engine;
 
-// Above what a long walk rightly leaves: the floor map (some 160 objects
-// and 100 tasks), the HUD, and the popups the walk opened that a player
-// cannot reach under a notice that stops play (20 or so, 5 to 20 objects
-// each). Below what one leaked object or task per command or per tap adds
-// over the 5000 steps CTest plays.
+// Several times what a long walk rightly leaves (under 300 of each after
+// 20,000 steps: the floor map, the HUD, and the popups a player cannot
+// reach under a notice that stops play), yet below what one leaked object
+// or task per command or per tap adds over the 5000 steps CTest plays.
 constexpr std::size_t kMaxObjects = 1000;
 constexpr std::size_t kMaxTasks = 1000;
 constexpr double kSettleSeconds = 30;

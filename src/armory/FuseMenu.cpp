@@ -17,7 +17,6 @@
 #include "ui/GenericPopup.h"
 #include "ui/Globals.h"
 #include "ui/GradientShader.h"
-#include "ui/PopupHelper.h"
 #include "ui/ResourceHelper.h"
 
 namespace FuseMenu {

@@ -218,6 +218,10 @@ Task<> showMissionComplete() {
 }
 
 Task<> showMissionVerified() {
+    // One results sequence at a time: a second would hand the mission in again.
+    if (MissionVerifiedPopup::current() ||
+        eng::GetGameWorld().getObjectByTag("PVPVerifiedPopup").alive())
+        co_return;
     if (game::inPVP()) {
         if (game::challengingFriend()) co_return;
         auto pvp = co_await PVPVerifiedPopup::New("MidPopUps", 30, bottomRoot());

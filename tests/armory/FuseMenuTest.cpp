@@ -138,6 +138,14 @@ TEST_F(FuseMenuTest, SelectionsFillTheTappedSlotAndTheRemoveEntryEmptiesIt) {
     back();
     EXPECT_FALSE(exists("ItemSelect"));
     EXPECT_EQ(TransitionManager::currentMenu(), "Fuse");
+
+    // Leaving with the chooser open takes all of it along.
+    ASSERT_TRUE(tap("FUSE_MATERIAL_SLOT"));
+    settle();
+    go("GOTOMENU", "Armory");
+    for (const char* tag : {"ItemSelect", "ItemSelectobjBG", "ItemSelectTop", "ItemSelectbtnObj",
+                            "InventoryList", "FuseMenu"})
+        EXPECT_FALSE(exists(tag)) << tag;
 }
 
 TEST_F(FuseMenuTest, EachSlotListsTheCandidatesTheOtherSlotAllows) {

@@ -191,6 +191,24 @@ TEST_F(HudPopupsTest, TheResultsInAndOutsidePVP) {
     EXPECT_FALSE(shown("MissionVerifiedPopup"));
 }
 
+TEST_F(HudPopupsTest, TheResultsAskedForAgainWhileUpOpenNoSecondSequence) {
+    for (const bool pvp : {false, true}) {
+        state().set("in-pvp", pvp ? "on" : "off");
+        open(Hud::showMissionVerified());
+        open(Hud::showMissionVerified());
+        if (pvp) {
+            ASSERT_TRUE(tap("PVP_MISSION_VERIFIED_CONTINUE"));
+            settle();
+        }
+        takeCalls();
+        ASSERT_TRUE(tap("MISSION_VERIFIED_CONTINUE"));
+        settle();
+        EXPECT_EQ(callsNamed("verifyMissionData").size(), 1u) << pvp;
+        EXPECT_FALSE(shown("MissionVerifiedPopup")) << pvp;
+        EXPECT_FALSE(shown("PVPVerifiedPopup")) << pvp;
+    }
+}
+
 TEST_F(HudPopupsTest, AWonFriendFightAsksForARematchWithTheNameAsData) {
     state().set("text.PVP_REMATCH", "Fight %s again?");
     state().set("challenge-friend", "%n%s Bob");

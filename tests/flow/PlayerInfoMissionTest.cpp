@@ -319,12 +319,19 @@ TEST_F(PanelTest, StashStaysShutWhileWalkingOrWithTheMapOffAndOpenInRecycleMode)
     ASSERT_TRUE(tap("INVENTORY_BUTTON"));
     settle();
     ASSERT_TRUE(d.stash);
-    InventoryMenu::setMode("RECYCLE");
-    advance(0.3);
-    ASSERT_TRUE(tap("INVENTORY_BUTTON"));
+    // The recycling chooser covers the stash button; the drawer's own close
+    // step, which the back key would take, leaves it open too.
+    ASSERT_TRUE(tap("BUTTON_RECYCLE"));
+    settle();
+    ASSERT_EQ(InventoryMenu::mode(), "RECYCLE");
+    ASSERT_EQ(gPopups.size(), 2u);
+    auto drawerClose = gPopups.front().closeCallback;
+    eng::RunIndyCoroutine(eng::call(drawerClose));
     settle();
     EXPECT_TRUE(d.stash) << "recycle mode keeps it open";
-    InventoryMenu::setMode("IDLE");
+    InventoryMenu::closeSelectMenu();
+    settle();
+    ASSERT_EQ(InventoryMenu::mode(), "IDLE");
     advance(0.3);
     ASSERT_TRUE(tap("INVENTORY_BUTTON"));
     settle();

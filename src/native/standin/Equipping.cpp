@@ -6,6 +6,7 @@
 #include "native/standin/ArmoryState.h"
 #include "native/standin/Engine.h"
 #include "native/standin/GameState.h"
+#include "native/standin/StashState.h"
 
 namespace standin {
 
@@ -20,8 +21,10 @@ const bool kChooserGraphics = [] {
 void itemWorn(int slot, int itemId) {
     GameState& g = gameState();
     if (Loadout* l = g.loadouts.find(g.flow.currentLoadout.id);
-        l && slot >= 0 && slot < game::kLoadoutSlots)
+        l && slot >= 0 && slot < game::kLoadoutSlots) {
+        beltOnWorn(l->items[std::size_t(slot)], itemId);
         l->items[std::size_t(slot)] = itemId;
+    }
     eng::Message m(eng::MsgType::EquipmentUpdate);
     m.set("refresh", true);
     Engine::get().postNextFrame(g.receiverId, std::move(m));

@@ -85,6 +85,7 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
         k.insert(k.end(), towerStateKeys().begin(), towerStateKeys().end());
         k.insert(k.end(), roadStateKeys().begin(), roadStateKeys().end());
         k.insert(k.end(), loadoutStateKeys().begin(), loadoutStateKeys().end());
+        k.insert(k.end(), stashStateKeys().begin(), stashStateKeys().end());
         k.insert(k.end(), skillStateKeys().begin(), skillStateKeys().end());
         k.insert(k.end(), fuseStateKeys().begin(), fuseStateKeys().end());
         return k;
@@ -170,6 +171,7 @@ bool GameState::set(std::string_view key, std::string_view value, std::string* e
     if (const KeyResult r = tower.set(key, read)) return *r;
     if (const KeyResult r = road.set(key, read)) return *r;
     if (const KeyResult r = loadouts.set(key, read)) return *r;
+    if (const KeyResult r = stash.set(key, read)) return *r;
     if (const KeyResult r = skills.set(key, read)) return *r;
     if (const KeyResult r = fuse.set(key, read)) return *r;
     if (key == "image-load-frames") {

@@ -11,6 +11,7 @@
 #include "native/standin/Engine.h"
 #include "native/standin/FuseState.h"
 #include "native/standin/GameState.h"
+#include "native/standin/StashState.h"
 
 namespace standin {
 
@@ -124,7 +125,7 @@ bool inCategory(const ArmoryItem& i, std::string_view cat, std::string_view para
         return false;
     }
     // The belt: what a mission carries besides the worn items.
-    if (cat == "SLOT_BELT") return !i.equipped && i.slot != game::ItemSlot_DUST;
+    if (cat == "SLOT_BELT") return beltOffers(i, slot);
     if (cat == "CHARACTER") return i.equipped;
     if (const auto fuse = inFuseCategory(i, cat, param)) return *fuse;
     return cat == "ALL";
@@ -629,6 +630,7 @@ Item getItemInSlot(int slot) {
 
 NativeList getItems(std::string_view category, std::string_view param, std::string_view sort,
                     bool showMaterials) {
+    if (category == "BELT") return standin::beltItems();
     standin::ArmoryState& a = gameState().armory;
     a.itemSort = std::string(sort);
     std::vector<const ArmoryItem*> picked;

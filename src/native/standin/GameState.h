@@ -26,6 +26,7 @@
 #include "native/standin/PvpState.h"
 #include "native/standin/RoadState.h"
 #include "native/standin/SkillState.h"
+#include "native/standin/StashState.h"
 #include "native/standin/TavernState.h"
 #include "native/standin/TowerState.h"
 
@@ -65,8 +66,10 @@ struct GameState {
 
     std::map<std::string, std::string, std::less<>> texts;
     /// Tuning numbers; the tavern's limits are set as the native layer has them.
-    std::map<std::string, double, std::less<>> constants = {
-        {"MAX_MAIL", 500}, {"MAX_MESSAGE_LENGTH", 140}, {"MAX_FRIEND_CODE_LENGTH", 6}};
+    std::map<std::string, double, std::less<>> constants = {{"MAX_MAIL", 500},
+                                                            {"MAX_MESSAGE_LENGTH", 140},
+                                                            {"MAX_FRIEND_CODE_LENGTH", 6},
+                                                            {"BELT_SIZE", 8}};
     std::map<std::string, std::string, std::less<>> settings;
 
     bool backButtonEnabled = true;
@@ -122,6 +125,8 @@ struct GameState {
     RoadState road;
     // Loadouts: the tower and PVP sets, slots, skills, heroes (GameLoadouts.h).
     LoadoutState loadouts;
+    // The backpack of a running mission (GameLoadouts.h, `getItems` "BELT").
+    StashState stash;
     // The forge: how fusing answers (GameArmory.h).
     FuseState fuse;
 
