@@ -1,6 +1,7 @@
 #pragma once
-// The item and skill choosers' fixture: taps on their objects and on their
-// dropdowns' options, each settled.
+// The item and skill choosers' fixture: the dropdowns' remembered choices
+// cleared, a chooser opened, taps on its objects and on its dropdowns'
+// options, each settled.
 
 #include <memory>
 #include <string>
@@ -12,6 +13,10 @@
 
 class ChooserTest : public StandinTest {
   protected:
+    void SetUp() override {
+        StandinTest::SetUp();
+        g_ItemSelect_Sort().clear();  // kept for the whole run, as in the game
+    }
     /// Runs a chooser's `show` (no parent, priority 50) to its end and
     /// returns its record.
     template <class Record, class Options>

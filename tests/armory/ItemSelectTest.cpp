@@ -21,8 +21,7 @@ using Record = ItemSelect::Record;
 class ItemSelectTest : public ChooserTest {
   protected:
     void SetUp() override {
-        StandinTest::SetUp();
-        g_ItemSelect_Sort().clear();  // kept for the whole run, as in the game
+        ChooserTest::SetUp();
         ASSERT_TRUE(state().set("arsenal", "30"));
     }
     std::shared_ptr<Record> open(ItemSelect::Options o = {}, bool fadeBG = false) {

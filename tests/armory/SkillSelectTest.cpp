@@ -21,8 +21,7 @@ using Record = SkillSelect::Record;
 class SkillSelectTest : public ChooserTest {
   protected:
     void SetUp() override {
-        StandinTest::SetUp();
-        g_ItemSelect_Sort().clear();  // kept for the whole run, as in the game
+        ChooserTest::SetUp();
         // Skill 43 hits best, 41 least.
         for (const char* s : {"41:0:1", "42:1:2", "43:2:3"})
             ASSERT_TRUE(state().set("attack-skill", s));
