@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "armory/ArmoryDropdown.h"
+#include "armory/ChooserFrame.h"
 #include "armory/InventoryList.h"
 #include "armory/ItemRecyclePopup.h"
 #include "native/Game.h"
@@ -27,9 +28,6 @@ eng::Callback<> onChange;
 eng::Callback<> back;
 
 namespace {
-
-constexpr const char* kSheet = "xml_resources/sprite_main_menu@2x.xml";
-constexpr const char* kClick = "audio/sfx/menu_click_02.wav";
 
 using Option = ArmoryDropdownOption;
 
@@ -85,7 +83,7 @@ std::string caption(const std::string& id,
 }
 
 struct State {
-    GameObject root, backdrop, btnObj, top;
+    ChooserFrame frame;
     std::shared_ptr<Record> rec;
     std::array<std::string, 3> filter{"ALL", "ALL", "ALL"};
     bool refreshOn = true;
@@ -112,7 +110,7 @@ State& state() {
 
 bool current(unsigned visit) {
     const State& s = state();
-    return s.visit == visit && !s.leaving && s.root.alive();
+    return s.visit == visit && !s.leaving && s.frame.root.alive();
 }
 
 template <class D>
@@ -120,15 +118,6 @@ D placed(D d, const std::string& layer, double priority) {
     d.SetLayerByName(layer);
     d.SetPriority(priority);
     return d;
-}
-
-/// The 680-wide shade under the top bar or over the button bar.
-void gradient(GameObject parent, const std::string& layer, double priority, bool upsideDown) {
-    GameObject o = eng::GetGameWorld().createGameObject();
-    o.setParent(parent);
-    eng::Sprite g = placed(o.addSprite("gfx/gradient"), layer, priority);
-    g.setFlipY(upsideDown);
-    o.setScale(g.width() > 0 ? 680 / g.width() : 1, 1);
 }
 
 /// The list's slide-out, one at a time: two at once would each wait for a
@@ -144,21 +133,6 @@ Task<> slideListOut() {
 
 Task<> callBack() {
     co_await eng::call(back);
-}
-
-std::shared_ptr<Button> cornerButton(const State& s, const std::string& layer, double p,
-                                     bool confirm) {
-    auto b = Button::New(kSheet, confirm ? "btn_corner_selected" : "btn_corner",
-                         confirm ? "btn_corner_selected_over" : "btn_corner_over", layer, p,
-                         s.btnObj, confirm ? 245 : -245, 0, confirm);
-    b->addOverlaySprite(kSheet, "btn_corner_frame", "btn_corner_frame", 1, 0, 0, confirm);
-    b->setText(LOC(confirm ? "MENU_CONFIRM" : "MENU_CANCEL"), game::getTextFont(), 0.9);
-    b->setTag(confirm ? "ITEM_SELECT_CONFIRM" : "ITEM_SELECT_CANCEL");
-    b->onTouchDown = []() -> Task<> {
-        game::playSfx(kClick);
-        co_return;
-    };
-    return b;
 }
 
 /// A dropdown choice: the filter changes and the list is built anew from
@@ -218,10 +192,7 @@ Task<> messages(unsigned visit) {
 }
 
 void destroyObjects(State& s) {
-    g_UnregisterPopup(s.root);
-    eng::World w = eng::GetGameWorld();
-    for (GameObject o : {s.backdrop, s.root, s.top, s.btnObj}) w.destroyGameObject(o);
-    s.root = s.backdrop = s.top = s.btnObj = {};
+    s.frame.destroy();
     s.rec.reset();
     // A rebuild whose task went with the root is over.
     s.hiding = false;
@@ -272,7 +243,7 @@ Task<std::shared_ptr<Record>> show(GameObject parent, double p, bool fadeBG, Opt
     // A chooser still leaving goes first: its slide-out would take the new
     // list along.
     const bool hasParent = parent.alive();
-    while (state().leaving && state().root.alive())
+    while (state().leaving && state().frame.root.alive())
         co_await eng::waitFor(game::engineReceiver(), eng::MsgType::Update);
     if (hasParent && !parent.alive()) co_return nullptr;
     State& s = state();
@@ -284,37 +255,20 @@ Task<std::shared_ptr<Record>> show(GameObject parent, double p, bool fadeBG, Opt
     s.hiding = false;
     const unsigned visit = ++s.visit;
     const double sw = sys::screenWidth(), sh = sys::screenHeight();
-    eng::World w = eng::GetGameWorld();
-
-    s.root = w.createGameObject();
-    s.root.setTag("ItemSelect");
-    if (parent) s.root.setParent(parent);
-    s.backdrop = w.createGameObject();
-    s.backdrop.setTag("ItemSelectobjBG");
-    s.backdrop.setPos(sw / 2, sh / 2);
-    s.btnObj = w.createGameObject();
-    s.btnObj.setTag("ItemSelectbtnObj");
-    s.btnObj.setPos(sw / 2, sh + 100);
-    s.top = w.createGameObject();
-    s.top.setTag("ItemSelectTop");
-    s.top.setPos(sw / 2, -200);
+    s.frame = ChooserFrame::create("ItemSelect", parent, sh + 100);
 
     auto rec = std::make_shared<Record>();
     s.rec = rec;
-    rec->gameobject = s.root;
+    rec->gameobject = s.frame.root;
     auto& d = rec->dropdowns;
-    d[0] =
-        ArmoryDropdown::New(kSheet, "armory_dropdown_left", "", o.layer, p - 10, s.top, -220, 60);
-    d[1] = ArmoryDropdown::New(kSheet, "armory_dropdown_mid", "", o.layer, p - 9, s.top, 0, 55);
-    d[2] = ArmoryDropdown::New(kSheet, "armory_dropdown_left", "", o.layer, p - 10, s.top, 220, 60,
-                               true);
+    d = s.frame.dropdowns(o.layer, p);
     d[0]->btn->setTag("ITEM_SELECT_CATEGORY");
     d[1]->btn->setTag("ITEM_SELECT_MIDDLE");
     d[2]->btn->setTag("ITEM_SELECT_SORT");
 
     // While a list is open, a tap anywhere else closes it.
-    rec->dropdownClicker =
-        Button::zone(o.layer, p, s.backdrop, 0, 0, sw, sh, false, "ItemSelectDropdownClicker");
+    rec->dropdownClicker = Button::zone(o.layer, p, s.frame.backdrop, 0, 0, sw, sh, false,
+                                        "ItemSelectDropdownClicker");
     rec->dropdownClicker->disable();
     std::weak_ptr<Record> weak = rec;
     rec->dropdownClicker->onTouchUp = [weak](bool) -> Task<> {
@@ -331,7 +285,7 @@ Task<std::shared_ptr<Record>> show(GameObject parent, double p, bool fadeBG, Opt
             co_return;
         };
     }
-    gradient(s.top, o.layer, p - 8, false);
+    chooserShade(s.frame.top, o.layer, p - 8, false);
 
     if (o.canChange) {
         ArmoryDropdownLoad first;
@@ -378,12 +332,12 @@ Task<std::shared_ptr<Record>> show(GameObject parent, double p, bool fadeBG, Opt
     }
 
     if (o.backButton) {
-        auto cancel = cornerButton(s, o.layer, p - 10, false);
+        auto cancel = s.frame.cornerButton(o.layer, p - 10, false, "ITEM_SELECT_CANCEL");
         cancel->onTouchUp = [](bool) -> Task<> { co_await callBack(); };
-        g_RegisterPopup(s.root, []() -> Task<> { co_await callBack(); });
+        g_RegisterPopup(s.frame.root, []() -> Task<> { co_await callBack(); });
     }
     if (o.confirmButton) {
-        auto confirm = cornerButton(s, o.layer, p - 10, true);
+        auto confirm = s.frame.cornerButton(o.layer, p - 10, true, "ITEM_SELECT_CONFIRM");
         confirm->onTouchUp = [](bool) -> Task<> {
             if (game::numItemsToDismantle() == 0) co_return;
             if (auto popup = ItemRecyclePopup::New(game::Item(), "Popups", 20)) {
@@ -394,22 +348,13 @@ Task<std::shared_ptr<Record>> show(GameObject parent, double p, bool fadeBG, Opt
             }
         };
     }
-    if (o.backButton || o.confirmButton) gradient(s.btnObj, o.layer, p - 8, true);
-    s.btnObj.movePosition(0, -150, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
+    if (o.backButton || o.confirmButton) chooserShade(s.frame.btnObj, o.layer, p - 8, true);
+    s.frame.btnObj.movePosition(0, -150, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
 
     if (fadeBG) {
-        eng::Sprite dim = placed(s.backdrop.addSprite("gfx/black"), o.fadeLayer, 0);
-        dim.setScale(std::max(sw / std::max(dim.width(), 1.0), sh / std::max(dim.height(), 1.0)));
-        dim.setColour({1, 1, 1, 200.0 / 255});
-        auto zone =
-            Button::zone(o.fadeLayer, 0, s.backdrop, 0, 0, sw, sh, false, "ItemSelectBackdrop");
-        zone->onTouchUp = [](bool) -> Task<> { co_await callBack(); };
+        s.frame.dim(o.fadeLayer, "ItemSelectBackdrop", [](bool) -> Task<> { co_await callBack(); });
     }
-
-    s.top.movePosition(0, 200, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
-    game::playSfx("audio/sfx/menu_slide_in.wav");
-    s.backdrop.setAlpha(0);
-    s.backdrop.moveAlpha(1, 0.4 * gTransitionSpeed).start();
+    s.frame.slideIn();
 
     InventoryList::Options lo;
     lo.showMaterials = o.showMaterials;
@@ -423,13 +368,13 @@ Task<std::shared_ptr<Record>> show(GameObject parent, double p, bool fadeBG, Opt
     co_await InventoryList::show(f[0], f[1], f[2], lo);
     // Taken away while the tiles dropped in: there is nothing to listen for.
     if (!current(visit)) co_return rec;
-    state().root.addCoroutine(messages(visit));
+    state().frame.root.addCoroutine(messages(visit));
     co_return rec;
 }
 
 Task<> hide(bool withList) {
     State& s = state();
-    if (!s.root.alive() || s.leaving) co_return;
+    if (!s.frame.root.alive() || s.leaving) co_return;
     s.leaving = true;
     onChange = nullptr;
     s.invAmountText = {};
@@ -437,15 +382,8 @@ Task<> hide(bool withList) {
     // A list taken away already still ends a refresh that would bring it back.
     if (withList || !InventoryList::shown()) co_await slideListOut();
 
-    State& st = state();
-    const double t = 0.6 * gTransitionSpeed;
-    eng::Action up = st.top.movePosition(0, -200, t, sys::Quadratic_EASEOUT);
-    up.start();
-    st.root.movePosition(0, -125, t, sys::Quadratic_EASEOUT).start();
-    st.btnObj.movePosition(0, 125, t, sys::Quadratic_EASEOUT).start();
-    st.backdrop.moveAlpha(0, t, sys::Quadratic_EASEOUT).start();
-    game::playSfx("audio/sfx/menu_slide_out.wav");
-    const unsigned visit = st.visit;
+    eng::Action up = state().frame.slideOut();
+    const unsigned visit = state().visit;
     co_await ActionHelper::waitForAction(up);
     // A new chooser shown meanwhile has taken the objects over.
     if (state().visit != visit) co_return;
@@ -458,7 +396,7 @@ Task<> hideList() {
 
 Task<> refresh() {
     State& s = state();
-    if (!s.root.alive() || s.leaving) co_return;
+    if (!s.frame.root.alive() || s.leaving) co_return;
     const unsigned visit = s.visit;
     const std::array<std::string, 3> f = s.filter;
     co_await InventoryList::refresh(f[0], f[1], f[2]);
@@ -503,7 +441,7 @@ bool hiding() {
 }
 bool shown() {
     const State& s = state();
-    return s.root.alive() && !s.leaving;
+    return s.frame.root.alive() && !s.leaving;
 }
 std::shared_ptr<Record> record() {
     return shown() ? state().rec : nullptr;

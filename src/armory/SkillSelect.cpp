@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "armory/ArmoryDropdown.h"
+#include "armory/ChooserFrame.h"
 #include "armory/InventoryList.h"
 #include "native/Game.h"
 #include "native/GameArmory.h"
@@ -21,8 +22,6 @@ namespace SkillSelect {
 eng::Callback<> back;
 
 namespace {
-
-constexpr const char* kSheet = "xml_resources/sprite_main_menu@2x.xml";
 
 using Option = ArmoryDropdownOption;
 
@@ -51,7 +50,8 @@ std::string caption(const std::string& id, const std::vector<Option>& list) {
 }
 
 struct State {
-    GameObject root, backdrop, btnObj, top, tasks;
+    ChooserFrame frame;
+    GameObject tasks;
     std::shared_ptr<Record> rec;
     std::array<std::string, 3> filter{"ALL", "ALL", "ALL"};
     bool refreshOn = true;
@@ -69,7 +69,7 @@ State& state() {
 
 bool current(unsigned visit) {
     const State& s = state();
-    return s.visit == visit && !s.leaving && s.root.alive();
+    return s.visit == visit && !s.leaving && s.frame.root.alive();
 }
 
 Task<> callBack() {
@@ -98,10 +98,9 @@ Task<> messages(unsigned visit) {
 }
 
 void destroyObjects(State& s) {
-    g_UnregisterPopup(s.root);
-    eng::World w = eng::GetGameWorld();
-    for (GameObject o : {s.tasks, s.backdrop, s.root, s.top, s.btnObj}) w.destroyGameObject(o);
-    s.tasks = s.root = s.backdrop = s.top = s.btnObj = {};
+    eng::GetGameWorld().destroyGameObject(s.tasks);
+    s.tasks = {};
+    s.frame.destroy();
     s.rec.reset();
 }
 
@@ -114,39 +113,14 @@ Task<std::shared_ptr<Record>> show(GameObject parent, double p, bool fadeBG, Opt
     s.refreshOn = o.showEmpty;
     s.leaving = false;
     const unsigned visit = ++s.visit;
-    const double sw = sys::screenWidth(), sh = sys::screenHeight();
-    eng::World w = eng::GetGameWorld();
-
-    s.root = w.createGameObject();
-    s.root.setTag("SkillSelect");
-    if (parent) s.root.setParent(parent);
-    s.backdrop = w.createGameObject();
-    s.backdrop.setTag("SkillSelectobjBG");
-    s.backdrop.setPos(sw / 2, sh / 2);
-    s.btnObj = w.createGameObject();
-    s.btnObj.setTag("SkillSelectbtnObj");
-    s.btnObj.setPos(sw / 2, sh - 45 + 100);
-    s.top = w.createGameObject();
-    s.top.setTag("SkillSelectTop");
-    s.top.setPos(sw / 2, -200);
+    s.frame = ChooserFrame::create("SkillSelect", parent, sys::screenHeight() - 45 + 100);
 
     auto rec = std::make_shared<Record>();
     s.rec = rec;
-    rec->gameobject = s.root;
+    rec->gameobject = s.frame.root;
     auto& d = rec->dropdowns;
-    d[0] =
-        ArmoryDropdown::New(kSheet, "armory_dropdown_left", "", o.layer, p - 10, s.top, -220, 60);
-    d[1] = ArmoryDropdown::New(kSheet, "armory_dropdown_mid", "", o.layer, p - 9, s.top, 0, 55);
-    d[2] = ArmoryDropdown::New(kSheet, "armory_dropdown_left", "", o.layer, p - 10, s.top, 220, 60,
-                               true);
-    {
-        GameObject shade = w.createGameObject();
-        shade.setParent(s.top);
-        eng::Sprite g = shade.addSprite("gfx/gradient");
-        g.SetLayerByName(o.layer);
-        g.SetPriority(p - 8);
-        shade.setScale(g.width() > 0 ? 680 / g.width() : 1, 1);
-    }
+    d = s.frame.dropdowns(o.layer, p);
+    chooserShade(s.frame.top, o.layer, p - 8, false);
 
     // No value handed over: the chooser starts with the filter given, and
     // a choice is remembered under the chooser's own keys.
@@ -166,35 +140,18 @@ Task<std::shared_ptr<Record>> show(GameObject parent, double p, bool fadeBG, Opt
     if (!o.canChange) eng::RunIndyCoroutine(d[0]->disable());
 
     if (o.backButton) {
-        auto cancel = Button::New(kSheet, "btn_corner", "btn_corner_over", o.layer, p - 10,
-                                  s.btnObj, -245, 0);
-        cancel->addOverlaySprite(kSheet, "btn_corner_frame", "btn_corner_frame");
-        cancel->setText(LOC("MENU_CANCEL"), game::getTextFont(), 0.9);
-        cancel->setTag("SKILL_SELECT_CANCEL");
-        cancel->onTouchDown = []() -> Task<> {
-            game::playSfx("audio/sfx/menu_click_02.wav");
-            co_return;
-        };
+        auto cancel = s.frame.cornerButton(o.layer, p - 10, false, "SKILL_SELECT_CANCEL");
         cancel->onTouchUp = [](bool) -> Task<> { co_await callBack(); };
-        g_RegisterPopup(s.root, []() -> Task<> { co_await callBack(); });
-        s.btnObj.movePosition(0, -100, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
+        g_RegisterPopup(s.frame.root, []() -> Task<> { co_await callBack(); });
+        s.frame.btnObj.movePosition(0, -100, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT)
+            .start();
     }
 
     if (fadeBG) {
-        eng::Sprite dim = s.backdrop.addSprite("gfx/black");
-        dim.SetLayerByName(o.fadeLayer);
-        dim.SetPriority(0);
-        dim.setScale(std::max(sw / std::max(dim.width(), 1.0), sh / std::max(dim.height(), 1.0)));
-        dim.setColour({1, 1, 1, 200.0 / 255});
-        auto zone =
-            Button::zone(o.fadeLayer, 0, s.backdrop, 0, 0, sw, sh, false, "SkillSelectBackdrop");
-        zone->onTouchUp = [](bool) -> Task<> { co_await callBack(); };
+        s.frame.dim(o.fadeLayer, "SkillSelectBackdrop",
+                    [](bool) -> Task<> { co_await callBack(); });
     }
-
-    s.top.movePosition(0, 200, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
-    game::playSfx("audio/sfx/menu_slide_in.wav");
-    s.backdrop.setAlpha(0);
-    s.backdrop.moveAlpha(1, 0.4 * gTransitionSpeed).start();
+    s.frame.slideIn();
 
     InventoryList::Options lo;
     lo.skills = true;
@@ -205,7 +162,7 @@ Task<std::shared_ptr<Record>> show(GameObject parent, double p, bool fadeBG, Opt
     // Taken away while the tiles dropped in: there is nothing to listen for.
     if (!current(visit)) co_return rec;
     State& st = state();
-    st.tasks = w.createGameObject();
+    st.tasks = eng::GetGameWorld().createGameObject();
     st.tasks.setTag("SkillSelectcoroutineObj");
     st.tasks.addCoroutine(messages(visit));
     co_return rec;
@@ -213,7 +170,7 @@ Task<std::shared_ptr<Record>> show(GameObject parent, double p, bool fadeBG, Opt
 
 Task<> hide() {
     State& s = state();
-    if (!s.root.alive() || s.leaving) co_return;
+    if (!s.frame.root.alive() || s.leaving) co_return;
     s.leaving = true;
     const unsigned visit = s.visit;
     // First, so that no reload starts while the chooser leaves.
@@ -226,15 +183,8 @@ Task<> hide() {
     // A new chooser shown meanwhile has taken the objects over.
     if (state().visit != visit) co_return;
 
-    State& st = state();
-    const GameObject top = st.top;
-    const double t = 0.6 * gTransitionSpeed;
-    eng::Action up = top.movePosition(0, -200, t, sys::Quadratic_EASEOUT);
-    up.start();
-    st.root.movePosition(0, -125, t, sys::Quadratic_EASEOUT).start();
-    st.btnObj.movePosition(0, 125, t, sys::Quadratic_EASEOUT).start();
-    st.backdrop.moveAlpha(0, t, sys::Quadratic_EASEOUT).start();
-    game::playSfx("audio/sfx/menu_slide_out.wav");
+    const GameObject top = state().frame.top;
+    eng::Action up = state().frame.slideOut();
     // Or the top bar gone with a new chooser shown meanwhile.
     auto gone = [top](const eng::Message&) { return !top.alive(); };
     eng::WaitRequest slid;
@@ -247,14 +197,14 @@ Task<> hide() {
 
 Task<> refresh() {
     State& s = state();
-    if (!s.root.alive() || s.leaving) co_return;
+    if (!s.frame.root.alive() || s.leaving) co_return;
     const std::array<std::string, 3> f = s.filter;
     co_await InventoryList::refresh(f[0], f[1], f[2]);
 }
 
 bool shown() {
     const State& s = state();
-    return s.root.alive() && !s.leaving;
+    return s.frame.root.alive() && !s.leaving;
 }
 
 const std::array<std::string, 3>& filter() {

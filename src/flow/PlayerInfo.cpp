@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "flow/PlayerDetails.h"
-#include "flow/ScreenStub.h"
 #include "flow/TowerSelect.h"
 #include "market/Avatar.h"
 #include "market/CurrencyPopup.h"

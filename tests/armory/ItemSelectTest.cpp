@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "TestSupport.h"
+#include "ChooserFixture.h"
 #include "armory/ArmoryDropdown.h"
 #include "armory/InventoryItem.h"
 #include "armory/InventoryList.h"
@@ -18,7 +18,7 @@ namespace {
 
 using Record = ItemSelect::Record;
 
-class ItemSelectTest : public StandinTest {
+class ItemSelectTest : public ChooserTest {
   protected:
     void SetUp() override {
         StandinTest::SetUp();
@@ -26,34 +26,15 @@ class ItemSelectTest : public StandinTest {
         ASSERT_TRUE(state().set("arsenal", "30"));
     }
     std::shared_ptr<Record> open(ItemSelect::Options o = {}, bool fadeBG = false) {
-        auto out = std::make_shared<std::shared_ptr<Record>>();
-        auto run = [](ItemSelect::Options o, bool fade,
-                      std::shared_ptr<std::shared_ptr<Record>> out) -> eng::Task<> {
-            *out = co_await ItemSelect::show({}, 50, fade, std::move(o));
-        };
-        eng::RunIndyCoroutine(run, std::move(o), fadeBG, out);
-        settle();
-        return *out;
+        return openChooser(&ItemSelect::show, std::move(o), fadeBG);
     }
     void close() {
         eng::RunIndyCoroutine(ItemSelect::hide());
         settle();
     }
-    void tapObject(eng::GameObject o) {
-        auto areas = o.touches();
-        ASSERT_FALSE(areas.empty());
-        tapAt(areas.front().centreX(), areas.front().centreY());
-        settle();
-    }
     /// Opens a dropdown and taps the option with the id.
     void choose(int dropdown, const std::string& id) {
-        auto d = ItemSelect::record()->dropdowns[std::size_t(dropdown)];
-        tapObject(d->gameobject);
-        ASSERT_TRUE(d->expanded);
-        for (auto& o : d->options) {
-            if (o.data.id == id) return tapObject(o.zone->gameobject);
-        }
-        FAIL() << "no option " << id;
+        chooseOption(ItemSelect::record()->dropdowns[std::size_t(dropdown)], id);
     }
     std::vector<int> slotsShown() {
         std::vector<int> out;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "TestSupport.h"
+#include "ChooserFixture.h"
 #include "armory/ArmoryDropdown.h"
 #include "armory/InventoryList.h"
 #include "armory/InventorySkill.h"
@@ -18,7 +18,7 @@ namespace {
 
 using Record = SkillSelect::Record;
 
-class SkillSelectTest : public StandinTest {
+class SkillSelectTest : public ChooserTest {
   protected:
     void SetUp() override {
         StandinTest::SetUp();
@@ -30,35 +30,15 @@ class SkillSelectTest : public StandinTest {
             ASSERT_TRUE(state().set("skill-figures", f));
     }
     std::shared_ptr<Record> open(SkillSelect::Options o = {}, bool fadeBG = false) {
-        auto out = std::make_shared<std::shared_ptr<Record>>();
-        auto run = [](SkillSelect::Options o, bool fade,
-                      std::shared_ptr<std::shared_ptr<Record>> out) -> eng::Task<> {
-            *out = co_await SkillSelect::show({}, 50, fade, std::move(o));
-        };
-        eng::RunIndyCoroutine(run, std::move(o), fadeBG, out);
-        settle();
+        auto r = openChooser(&SkillSelect::show, std::move(o), fadeBG);
         advance(0.2);  // past the buttons' guard against taps right after they are made
-        return *out;
+        return r;
     }
     void close() {
         eng::RunIndyCoroutine(SkillSelect::hide());
         settle();
     }
-    void tapObject(eng::GameObject o) {
-        auto areas = o.touches();
-        ASSERT_FALSE(areas.empty());
-        tapAt(areas.front().centreX(), areas.front().centreY());
-        settle();
-    }
-    void choose(const Record& r, const std::string& id) {
-        auto d = r.dropdowns[2];
-        tapObject(d->gameobject);
-        ASSERT_TRUE(d->expanded);
-        for (auto& o : d->options) {
-            if (o.data.id == id) return tapObject(o.zone->gameobject);
-        }
-        FAIL() << "no option " << id;
-    }
+    void choose(const Record& r, const std::string& id) { chooseOption(r.dropdowns[2], id); }
     /// List reloads so far: each closes the tiles shown.
     int reloads() {
         return int(std::count_if(state().calls.begin(), state().calls.end(), [](auto& c) {

@@ -3,7 +3,6 @@
 // until the page itself has closed.
 
 #include "ControllerFixture.h"
-#include "flow/PopupStub.h"
 #include "native/GameMissionRoad.h"
 #include "tower/FloorMap.h"
 #include "ui/PopupHelper.h"

@@ -5,7 +5,6 @@
 #include "ControllerFixture.h"
 #include "flow/Hud.h"
 #include "flow/MissionRoad.h"
-#include "flow/PopupStub.h"
 #include "native/GameMissionRoad.h"
 #include "tower/FloorMap.h"
 
