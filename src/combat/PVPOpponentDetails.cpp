@@ -179,19 +179,8 @@ double PVPOpponentDetails::buildContent(const std::string& loadout) {
 
     y += 95;
     const game::MonsterStatsRecord s = game::getMonsterStats();
-    struct StatSpec {
-        const char* icon;
-        double value;
-        const char* tip;
-    };
-    const StatSpec specs[] = {{"icon_strength", s.str, "STAT_STRENGTH"},
-                              {"material_constitution", s.con, "STAT_CONSTITUTION"},
-                              {"icon_dexterity", s.dex, "STAT_DEXTERITY"}};
-    for (int i = 0; i < 3; ++i) {
-        stats.push_back(PlayerStat::New(content, kClipped, P, specs[i].icon,
-                                        Utils::TextValue(specs[i].value).str(), (i - 1) * 160.0, y,
-                                        LOC(specs[i].tip), {}));
-    }
+    for (auto& stat : InfoSheet::addStats(content, kClipped, P, s.str, s.con, s.dex, y))
+        stats.push_back(std::move(stat));
 
     y += 60;
     const double hp = std::max(game::getCurrentMonsterHp(), 0.0);

@@ -164,19 +164,8 @@ double PlayerDetails::buildContent(const Params& params) {
     };
 
     const game::PlayerStatsRecord s = game::getPlayerStats();
-    struct StatSpec {
-        const char* icon;
-        double value;
-        const char* tip;
-    };
-    const StatSpec specs[] = {{"icon_strength", s.str, "STAT_STRENGTH"},
-                              {"material_constitution", s.con, "STAT_CONSTITUTION"},
-                              {"icon_dexterity", s.dex, "STAT_DEXTERITY"}};
-    for (int i = 0; i < 3; ++i) {
-        stats[i] = PlayerStat::New(content, kClipped, P, specs[i].icon,
-                                   Utils::TextValue(specs[i].value).str(), (i - 1) * 160.0, 95,
-                                   LOC(specs[i].tip), {});
-    }
+    const auto row = InfoSheet::addStats(content, kClipped, P, s.str, s.con, s.dex, 95);
+    std::copy(row.begin(), row.end(), stats);
 
     double y = InfoSheet::addAbilitiesTitle(content, font, kClipped, P - 3, 95 + 60);
 

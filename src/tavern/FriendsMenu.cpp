@@ -37,7 +37,6 @@ constexpr const char* kSheet = "xml_resources/sprite_main_menu@2x.xml";
 constexpr const char* kLayer = ListScreen::kRowLayer;
 constexpr double kZonePriority = 13;
 constexpr double kButtonPriority = 12;
-constexpr double kOpenGlideTo = 215;
 
 struct Entry {
     GameObject obj, foot;
@@ -459,9 +458,7 @@ Task<> listen(GameObject root) {
         const std::string name = m.text("eventMessage");
         if (name == "FriendOpen") {
             s.screen.box->setScrollSize(s.contentHeight);
-            const GameObject entry = m.object("object");
-            const double offset = s.screen.box->swiper.scrollOffset() + kOpenGlideTo - entry.wy();
-            s.screen.box->swiper.glideTo(offset, 0.3);
+            s.screen.glideToOpened(m.object("object"));
         } else if (name == "FriendClose" || name == "FriendDelete") {
             s.screen.refit(s.contentHeight);
         }

@@ -80,6 +80,11 @@ Task<> ListScreen::close(ListScreen& (*current)()) {
     if (!current().root.alive()) current().box.reset();
 }
 
+void ListScreen::glideToOpened(GameObject row) const {
+    constexpr double kOpenGlideTo = 215;  // the opened row's place below the box's top
+    box->swiper.glideTo(box->swiper.scrollOffset() + kOpenGlideTo - row.wy(), 0.3);
+}
+
 void ListScreen::refit(double contentHeight) const {
     box->setScrollSize(contentHeight);
     box->swiper.setScrollOffset(box->swiper.scrollOffset());

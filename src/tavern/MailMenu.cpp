@@ -30,7 +30,6 @@ constexpr const char* kSheet = "xml_resources/sprite_main_menu@2x.xml";
 constexpr const char* kLayer = ListScreen::kRowLayer;
 constexpr double kW = 560;
 constexpr double kBorder = 32;
-constexpr double kOpenGlideTo = 215;
 
 struct Row {
     GameObject obj, content, foot, footContent, subContents, newMark;
@@ -273,8 +272,7 @@ void buildOpened(const std::shared_ptr<Row>& r) {
     r->subContents.moveAlpha(1, 0.2, sys::Quadratic_EASEOUT).start();
     s.contentHeight += r->subHeight;
     s.screen.box->setScrollSize(s.contentHeight);
-    s.screen.box->swiper.glideTo(s.screen.box->swiper.scrollOffset() + kOpenGlideTo - r->obj.wy(),
-                                 0.3);
+    s.screen.glideToOpened(r->obj);
     ListScreen::post("MailOpening", r->obj);
     game::playSfx("audio/sfx/menu_slide_out.wav");
     r->arrow.setSpriteName("armory_arrow_up");

@@ -8,6 +8,7 @@
 #include "ui/ActionHelper.h"
 #include "ui/Button.h"
 #include "ui/Globals.h"
+#include "ui/PlayerStat.h"
 #include "ui/PopupHelper.h"
 #include "ui/Utils.h"
 
@@ -101,6 +102,26 @@ eng::TextRaster addText(eng::GameObject on, const std::string& font, std::string
 
 double drawnHeight(const eng::TextRaster& t) {
     return t.height() * t.drawnScale();
+}
+
+std::array<std::shared_ptr<PlayerStat>, 3> addStats(eng::GameObject content,
+                                                    const std::string& layer, double priority,
+                                                    double str, double con, double dex, double y) {
+    struct StatSpec {
+        const char* icon;
+        double value;
+        const char* tip;
+    };
+    const StatSpec specs[] = {{"icon_strength", str, "STAT_STRENGTH"},
+                              {"material_constitution", con, "STAT_CONSTITUTION"},
+                              {"icon_dexterity", dex, "STAT_DEXTERITY"}};
+    std::array<std::shared_ptr<PlayerStat>, 3> stats;
+    for (int i = 0; i < 3; ++i) {
+        stats[std::size_t(i)] = PlayerStat::New(content, layer, priority, specs[i].icon,
+                                                Utils::TextValue(specs[i].value).str(),
+                                                (i - 1) * 160.0, y, LOC(specs[i].tip), {});
+    }
+    return stats;
 }
 
 double addAbilitiesTitle(eng::GameObject content, const std::string& font, const std::string& layer,

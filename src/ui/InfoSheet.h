@@ -5,11 +5,15 @@
 // dimmed screen behind, the ability list's divider and title, and the slide in
 // from above and back out.
 
+#include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "native/Scene.h"
 #include "native/Task.h"
+
+class PlayerStat;
 
 namespace InfoSheet {
 
@@ -51,6 +55,12 @@ eng::TextRaster addText(eng::GameObject on, const std::string& font, std::string
                         double scale, eng::TextFormat format, const std::string& layer,
                         double priority);
 double drawnHeight(const eng::TextRaster& t);
+
+/// The row of the three base stats (strength, constitution, dexterity),
+/// centred at `y`, each with its tooltip.
+std::array<std::shared_ptr<PlayerStat>, 3> addStats(eng::GameObject content,
+                                                    const std::string& layer, double priority,
+                                                    double str, double con, double dex, double y);
 
 /// The divider at `y` and the ability list's title below it; gives the y
 /// under the title.
