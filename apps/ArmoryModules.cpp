@@ -8,9 +8,9 @@
 #include "armory/ItemDetails.h"
 #include "armory/ItemInfoPopup.h"
 #include "armory/ItemSelect.h"
-#include "flow/Hud.h"
+#include "flow/hud/Hud.h"
 #include "native/GameArmory.h"
-#include "native/standin/Parse.h"
+#include "native/standin/game/Parse.h"
 
 namespace runner::armory {
 

@@ -1,13 +1,13 @@
 #include "Modules.h"
 
 #include "ArmoryModules.h"
-#include "flow/LoadingBar.h"
-#include "flow/NetworkPopups.h"
-#include "flow/TransitionManager.h"
-#include "flow/TutorialPopup.h"
-#include "flow/VideoAdPopup.h"
+#include "flow/controller/TransitionManager.h"
+#include "flow/overlays/LoadingBar.h"
+#include "flow/overlays/NetworkPopups.h"
+#include "flow/overlays/TutorialPopup.h"
+#include "flow/overlays/VideoAdPopup.h"
 #include "native/Game.h"
-#include "native/standin/Engine.h"
+#include "native/standin/scene/Engine.h"
 #include "ui/GenericPopup.h"
 
 namespace runner {

@@ -8,11 +8,11 @@
 
 #include "Modules.h"
 #include "combat/CombatMenu.h"
-#include "flow/BackKey.h"
-#include "flow/TransitionManager.h"
+#include "flow/controller/BackKey.h"
+#include "flow/controller/TransitionManager.h"
 #include "native/GameTower.h"
-#include "native/standin/Engine.h"
-#include "native/standin/GameState.h"
+#include "native/standin/game/GameState.h"
+#include "native/standin/scene/Engine.h"
 #include "ui/PopupHelper.h"
 
 namespace runner {

@@ -7,8 +7,8 @@
 #include "Modules.h"
 #include "Script.h"
 #include "Steps.h"
-#include "native/standin/Engine.h"
-#include "native/standin/GameState.h"
+#include "native/standin/game/GameState.h"
+#include "native/standin/scene/Engine.h"
 
 namespace runner {
 

@@ -7,12 +7,12 @@
 #include <sstream>
 
 #include "Modules.h"
-#include "flow/TransitionManager.h"
+#include "flow/controller/TransitionManager.h"
 #include "native/Scene.h"
-#include "native/standin/Dump.h"
-#include "native/standin/Engine.h"
-#include "native/standin/GameState.h"
-#include "native/standin/Parse.h"
+#include "native/standin/game/GameState.h"
+#include "native/standin/game/Parse.h"
+#include "native/standin/scene/Dump.h"
+#include "native/standin/scene/Engine.h"
 
 namespace runner {
 

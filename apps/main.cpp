@@ -8,7 +8,7 @@
 #include "Monkey.h"
 #include "Runner.h"
 #include "Steps.h"
-#include "native/standin/Parse.h"
+#include "native/standin/game/Parse.h"
 
 int main(int argc, char** argv) {
     runner::Options options;

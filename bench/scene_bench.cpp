@@ -9,7 +9,7 @@
 #include <string>
 
 #include "native/Scene.h"
-#include "native/standin/Engine.h"
+#include "native/standin/scene/Engine.h"
 
 namespace {
 

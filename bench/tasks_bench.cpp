@@ -17,7 +17,7 @@
 #include "native/Game.h"
 #include "native/Message.h"
 #include "native/Scene.h"
-#include "native/standin/Engine.h"
+#include "native/standin/scene/Engine.h"
 
 namespace {
 std::size_t gAllocations = 0;

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "native/Scene.h"
-#include "native/standin/Engine.h"
-#include "native/standin/GameState.h"
+#include "native/standin/game/GameState.h"
+#include "native/standin/scene/Engine.h"
 #include "tavern/FriendsMenu.h"
 #include "tavern/MailMenu.h"
 

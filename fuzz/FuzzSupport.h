@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "native/standin/Engine.h"
+#include "native/standin/scene/Engine.h"
 
 namespace fuzz {
 

@@ -9,8 +9,8 @@
 
 #include "native/Game.h"
 #include "native/Scene.h"
-#include "native/standin/Engine.h"
-#include "native/standin/GameState.h"
+#include "native/standin/game/GameState.h"
+#include "native/standin/scene/Engine.h"
 
 /// Counts live instances, to prove coroutine frames and captures are freed.
 struct counted {

@@ -10,7 +10,7 @@
 #include "armory/ItemSelect.h"
 #include "armory/SkillInfoPopup.h"
 #include "armory/SkillSelect.h"
-#include "flow/PlayerInfo.h"
+#include "flow/hud/PlayerInfo.h"
 #include "native/Game.h"
 #include "native/GameTower.h"
 #include "native/Sys.h"

@@ -7,7 +7,7 @@
 
 #include "armory/Character.h"
 #include "armory/InventorySkill.h"
-#include "flow/PlayerInfo.h"
+#include "flow/hud/PlayerInfo.h"
 #include "native/Game.h"
 #include "native/Sys.h"
 #include "ui/ActionHelper.h"

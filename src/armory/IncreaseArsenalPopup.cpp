@@ -1,6 +1,6 @@
 #include "armory/IncreaseArsenalPopup.h"
 
-#include "flow/Requests.h"
+#include "flow/controller/Requests.h"
 #include "native/Game.h"
 #include "native/GameHud.h"
 #include "ui/GenericPopup.h"

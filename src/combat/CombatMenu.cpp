@@ -10,7 +10,7 @@
 
 #include "combat/BuffButton.h"
 #include "combat/DamageText.h"
-#include "flow/Hud.h"
+#include "flow/hud/Hud.h"
 #include "native/Game.h"
 #include "native/GameArmory.h"
 #include "native/GameCombat.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "flow/DlcPopup.h"
-#include "flow/Hud.h"
-#include "flow/Requests.h"
+#include "flow/controller/Requests.h"
+#include "flow/hud/Hud.h"
+#include "flow/overlays/DlcPopup.h"
 #include "market/Avatar.h"
 #include "market/MarketButtons.h"
 #include "native/Game.h"

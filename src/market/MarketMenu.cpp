@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "armory/IncreaseArsenalPopup.h"
-#include "flow/Hud.h"
+#include "flow/hud/Hud.h"
 #include "market/CurrencyPopup.h"
 #include "market/MarketButtons.h"
 #include "native/Game.h"

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "flow/Requests.h"
+#include "flow/controller/Requests.h"
 #include "native/Game.h"
 #include "native/GameHud.h"
 #include "native/GameMissions.h"

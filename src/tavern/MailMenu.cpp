@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/Requests.h"
+#include "flow/controller/Requests.h"
 #include "native/Game.h"
 #include "native/GameHud.h"
 #include "native/GameTavern.h"

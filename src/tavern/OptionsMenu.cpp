@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "flow/Requests.h"
+#include "flow/controller/Requests.h"
 #include "native/Game.h"
 #include "native/GameMissions.h"
 #include "native/GameOptions.h"

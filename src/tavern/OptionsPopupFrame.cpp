@@ -1,6 +1,6 @@
 #include "tavern/OptionsPopupFrame.h"
 
-#include "flow/MenuBackground.h"
+#include "flow/screens/MenuBackground.h"
 #include "native/Game.h"
 #include "native/Sys.h"
 #include "ui/ActionHelper.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "flow/MenuBackground.h"
-#include "flow/Requests.h"
+#include "flow/controller/Requests.h"
+#include "flow/screens/MenuBackground.h"
 #include "native/Game.h"
 #include "native/GameHud.h"
 #include "native/GameTavern.h"

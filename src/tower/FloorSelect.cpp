@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "combat/ArenaMenu.h"
-#include "flow/DlcPopup.h"
-#include "flow/Hud.h"
+#include "flow/hud/Hud.h"
+#include "flow/overlays/DlcPopup.h"
 #include "native/Sys.h"
 #include "tower/FloorSelectButton.h"
 #include "ui/ActionHelper.h"

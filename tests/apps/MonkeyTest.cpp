@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "Monkey.h"
-#include "native/standin/Engine.h"
+#include "native/standin/scene/Engine.h"
 
 namespace {
 

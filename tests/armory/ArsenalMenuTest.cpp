@@ -7,7 +7,7 @@
 #include "armory/ItemRecyclePopup.h"
 #include "armory/ItemReinforcePopup.h"
 #include "armory/ItemSelect.h"
-#include "flow/Hud.h"
+#include "flow/hud/Hud.h"
 #include "ui/Color.h"
 #include "ui/PlayerStat.h"
 #include "ui/PopupHelper.h"

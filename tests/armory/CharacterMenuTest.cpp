@@ -10,7 +10,7 @@
 #include "armory/ItemInfoPopup.h"
 #include "armory/SkillInfoPopup.h"
 #include "armory/SkillSelect.h"
-#include "flow/PlayerInfo.h"
+#include "flow/hud/PlayerInfo.h"
 #include "native/GameLoadouts.h"
 #include "native/Sys.h"
 #include "ui/Button.h"

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "armory/ExceedInventoryPopup.h"
 #include "armory/IncreaseArsenalPopup.h"
-#include "flow/Requests.h"
+#include "flow/controller/Requests.h"
 #include "native/Sys.h"
 #include "ui/Button.h"
 #include "ui/GenericPopup.h"

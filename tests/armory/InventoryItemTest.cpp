@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "armory/InventoryItem.h"
-#include "native/standin/Engine.h"
+#include "native/standin/scene/Engine.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "armory/InventoryMenu.h"
 #include "armory/ItemInfoPopup.h"
 #include "armory/ItemSelect.h"
-#include "flow/PlayerInfo.h"
+#include "flow/hud/PlayerInfo.h"
 #include "native/GameArmory.h"
 #include "native/Sys.h"
 #include "ui/Button.h"

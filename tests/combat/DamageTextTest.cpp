@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 #include "combat/DamageText.h"
-#include "native/standin/Engine.h"
+#include "native/standin/scene/Engine.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "TestSupport.h"
 #include "combat/DeathPopup.h"
-#include "flow/Hud.h"
+#include "flow/hud/Hud.h"
 #include "native/GameCombat.h"
 
 namespace {

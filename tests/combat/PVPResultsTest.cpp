@@ -9,7 +9,7 @@
 #include "native/GameFlow.h"
 #include "native/GameTower.h"
 #include "native/Sys.h"
-#include "native/standin/Dump.h"
+#include "native/standin/scene/Dump.h"
 #include "ui/Button.h"
 #include "ui/ProgressBar.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "flow/TransitionManager.h"
+#include "flow/controller/TransitionManager.h"
 #include "native/GameFlow.h"
 
 class ControllerTest : public StandinTest {

@@ -3,7 +3,7 @@
 // answers, the blocking zone and the back key until the answer.
 
 #include "TestSupport.h"
-#include "flow/Hud.h"
+#include "flow/hud/Hud.h"
 #include "market/BlackMarketMenu.h"
 #include "native/GameMarket.h"
 #include "ui/GenericPopup.h"

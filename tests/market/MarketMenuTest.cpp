@@ -3,7 +3,7 @@
 // and the black market and cross-faded when the skin changes.
 
 #include "TestSupport.h"
-#include "flow/Hud.h"
+#include "flow/hud/Hud.h"
 #include "market/MarketMenu.h"
 #include "native/GameMarket.h"
 

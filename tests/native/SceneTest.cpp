@@ -7,7 +7,7 @@
 
 #include "TestSupport.h"
 #include "native/Sys.h"
-#include "native/standin/Dump.h"
+#include "native/standin/scene/Dump.h"
 
 using eng::GameObject;
 using eng::Message;

@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 #include "armory/ItemInfoPopup.h"
-#include "native/standin/Dump.h"
+#include "native/standin/scene/Dump.h"
 #include "tavern/NewsPopup.h"
 #include "ui/PopupHelper.h"
 

@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 #include "native/GameMissions.h"
-#include "native/standin/Engine.h"
+#include "native/standin/scene/Engine.h"
 #include "tower/FloorSelectButton.h"
 
 namespace {

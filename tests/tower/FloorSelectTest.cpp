@@ -6,7 +6,7 @@
 
 #include "../flow/ControllerFixture.h"
 #include "native/GameMissions.h"
-#include "native/standin/Engine.h"
+#include "native/standin/scene/Engine.h"
 #include "tower/FloorSelect.h"
 #include "tower/FloorSelectButton.h"
 #include "ui/Button.h"

@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "native/GameMissions.h"
-#include "native/standin/Engine.h"
+#include "native/standin/scene/Engine.h"
 #include "tower/MissionCompletePopup.h"
 #include "tower/MissionVerifiedPopup.h"
 #include "ui/Button.h"

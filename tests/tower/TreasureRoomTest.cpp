@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 #include "armory/ItemDetails.h"
 #include "native/GameMissions.h"
-#include "native/standin/Engine.h"
+#include "native/standin/scene/Engine.h"
 #include "tower/TreasureRoom.h"
 #include "ui/Button.h"
 

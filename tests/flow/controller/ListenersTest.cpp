@@ -1,0 +1,192 @@
+// The standing listeners: data-update progress, new day and banned
+// account, the verified PVP run, the periodic new-day check, downloads.
+
+#include "flow/ControllerFixture.h"
+#include "ui/GenericPopup.h"
+
+namespace {
+
+using TransitionManager::currentMenu;
+
+eng::Message updateStatus(int status, int current = 0, int total = 0) {
+    return eng::Message(eng::MsgType::UpdateStatus)
+        .set("status", status)
+        .set("current", current)
+        .set("total", total);
+}
+
+eng::Task<> openNotice() {
+    // Every argument given: GCC 12 mishandles a defaulted one in a co_await.
+    GenericPopup::Params p;
+    auto popup = co_await GenericPopup::New("Hi", "Popups", 20, {}, p);
+    (void)popup;
+}
+
+TEST_F(ControllerTest, DataUpdateProgressShowsOnlyForMoreThanThreeSteps) {
+    state().set("text.UPDATING", "Updating");
+    post(updateStatus(game::MsgUpdateStatus_Update_Start, 0, 3));
+    frames(2);
+    EXPECT_FALSE(exists("updateObject"));
+    post(updateStatus(game::MsgUpdateStatus_Update_Done));
+    post(updateStatus(game::MsgUpdateStatus_Update_Start, 0, 4));
+    frames(2);
+    EXPECT_TRUE(exists("updateObject"));
+    EXPECT_TRUE(showsText("Updating"));
+    post(updateStatus(game::MsgUpdateStatus_Update_Processing, 1, 4));
+    EXPECT_TRUE(showsText("Updating 1/4"));
+    post(updateStatus(game::MsgUpdateStatus_Update_Processing, 4, 4));
+    EXPECT_TRUE(showsText("Updating 4/4"));
+    post(updateStatus(game::MsgUpdateStatus_Update_Done));
+    settle();
+    EXPECT_FALSE(exists("updateObject"));
+}
+
+TEST_F(ControllerTest, BannedAccountNoticesEachHaveTheirOwnIdAndReconnect) {
+    at("Menu");
+    auto banned = eng::Message(eng::MsgType::RequestError)
+                      .set("type", game::MsgRequestError_BANNED)
+                      .set("reason", "Go away");
+    post(banned);
+    settle();
+    post(banned);
+    settle();
+    EXPECT_TRUE(exists("GenericPopup_REQ_ERR_1"));
+    EXPECT_TRUE(exists("GenericPopup_REQ_ERR_2"));
+    ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+    settle();
+    ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+    settle();
+    EXPECT_EQ(callsNamed("retryConnection").size(), 2u);
+}
+
+TEST_F(ControllerTest, NewDayErrorDuringAMissionOpensThePopupAndEmptyWaitsItsTurn) {
+    state().set("tutorial", "TUT_START");
+    go("TRANSITION", "from_start_to_tower");
+    state().set("tutorial", "TUT_END");
+    state().set("in-tower", "on");
+    menu("FLOORMAP", "update");
+    post(eng::Message(eng::MsgType::RequestError).set("type", game::MsgRequestError_NEW_DAY));
+    settle();
+    EXPECT_TRUE(has(trace(), "Hud.showNewDayPopup"));
+    EXPECT_EQ(currentMenu(), "Empty");
+}
+
+TEST_F(ControllerTest, VerifiedPVPRunCompletesAtOnceWithoutPointsElseAfterTheTierProgress) {
+    auto verified =
+        eng::Message(eng::MsgType::GameObjectEvent).set("eventMessage", "MISSION_RESULT_VERIFIED");
+    post(verified);
+    EXPECT_FALSE(called("missionCompleted"));  // outside PVP: nothing
+    state().set("in-pvp", "on");
+    state().pvp.tournament.points = 10;
+    state().pvp.tournament.pointsLast = 10;
+    post(verified);
+    EXPECT_EQ(takeCalls(),
+              (std::vector<std::string>{"setPVPTournamentInfoSeen", "missionCompleted"}));
+    state().pvp.tournament.points = 14;
+    post(verified);
+    settle();
+    EXPECT_TRUE(has(trace(), "PVPTierProgressPopup.new"));
+    EXPECT_FALSE(called("missionCompleted")) << "not before the popup's Continue";
+    takeCalls();
+    ASSERT_TRUE(tap("PVP_MISSION_VERIFIED_CONTINUE"));
+    settle();
+    std::vector<std::string> ends;
+    for (const auto& c : takeCalls()) {
+        if (c == "setPVPTournamentInfoSeen" || c == "missionCompleted") ends.push_back(c);
+    }
+    EXPECT_EQ(ends, (std::vector<std::string>{"setPVPTournamentInfoSeen", "missionCompleted"}));
+}
+
+TEST_F(ControllerTest, PeriodicNewDayCheckOnlyOnSafeScreensWithoutPopups) {
+    at("Arsenal");
+    state().set("new-day", "on");
+    advance(4.5);
+    EXPECT_EQ(currentMenu(), "Arsenal");
+    EXPECT_FALSE(has(trace(), "Hud.showNewDayPopup"));
+
+    SetUp();
+    at("Menu");
+    eng::RunIndyCoroutine(openNotice());
+    settle();
+    state().set("new-day", "on");
+    advance(4.5);
+    EXPECT_FALSE(has(trace(), "Hud.showNewDayPopup"));
+    ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+    advance(4.5);
+    settle();
+    EXPECT_TRUE(has(trace(), "Hud.showNewDayPopup"));
+    EXPECT_EQ(currentMenu(), "Empty");
+}
+
+TEST_F(ControllerTest, DownloadsShowTheSpinnerOrTheProgressPopupAndFailuresNeverLookFinished) {
+    auto started = eng::Message(eng::MsgType::DlcUpdateStatus).set("progress", 0);
+    auto done = eng::Message(eng::MsgType::DlcUpdateStatus).set("progress", 1);
+    auto failed = eng::Message(eng::MsgType::DlcUpdateError);
+
+    state().flow.highestMissionId = 4;
+    post(started);
+    frames();
+    EXPECT_TRUE(exists("dlcStatusIconObj"));
+    EXPECT_FALSE(exists("DLCPopup"));
+    post(done);
+    settle();
+    EXPECT_FALSE(exists("dlcStatusIconObj"));
+    EXPECT_FALSE(has(trace(), "Hud.showDLCErrorPopup"));
+
+    post(started);
+    frames();
+    post(failed);
+    settle();
+    EXPECT_FALSE(exists("dlcStatusIconObj"));
+    EXPECT_TRUE(has(trace(), "Hud.showDLCErrorPopup"));
+
+    state().flow.highestMissionId = 5;
+    post(started);
+    frames();
+    EXPECT_TRUE(exists("DLCPopup"));
+    post(failed);
+    settle();
+    EXPECT_TRUE(has(trace(), "Hud.showDLCErrorPopup"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, DownloadIconTaskGoesWithItsIcon) {
+    state().flow.highestMissionId = 4;
+    const std::size_t before = engine().taskCount();
+    post(eng::Message(eng::MsgType::DlcUpdateStatus).set("progress", 0));
+    frames();
+    eng::GameObject icon = world().getObjectByTag("dlcStatusIconObj");
+    ASSERT_TRUE(icon.alive());
+    world().destroyGameObject(icon);
+    frames();
+    EXPECT_EQ(engine().taskCount(), before);
+    // The next download has an icon of its own, gone when it completes.
+    post(eng::Message(eng::MsgType::DlcUpdateStatus).set("progress", 0));
+    frames();
+    EXPECT_TRUE(exists("dlcStatusIconObj"));
+    post(eng::Message(eng::MsgType::DlcUpdateStatus).set("progress", 1));
+    settle();
+    EXPECT_FALSE(exists("dlcStatusIconObj"));
+    EXPECT_EQ(engine().taskCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, ProgressTextTaskGoesWithItsText) {
+    const std::size_t before = engine().taskCount();
+    post(updateStatus(game::MsgUpdateStatus_Update_Start, 0, 4));
+    frames();
+    eng::GameObject text = world().getObjectByTag("updateObject");
+    ASSERT_TRUE(text.alive());
+    // An update that never reports its end: the text goes, and its task with it.
+    world().destroyGameObject(text);
+    frames();
+    EXPECT_EQ(engine().taskCount(), before);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The mission-type selector on the player panel: steps, the idle request,
+// the busy wait for the list, the "new" marker and the kept overwrite.
+
+#include <string>
+
+#include "flow/ControllerFixture.h"
+#include "flow/hud/Hud.h"
+#include "flow/hud/PlayerInfo.h"
+#include "flow/hud/TowerSelect.h"
+#include "native/GameMissions.h"
+
+namespace {
+
+class TowerSelectTest : public ControllerTest {
+  protected:
+    void SetUp() override {
+        ControllerTest::SetUp();
+        go("GOTOMENU", "FloorSelect_1");
+        ASSERT_TRUE(selector());
+        takeCalls();
+    }
+    std::shared_ptr<TowerSelect> selector() {
+        auto p = Hud::playerInfo();
+        return p ? p->towerSelect : nullptr;
+    }
+    void arrow(const char* side) {
+        ASSERT_TRUE(tap(std::string("TowerSelect") + side));
+        frames(2);  // the first step's short wait
+    }
+    int requests() { return int(callsNamed("queueMenuCommand").size()); }
+};
+
+TEST_F(TowerSelectTest, QuickStepsSendOneRequestHalfASecondAfterTheLast) {
+    arrow("Right");
+    arrow("Right");
+    arrow("Right");
+    EXPECT_EQ(selector()->current, 3);
+    EXPECT_EQ(selector()->label.colour(), game::GetColour(game::COLOUR_GREY));
+    advance(0.4);
+    EXPECT_EQ(requests(), 0);
+    advance(0.2);
+    EXPECT_TRUE(called("queueMenuCommand GOTOMENU FloorSelect_6"));
+    EXPECT_EQ(requests(), 1);
+    EXPECT_EQ(selector()->label.colour(), game::GetColour(game::COLOUR_WHITE));
+}
+
+TEST_F(TowerSelectTest, SteppingAwayAndBackSendsNothing) {
+    arrow("Left");  // wraps to the arena
+    EXPECT_EQ(selector()->current, 3);
+    arrow("Right");
+    advance(1);
+    EXPECT_EQ(requests(), 0);
+}
+
+TEST_F(TowerSelectTest, StepsWaitForTheListToReportItself) {
+    state().set("mission-lists", "manual");
+    state().flow.heroicUnlocked = true;
+    state().flow.heroicBadgeHidden = true;
+    arrow("Right");
+    advance(1);
+    ASSERT_EQ(requests(), 1);
+    settle();
+    EXPECT_TRUE(selector()->busy);
+    arrow("Right");
+    EXPECT_EQ(selector()->current, 1);  // ignored while busy
+    menu("POPULATE", "MISSIONS");
+    settle();
+    EXPECT_FALSE(selector()->busy);
+    arrow("Right");
+    EXPECT_EQ(selector()->current, 2);
+}
+
+TEST_F(TowerSelectTest, TheNewMarkerShowsOnceForANewlyUnlockedDungeon) {
+    state().flow.bonusUnlocked = true;
+    arrow("Left");
+    arrow("Left");  // bonus
+    EXPECT_TRUE(selector()->marker.visible());
+    EXPECT_TRUE(called("setHideBonusBadge true"));
+    arrow("Right");
+    arrow("Left");
+    EXPECT_FALSE(selector()->marker.visible());
+    EXPECT_TRUE(selector()->title.visible());
+}
+
+TEST_F(TowerSelectTest, AnOverwriteAskedBeforeTheSelectorShowsIsKeptForIt) {
+    go("GOTOMENU", "Menu");
+    EXPECT_FALSE(selector());
+    // The enter actions of the heroic list ask before the selector is built.
+    state().flow.heroicUnlocked = true;
+    state().flow.lastMissionListType = game::Mission_TOWER;
+    go("GOTOMENU", "FloorSelect_1");
+    ASSERT_TRUE(selector());
+    EXPECT_EQ(TowerSelect::entries[selector()->current].missionType, game::Mission_HEROIC);
+}
+
+TEST_F(TowerSelectTest, TheTutorialsArenaStepStartsOnTheArena) {
+    go("GOTOMENU", "Menu");
+    state().tutorialStep = "TUT_PVP";
+    go("GOTOMENU", "FloorSelect_1");
+    ASSERT_TRUE(selector());
+    EXPECT_EQ(selector()->current, 3);
+}
+
+}  // namespace
