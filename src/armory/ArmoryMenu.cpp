@@ -33,24 +33,14 @@ constexpr Entry kEntries[] = {
     {"MENU_FUSE", "button_fuse", "Fuse"},
 };
 
-struct State {
-    GameObject root;
-    MenuColumn column;
-};
-
-State& state() {
-    return eng::worldState<State>();
+MenuColumn& column() {
+    return eng::worldState<MenuColumn>();
 }
 }  // namespace
 
 Task<> show() {
-    auto& s = state();
-    eng::World world = eng::GetGameWorld();
-    world.destroyGameObject(s.root);
-    s.column = {};
-    s.root = world.createGameObject();
-    s.root.setTag("ArmoryMenu");
-    GameObject root = s.root;
+    MenuColumn& s = column();
+    const GameObject root = s.start("ArmoryMenu");
     const double sw = sys::screenWidth();
 
     int n = 0;
@@ -68,18 +58,16 @@ Task<> show() {
             co_return;
         };
         if (n == 2) button->addBadge("!", game::exceedsArsenalLimit());
-        s.column.add(button);
+        s.add(button);
     }
 
-    const MenuColumn column = s.column;
-    if (!co_await column.slideIn(root)) co_return;
+    const MenuColumn sliding = s;
+    if (!co_await sliding.slideIn()) co_return;
     game::tutorialSignal("ARMORY_START");
 }
 
 Task<> hide() {
-    auto& s = state();
-    GameObject root = std::exchange(s.root, GameObject());
-    co_await MenuColumn::slideOut(root, std::exchange(s.column.rows, {}));
+    co_await MenuColumn::slideOut(std::exchange(column(), {}));
 }
 
 }  // namespace ArmoryMenu

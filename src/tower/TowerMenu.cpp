@@ -46,13 +46,8 @@ bool unlocked(Dungeon d) {
     return true;
 }
 
-struct State {
-    GameObject root;
-    MenuColumn column;
-};
-
-State& state() {
-    return eng::worldState<State>();
+MenuColumn& column() {
+    return eng::worldState<MenuColumn>();
 }
 
 /// What a tap on an entry does; the unlock state is the one read at `show`.
@@ -69,13 +64,8 @@ eng::Callback<> tapFor(const Entry& e, bool open) {
 }  // namespace
 
 Task<> show() {
-    auto& s = state();
-    eng::World world = eng::GetGameWorld();
-    world.destroyGameObject(s.root);
-    s.column = {};
-    s.root = world.createGameObject();
-    s.root.setTag("TowerMenu");
-    GameObject root = s.root;
+    MenuColumn& s = column();
+    const GameObject root = s.start("TowerMenu");
     const double sw = sys::screenWidth();
     const int level = game::getPlayerLevel();
 
@@ -104,17 +94,15 @@ Task<> show() {
                                                           : "BONUS_MISSIONS_LOCKED"),
                          40, button->gameobject, 0, 0, 525, 100, kLayer);
         }
-        s.column.add(button);
+        s.add(button);
     }
 
-    const MenuColumn column = s.column;
-    (void)co_await column.slideIn(root);
+    const MenuColumn sliding = s;
+    (void)co_await sliding.slideIn();
 }
 
 Task<> hide() {
-    auto& s = state();
-    GameObject root = std::exchange(s.root, GameObject());
-    co_await MenuColumn::slideOut(root, std::exchange(s.column.rows, {}));
+    co_await MenuColumn::slideOut(std::exchange(column(), {}));
 }
 
 }  // namespace TowerMenu

@@ -9,13 +9,23 @@ namespace {
 constexpr const char* kSlideSound = "audio/sfx/buttons_slide_in.wav";
 }  // namespace
 
+eng::GameObject MenuColumn::start(std::string_view tag) {
+    eng::World world = eng::GetGameWorld();
+    world.destroyGameObject(root);
+    rows.clear();
+    root = world.createGameObject();
+    root.setTag(tag);
+    return root;
+}
+
 void MenuColumn::add(std::shared_ptr<MenuButton> button) {
     Row row{button, button->gameobject.y(), sys::screenHeight() + button->getHeight()};
     button->gameobject.setPos(button->gameobject.x(), row.startY);
     rows.push_back(std::move(row));
 }
 
-eng::Task<bool> MenuColumn::slideIn(eng::GameObject root, bool untilIn) const {
+eng::Task<bool> MenuColumn::slideIn(bool untilIn) const {
+    const eng::GameObject root = this->root;
     const std::vector<Row> column = rows;
     eng::Action last;
     for (const Row& row : column) {
@@ -30,7 +40,9 @@ eng::Task<bool> MenuColumn::slideIn(eng::GameObject root, bool untilIn) const {
     co_return root.alive();
 }
 
-eng::Task<> MenuColumn::slideOut(eng::GameObject root, std::vector<Row> rows) {
+eng::Task<> MenuColumn::slideOut(MenuColumn column) {
+    const eng::GameObject root = column.root;
+    const std::vector<Row>& rows = column.rows;
     if (!root.alive()) co_return;
     eng::Action last;
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -45,24 +45,14 @@ std::optional<std::pair<std::string, bool>> badgeFor(std::string_view caption) {
     return std::nullopt;
 }
 
-struct State {
-    GameObject root;
-    MenuColumn column;
-};
-
-State& state() {
-    return eng::worldState<State>();
+MenuColumn& column() {
+    return eng::worldState<MenuColumn>();
 }
 }  // namespace
 
 Task<> show() {
-    auto& s = state();
-    eng::World world = eng::GetGameWorld();
-    world.destroyGameObject(s.root);
-    s.column = {};
-    s.root = world.createGameObject();
-    s.root.setTag("MainMenu");
-    GameObject root = s.root;
+    MenuColumn& s = column();
+    const GameObject root = s.start("MainMenu");
 
     const int level = game::getPlayerLevel();
     std::vector<const Entry*> shown;
@@ -86,19 +76,17 @@ Task<> show() {
             co_return;
         };
         if (auto badge = badgeFor(e.caption)) button->addBadge(badge->first, badge->second);
-        s.column.add(button);
+        s.add(button);
     }
 
-    const MenuColumn column = s.column;
-    if (!co_await column.slideIn(root, true)) co_return;
+    const MenuColumn sliding = s;
+    if (!co_await sliding.slideIn(true)) co_return;
     game::tutorialSignal("MAIN_MENU_START");
     game::showNews("news_on_launch");
 }
 
 Task<> hide() {
-    auto& s = state();
-    GameObject root = std::exchange(s.root, GameObject());
-    co_await MenuColumn::slideOut(root, std::exchange(s.column.rows, {}));
+    co_await MenuColumn::slideOut(std::exchange(column(), {}));
 }
 
 }  // namespace MainMenu
