@@ -189,7 +189,8 @@ double PlayerDetails::buildContent(const Params& params) {
     }
     for (const auto& a : passives) {
         std::string head = game::getSpecialLocalizedText(a.title_textID);
-        if (a.stack > 1) head += " " + std::string(std::size_t(a.stack - 1), '+');
+        // Capped as on the opponent's sheet: the stack is the native layer's.
+        if (a.stack > 1) head += " " + std::string(std::size_t(std::min(a.stack - 1, 99)), '+');
         y += drawnHeight(line(font, head)) - 15;
         eng::TextRaster text = line(white, game::getSpecialLocalizedText(a.name_textID));
         text.setLineSpacing(kTextLineSpacing);

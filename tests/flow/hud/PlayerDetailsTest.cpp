@@ -88,6 +88,15 @@ TEST_F(PlayerDetailsTest, PassivesListTheirStacksAndAnEmptyListReadsNone) {
     EXPECT_FALSE(showsText("Nothing yet"));
 }
 
+TEST_F(PlayerDetailsTest, AHugeStackShowsAtMostNinetyNineMarks) {
+    // The stack comes from the native layer: a wild one must not build a
+    // wild text.
+    state().set("passive", "T_WILD:N_WILD:2000000000");
+    state().set("special-text.T_WILD", "Wild");
+    open();
+    EXPECT_TRUE(showsText("Wild " + std::string(99, '+')));
+}
+
 TEST_F(PlayerDetailsTest, FromALoadoutHeaderItListsThatLoadoutsPassives) {
     state().set("passive", "T_MINE:N_MINE:1");
     state().set("loadout-passive", "7:T_LOADOUT:N_LOADOUT:2");
