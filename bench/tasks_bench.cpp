@@ -72,6 +72,29 @@ Task<> echoWhere(MessageReceiver r, std::int64_t* resumes) {
     }
 }
 
+// A text clause with a value longer than a short string, as the controller
+// waits for "MenuTransitionStart" or a mission's "MISSION_RESULT_VERIFIED".
+Task<> echoWhereText(MessageReceiver r, std::int64_t* resumes) {
+    while (true) {
+        co_await eng::waitFor(r, MsgType::GameObjectEvent,
+                              eng::whereText("eventMessage", "MISSION_RESULT_VERIFIED"));
+        ++*resumes;
+    }
+}
+
+// A wait of two clauses: the message, or another receiver's (never sent).
+Task<> echoTwoClauses(MessageReceiver r, std::int64_t* resumes) {
+    const MessageReceiver other(standin::Engine::get().newReceiver());
+    while (true) {
+        eng::WaitRequest either{
+            {r, MsgType::GameObjectEvent, eng::whereText("eventMessage", "COMBAT_ROUND_ENDED")},
+            {other, MsgType::ActionCompleted, {}},
+        };
+        co_await eng::waitFor(std::move(either));
+        ++*resumes;
+    }
+}
+
 // The wait inside a helper task, as `co_await ActionHelper::waitForAction(a)`.
 [[nodiscard]] Task<> waitOnce(MessageReceiver r) {
     co_await eng::waitFor(r, MsgType::GameObjectEvent);
@@ -124,6 +147,21 @@ void BM_TaskRoundTripPredicate(benchmark::State& state) {
     measureRoundTrips(state, 0, echoWhere, Message(MsgType::GameObjectEvent).set("v", 1));
 }
 BENCHMARK(BM_TaskRoundTripPredicate);
+
+/// A text clause whose value is longer than a short string: no heap either.
+void BM_TaskRoundTripWhereText(benchmark::State& state) {
+    measureRoundTrips(state, 0, echoWhereText,
+                      Message(MsgType::GameObjectEvent)
+                          .set("eventMessage", "MISSION_RESULT_VERIFIED"));
+}
+BENCHMARK(BM_TaskRoundTripWhereText);
+
+/// A wait of two clauses, the first of them matching.
+void BM_TaskRoundTripTwoClauses(benchmark::State& state) {
+    measureRoundTrips(state, 0, echoTwoClauses,
+                      Message(MsgType::GameObjectEvent).set("eventMessage", "COMBAT_ROUND_ENDED"));
+}
+BENCHMARK(BM_TaskRoundTripTwoClauses);
 
 /// The wait inside a helper task that the waiting task awaits: a frame per turn.
 void BM_TaskRoundTripNested(benchmark::State& state) {

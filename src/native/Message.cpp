@@ -1,5 +1,8 @@
 #include "native/Message.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include <array>
 #include <cmath>
 #include <limits>
@@ -139,8 +142,37 @@ ObjectRef Message::object(std::string_view key) const {
     return {};
 }
 
-Predicate whereText(std::string key, std::string value) {
-    return [key = std::move(key), value = std::move(value)](const Message& m) {
+namespace {
+/// `whereText`'s test with its key and value packed in one buffer, so it is
+/// kept in the predicate's own place and copies as plain bytes.
+struct TextIs {
+    static constexpr std::size_t kCapacity = Predicate::kInlineSize - 2;
+    unsigned char keySize = 0, valueSize = 0;
+    char chars[kCapacity] = {};
+
+    static bool fits(std::string_view key, std::string_view value) {
+        return key.size() + value.size() <= kCapacity;
+    }
+    TextIs(std::string_view key, std::string_view value)
+        : keySize(static_cast<unsigned char>(key.size())),
+          valueSize(static_cast<unsigned char>(value.size())) {
+        std::memcpy(chars, key.data(), key.size());
+        std::memcpy(chars + key.size(), value.data(), value.size());
+    }
+    bool operator()(const Message& m) const {
+        const std::string_view value(chars + keySize, valueSize);
+        const Value* v = m.find(std::string_view(chars, keySize));
+        const auto* s = v ? std::get_if<std::string>(v) : nullptr;
+        return s ? *s == value : value.empty();
+    }
+};
+static_assert(sizeof(TextIs) == Predicate::kInlineSize && std::is_trivially_copyable_v<TextIs>);
+}  // namespace
+
+Predicate whereText(std::string_view key, std::string_view value) {
+    if (TextIs::fits(key, value)) return TextIs(key, value);
+    // Longer than any event or marker name: kept on the heap.
+    return [key = std::string(key), value = std::string(value)](const Message& m) {
         const Value* v = m.find(key);
         const auto* s = v ? std::get_if<std::string>(v) : nullptr;
         return s ? *s == value : value.empty();

@@ -316,8 +316,9 @@ class Predicate {
 // Predicates for the usual clauses. Prefer these inside a co_await: GCC 12
 // mishandles a lambda with non-trivial captures written as a temporary in a
 // co_await expression (it frees the capture twice), so such a lambda must be
-// named in a local first, or built by a function like these.
-Predicate whereText(std::string key, std::string value);
+// named in a local first, or built by a function like these. `whereText`
+// keeps a key and value of up to 62 characters together in place.
+Predicate whereText(std::string_view key, std::string_view value);
 Predicate whereNumber(std::string key, double value);
 Predicate whereObject(std::string key, ObjectRef object);
 
@@ -327,27 +328,35 @@ struct WaitClause {
     Predicate predicate;  // empty: any message of the type
 };
 
-/// The clauses of a wait: the first is held in place, so a one-clause wait
-/// needs no heap; more go to a list of their own. Reads like a vector.
+/// The clauses of a wait: the first two are held in place, so a wait of one
+/// or two clauses needs no heap; more go to a list of their own. Reads like
+/// a vector.
 class WaitClauses {
   public:
+    static constexpr std::size_t kInPlace = 2;
+
     WaitClauses() = default;
-    WaitClauses(MessageReceiver r, MsgType t, Predicate&& p)
-        : first_{r, t, std::move(p)}, hasFirst_(true) {}
+    WaitClauses(MessageReceiver r, MsgType t, Predicate&& p) : size_(1) {
+        inPlace_[0] = {r, t, std::move(p)};
+    }
     WaitClauses(std::initializer_list<WaitClause> c) {
         for (const WaitClause& w : c) push_back(w);
     }
-    std::size_t size() const noexcept { return hasFirst_ ? 1 + rest_.size() : 0; }
-    bool empty() const noexcept { return !hasFirst_; }
-    WaitClause& operator[](std::size_t i) { return i == 0 ? first_ : rest_[i - 1]; }
-    const WaitClause& operator[](std::size_t i) const { return i == 0 ? first_ : rest_[i - 1]; }
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    WaitClause& operator[](std::size_t i) {
+        return i < kInPlace ? inPlace_[i] : rest_[i - kInPlace];
+    }
+    const WaitClause& operator[](std::size_t i) const {
+        return i < kInPlace ? inPlace_[i] : rest_[i - kInPlace];
+    }
     void push_back(WaitClause&& c) {
-        if (!hasFirst_) {
-            first_ = std::move(c);
-            hasFirst_ = true;
+        if (size_ < kInPlace) {
+            inPlace_[size_] = std::move(c);
         } else {
             rest_.push_back(std::move(c));
         }
+        ++size_;
     }
     void push_back(const WaitClause& c) { push_back(WaitClause(c)); }
     template <class... A>
@@ -356,8 +365,8 @@ class WaitClauses {
         return (*this)[size() - 1];
     }
     void clear() {
-        first_ = {};
-        hasFirst_ = false;
+        for (WaitClause& c : inPlace_) c = {};
+        size_ = 0;
         rest_.clear();
     }
 
@@ -393,8 +402,8 @@ class WaitClauses {
     const_iterator end() const { return {this, size()}; }
 
   private:
-    WaitClause first_;
-    bool hasFirst_ = false;
+    WaitClause inPlace_[kInPlace];
+    std::size_t size_ = 0;
     std::vector<WaitClause> rest_;
 };
 
@@ -435,8 +444,8 @@ struct WaitState {
     std::uint64_t seq = 0;  // non-zero while registered
     Message result;
     std::size_t matched = 0;      // index of the clause that matched
-    WaitLink link;                // the first clause's
-    std::vector<WaitLink> links;  // the others', for a wait of several
+    WaitLink inPlaceLinks[WaitClauses::kInPlace];  // the first clauses'
+    std::vector<WaitLink> links;                    // the others', for a wait of more
 
     WaitState() = default;
     explicit WaitState(WaitRequest&& r) : request(std::move(r)) {}
@@ -444,7 +453,10 @@ struct WaitState {
     WaitState(const WaitState&) = delete;
     WaitState& operator=(const WaitState&) = delete;
 
-    WaitLink& linkOf(std::size_t clause) { return clause == 0 ? link : links[clause - 1]; }
+    WaitLink& linkOf(std::size_t clause) {
+        return clause < WaitClauses::kInPlace ? inPlaceLinks[clause]
+                                              : links[clause - WaitClauses::kInPlace];
+    }
     void registerWait();
     void unregisterWait();
 };

@@ -328,9 +328,15 @@ void FloorSelectButton::captionFaded() {
 }
 
 void FloorSelectButton::captionFrame(double dt) {
-    if (data && data->getEventInfo().active != event.active) {
-        updateEventInfo(*data);
-        return;
+    // An event starting or ending under the shown row is looked for once a
+    // second, as often as the countdown changes, not on every frame.
+    eventCheckClock_ += dt;
+    if (data && eventCheckClock_ >= kEventCheckSeconds) {
+        eventCheckClock_ = 0;
+        if (data->getEventInfo().active != event.active) {
+            updateEventInfo(*data);
+            return;
+        }
     }
     if (!caption || caption->forced || !caption->text.alive()) return;
     Caption& c = *caption;
@@ -349,23 +355,30 @@ void FloorSelectButton::captionFrame(double dt) {
 Task<> FloorSelectButton::timerTask(std::weak_ptr<FloorSelectButton> self) {
     // One frame of the countdown per engine update; a finished fade moves
     // the caption on. The wait names the fade running now, so a fade
-    // replaced before its end is simply forgotten.
+    // replaced before its end is simply forgotten; it is built again only
+    // when the fade changes.
+    eng::WaitRequest req;
+    std::uint64_t fadeWaitedFor = 0;
+    bool built = false;
     while (true) {
-        eng::Action fade;
         {
             auto row = self.lock();
             if (!row) co_return;
-            if (row->caption) fade = row->caption->fade;
+            const eng::Action fade = row->caption ? row->caption->fade : eng::Action{};
+            if (!built || fade.id() != fadeWaitedFor) {
+                req = {};
+                req.add(game::engineReceiver(), eng::MsgType::Update);
+                if (fade) req.add(fade.receiver(), eng::MsgType::ActionCompleted);
+                fadeWaitedFor = fade.id();
+                built = true;
+            }
         }
-        eng::WaitRequest req;
-        req.add(game::engineReceiver(), eng::MsgType::Update);
-        if (fade) req.add(fade.receiver(), eng::MsgType::ActionCompleted);
-        const eng::Message m = co_await eng::waitFor(std::move(req));
+        const eng::Message m = co_await eng::waitFor(eng::WaitRequest(req));
         auto row = self.lock();
         if (!row) co_return;
         if (m.type == eng::MsgType::Update) {
             row->captionFrame(m.number("time"));
-        } else if (row->caption && row->caption->fade.id() == fade.id()) {
+        } else if (row->caption && row->caption->fade.id() == fadeWaitedFor) {
             row->captionFaded();
         }
     }

@@ -133,6 +133,8 @@ class FloorSelectButton : public std::enable_shared_from_this<FloorSelectButton>
     /// The per-frame step; false when the frame ends early.
     void captionFrame(double dt);
     static eng::Task<> timerTask(std::weak_ptr<FloorSelectButton> self);
+    static constexpr double kEventCheckSeconds = 1;
+    double eventCheckClock_ = 0;  // seconds since the event was last read
     static eng::Task<> chainTask(std::weak_ptr<FloorSelectButton> self);
     double pictureWidth() const;
     std::string name_;

@@ -231,13 +231,24 @@ Task<> GenericPopup::cancelFrom(std::weak_ptr<GenericPopup> popup) {
 
 Task<> GenericPopup::outsideTapped(std::weak_ptr<GenericPopup> popup) {
     auto self = popup.lock();
-    if (!self || self->params_.noDismiss || !self->params_.quickDismiss || self->answered())
+    if (!self) co_return;
+    // A slide-out left half-way was already the popup's answer: any tap ends it.
+    if (self->hideAbandoned_) {
+        co_await self->close();
         co_return;
+    }
+    if (self->params_.noDismiss || !self->params_.quickDismiss || self->answered()) co_return;
     co_await self->close();
 }
 
 Task<> GenericPopup::cancel() {
-    if (!live_ || answered()) co_return;
+    if (!live_) co_return;
+    // The back key finishes a slide-out whose task ended half-way.
+    if (hideAbandoned_) {
+        closeLater();
+        co_return;
+    }
+    if (answered()) co_return;
     // Set before `onCancel` may wait, so neither a second cancel nor a confirm
     // can follow it.
     cancelling = true;
@@ -262,6 +273,9 @@ struct GenericPopup::HideMark {
         if (popup.hidePhase_ == HidePhase::Done) return;
         popup.hiding_ = false;
         popup.hideAbandoned_ = true;
+        // The slide-out switched the back key off and will not switch it on:
+        // it is how the player finishes the popup now.
+        if (popup.hidePhase_ == HidePhase::Sliding) game::enableBackButton(true);
     }
 };
 

@@ -74,7 +74,7 @@ TEST_F(FloorSelectButtonTest, AnEventUnderAShownRowRestartsItsCaptionWithANewMar
     auto r = row(1);  // an adventure mission: one text, no timer
     EXPECT_FALSE(r->bonusGfx.alive());
     ASSERT_TRUE(state().set("mission.1", "event=Harvest;event-ms=60000"));
-    frames(1);
+    frames(60);  // it is looked for once a second
     EXPECT_TRUE(r->bonusGfx.alive());
     EXPECT_TRUE(showsText("Harvest"));
     auto seen = captions(*r, 6);
@@ -84,9 +84,18 @@ TEST_F(FloorSelectButtonTest, AnEventUnderAShownRowRestartsItsCaptionWithANewMar
     for (int f = 0; f < 600 && r->caption->text.plainText() != "NEW"; ++f) frames(1);
     EXPECT_NE(r->caption->text.text().find("f9c513FF"), std::string::npos);  // radiant
     ASSERT_TRUE(state().set("mission.1", "event="));
-    frames(1);
+    frames(60);
     EXPECT_FALSE(r->bonusGfx.alive());
     for (const auto& s : captions(*r, 15)) EXPECT_NE(s, "NEW");
+}
+
+TEST_F(FloorSelectButtonTest, AShownRowReadsItsEventOnceASecondNotEveryFrame) {
+    auto r = row(100);
+    auto& reads = standin::gameState().missions.eventInfoReads;
+    reads = 0;
+    frames(300);  // five seconds
+    EXPECT_GE(reads, 4u);
+    EXPECT_LE(reads, 6u);
 }
 
 TEST_F(FloorSelectButtonTest, AFixedCaptionLeavesTheTimerTaskIdle) {

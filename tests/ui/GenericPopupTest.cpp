@@ -466,17 +466,23 @@ TEST_F(GenericPopupTest, AnOpenerDestroyedWhileTheImagesLoadTakesTheHalfBuiltPop
 }
 
 // A hide runs in its caller's task; when that task ends mid-way (its object
-// went), the popup must not be left for ever: a close finishes the rest.
-TEST_F(GenericPopupTest, ACloseFinishesAHideWhoseTaskEndedMidWay) {
+// went), the popup must not be left for ever: the back key is on again, and
+// a close, the back key or a tap beside it finishes the rest.
+TEST_F(GenericPopupTest, AHideWhoseTaskEndedMidWayIsFinishedByCloseBackKeyOrTap) {
+    enum class Finish { Close, BackKey, TapBeside };
     struct Case {
         const char* name;
-        double before;    // seconds from the hide until its task ends
-        bool backKeyOff;  // meanwhile
+        double before;  // seconds from the hide until its task ends
+        Finish finish;
         Log expected;
     };
     const Case cases[] = {
-        {"during the slide", 0.1, true, {"onClose", "MsgPopupClose"}},
-        {"during onClose", 0.5, false, {"onClose begins", "MsgPopupClose"}},
+        {"close during the slide", 0.1, Finish::Close, {"onClose", "MsgPopupClose"}},
+        {"back key during the slide", 0.1, Finish::BackKey, {"onClose", "MsgPopupClose"}},
+        {"tap beside during the slide", 0.1, Finish::TapBeside, {"onClose", "MsgPopupClose"}},
+        {"close during onClose", 0.5, Finish::Close, {"onClose begins", "MsgPopupClose"}},
+        {"back key during onClose", 0.5, Finish::BackKey, {"onClose begins", "MsgPopupClose"}},
+        {"tap beside during onClose", 0.5, Finish::TapBeside, {"onClose begins", "MsgPopupClose"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -497,9 +503,20 @@ TEST_F(GenericPopupTest, ACloseFinishesAHideWhoseTaskEndedMidWay) {
         advance(c.before);
         world().destroyGameObject(caller);
         EXPECT_TRUE(onScreen());
-        EXPECT_NE(game::isBackButtonEnabled(), c.backKeyOff);
+        EXPECT_TRUE(game::isBackButtonEnabled()) << "the player can finish it";
 
-        eng::RunIndyCoroutine(p->close());
+        switch (c.finish) {
+            case Finish::Close:
+                eng::RunIndyCoroutine(p->close());
+                break;
+            case Finish::BackKey:
+                EXPECT_TRUE(back());
+                break;
+            case Finish::TapBeside:
+                tapOutside();
+                break;
+        }
+        p.reset();
         settle();
         EXPECT_EQ(log, c.expected);
         EXPECT_FALSE(onScreen());

@@ -404,7 +404,17 @@ eng::Task<> dynamicGoTo(std::string target) {
     detail::sendGameEvent("MenuTransitionStart", st.root);
     ScreenChange::offerFriend(target);
     checkTutorials(target);
-    if (st.currentMenu != "Start") target = game::tutorialPreferedMenu(target);
+    if (st.currentMenu != "Start") {
+        std::string preferred = game::tutorialPreferedMenu(target);
+        // A name no screen has would leave the player on an empty screen
+        // with a dead back key: the asked-for screen stands.
+        if (isMenu(preferred)) {
+            target = std::move(preferred);
+        } else {
+            eng::debugLog("tutorial menu \"" + preferred.substr(0, 64) + "\" unknown; going to " +
+                          target);
+        }
+    }
 
     if (!co_await ScreenChange::leave(target)) co_return;
     const std::string from = st.currentMenu;

@@ -134,12 +134,14 @@ void TowerSelect::step(int by) {
     current = (current + by + kEntries) % kEntries;
     label.setColour(game::GetColour(game::COLOUR_GREY));
     idle = 0;
+    settled_ = false;
 }
 
 void TowerSelect::overwriteTowerLabelMenu(int missionType) {
     const int e = entryOf(missionType);
     if (e < 0) return;
     current = e;
+    settled_ = false;
     gameobject.addCoroutine(update());
 }
 
@@ -152,6 +154,7 @@ Task<> TowerSelect::update() {
         co_await ActionHelper::wait(o, 0.01);
         if (!o.alive()) co_return;
         firstStep = false;
+        settled_ = false;
     }
     // The label may have moved on while we waited.
     const Entry shown = entries[current];
@@ -189,19 +192,23 @@ void TowerSelect::hide() {
 }
 
 Task<> TowerSelect::watch(std::weak_ptr<TowerSelect> weak) {
+    // Built once: the selector wakes every frame to count its idle time.
+    eng::WaitRequest req;
+    req.add(game::engineReceiver(), eng::MsgType::Update);
+    req.add(game::receiver(), eng::MsgType::GameObjectEvent);
     while (true) {
-        eng::WaitRequest req;
-        req.add(game::engineReceiver(), eng::MsgType::Update);
-        req.add(game::receiver(), eng::MsgType::GameObjectEvent);
-        const eng::Message m = co_await eng::waitFor(std::move(req));
+        const eng::Message m = co_await eng::waitFor(eng::WaitRequest(req));
         auto self = weak.lock();
         if (!self) co_return;
         if (m.type == eng::MsgType::Update) {
             self->idle += m.number("time");
-        } else if (m.text("eventMessage") == "FLOORSELECT_POPULATED") {
+        } else if (m.textView("eventMessage") == "FLOORSELECT_POPULATED") {
             self->busy = false;
+            self->settled_ = false;
         }
-        if (self->idle > kIdleSeconds && !self->busy) {
+        // Settled once after anything it acts on changed (a step, an
+        // overwrite, the first-step wait, an answer): later frames do nothing.
+        if (self->idle > kIdleSeconds && !self->busy && !self->settled_) {
             if (self->current != self->lastRequested) {
                 self->busy = true;
                 self->lastRequested = self->current;
@@ -211,6 +218,7 @@ Task<> TowerSelect::watch(std::weak_ptr<TowerSelect> weak) {
             }
             self->label.setColour(game::GetColour(game::COLOUR_WHITE));
             self->firstStep = true;
+            self->settled_ = true;
         }
     }
 }

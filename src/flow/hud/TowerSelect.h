@@ -60,6 +60,7 @@ class TowerSelect : public std::enable_shared_from_this<TowerSelect> {
     bool firstStep = true;
 
   private:
+    bool settled_ = false;  // nothing changed since the watcher last acted
     void step(int by);
     static eng::Task<> watch(std::weak_ptr<TowerSelect> self);
 };

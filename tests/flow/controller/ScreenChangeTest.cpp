@@ -191,6 +191,17 @@ TEST_F(ControllerTest, TutorialMayReplaceTheTargetButNotOnTheFirstChange) {
     EXPECT_TRUE(has(t, "MainMenu.show"));
 }
 
+TEST_F(ControllerTest, ATutorialReplacementNoScreenHasLeavesTheAskedForScreen) {
+    go("GOTOMENU", "Menu");
+    state().set("tutorial-menu", "Armory=Bogus");
+    go("GOTOMENU", "Armory");
+    EXPECT_EQ(currentMenu(), "Armory");
+    EXPECT_TRUE(has(trace(), "ArmoryMenu.show"));
+    EXPECT_FALSE(TransitionManager::transitionLock());
+    go("GOTOMENU", "Menu");
+    EXPECT_EQ(currentMenu(), "Menu") << "the next change goes through";
+}
+
 TEST_F(ControllerTest, FriendRecommendationIsASeededCoinFromTheTowerToTheMissionList) {
     auto offered = [this](std::uint32_t seed, const char* target) {
         SetUp();

@@ -465,6 +465,7 @@ bool Mission::isActive() const {
     return m && m->active;
 }
 EventInfoRecord Mission::getEventInfo() const {
+    ++ms().eventInfoReads;
     auto* m = rec(id_);
     return m ? m->event : EventInfoRecord{};
 }

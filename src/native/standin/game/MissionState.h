@@ -57,6 +57,8 @@ struct MissionState {
     std::set<int> bonusCompleted;
     /// `requestMissionInfo` answers "POPULATE" "MISSIONS" a frame later.
     bool answerLists = true;
+    /// How often a mission's event was read: rows must not ask every frame.
+    std::size_t eventInfoReads = 0;
 
     bool needsReset = false;
     bool processingDLC = false;

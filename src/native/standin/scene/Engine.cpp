@@ -197,7 +197,7 @@ void Engine::addWaiter(eng::detail::WaitState* w) {
     w->seq = ++nextWaitSeq_;
     ++waiterCount_;
     const std::size_t n = w->request.clauses.size();
-    if (n > 1) w->links.resize(n - 1);
+    if (n > eng::WaitClauses::kInPlace) w->links.resize(n - eng::WaitClauses::kInPlace);
     for (std::size_t i = 0; i < n; ++i) {
         const eng::WaitClause& c = w->request.clauses[i];
         eng::detail::WaiterList* list = index_.get(c.receiver.id(), int(c.type));
