@@ -336,9 +336,8 @@ class WaitClauses {
     static constexpr std::size_t kInPlace = 2;
 
     WaitClauses() = default;
-    WaitClauses(MessageReceiver r, MsgType t, Predicate&& p) : size_(1) {
-        inPlace_[0] = {r, t, std::move(p)};
-    }
+    WaitClauses(MessageReceiver r, MsgType t, Predicate&& p)
+        : inPlace_{{r, t, std::move(p)}, {}}, size_(1) {}
     WaitClauses(std::initializer_list<WaitClause> c) {
         for (const WaitClause& w : c) push_back(w);
     }
@@ -443,9 +442,9 @@ struct WaitState {
     PromiseBase* promise = nullptr;
     std::uint64_t seq = 0;  // non-zero while registered
     Message result;
-    std::size_t matched = 0;      // index of the clause that matched
+    std::size_t matched = 0;                       // index of the clause that matched
     WaitLink inPlaceLinks[WaitClauses::kInPlace];  // the first clauses'
-    std::vector<WaitLink> links;                    // the others', for a wait of more
+    std::vector<WaitLink> links;                   // the others', for a wait of more
 
     WaitState() = default;
     explicit WaitState(WaitRequest&& r) : request(std::move(r)) {}
