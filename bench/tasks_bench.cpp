@@ -150,9 +150,9 @@ BENCHMARK(BM_TaskRoundTripPredicate);
 
 /// A text clause whose value is longer than a short string: no heap either.
 void BM_TaskRoundTripWhereText(benchmark::State& state) {
-    measureRoundTrips(state, 0, echoWhereText,
-                      Message(MsgType::GameObjectEvent)
-                          .set("eventMessage", "MISSION_RESULT_VERIFIED"));
+    measureRoundTrips(
+        state, 0, echoWhereText,
+        Message(MsgType::GameObjectEvent).set("eventMessage", "MISSION_RESULT_VERIFIED"));
 }
 BENCHMARK(BM_TaskRoundTripWhereText);
 

@@ -1,11 +1,10 @@
 #include "native/Message.h"
 
-#include <cstring>
-#include <type_traits>
-
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace eng {
 
