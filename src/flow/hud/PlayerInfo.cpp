@@ -237,11 +237,8 @@ void PlayerInfo::showTowerSelect(bool show) {
     }
 }
 void PlayerInfo::overwriteTowerLabelMenu(int missionType) {
-    if (towerSelect && towerSelect->gameobject.alive()) {
+    if (towerSelect && towerSelect->gameobject.alive())
         towerSelect->overwriteTowerLabelMenu(missionType);
-    } else {
-        TowerSelect::keepOverwrite(missionType);
-    }
 }
 
 double PlayerInfo::getHeight() const {
