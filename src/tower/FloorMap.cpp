@@ -71,6 +71,9 @@ struct MapState {
 
     bool popupShowing = false;
     bool popupShown = false;
+    /// A "climb" or "descend" that came while a question was up: played
+    /// when it closes, since the native layer already holds the next floor.
+    bool climbPending = false;
     std::set<int> floorsAsked;
 
     std::shared_ptr<Button> sleepButton, tavernButton;
@@ -357,6 +360,16 @@ Task<> walkEnded(int showing) {
 
 // ---------------------------------------------------------------- questions
 
+/// A map question has closed: a floor change the native layer sent
+/// meanwhile now goes through the controller's queue as it would have.
+void questionClosed() {
+    auto& m = st();
+    m.popupShowing = false;
+    if (!m.climbPending || !mapShown()) return;
+    m.climbPending = false;
+    game::queueMenuCommand("FLOORMAP", "climb");
+}
+
 GenericPopup::Params question(std::string id) {
     GenericPopup::Params p;
     p.id = std::move(id);
@@ -375,7 +388,7 @@ Task<> askOnMap(int showing, std::string text, std::string id, bool reUnlock, vo
     auto popup = co_await GenericPopup::New(text, "Popups", 20, {}, question(std::move(id)));
     auto declined = [showing, reUnlock]() -> Task<> {
         if (!same(showing)) co_return;
-        st().popupShowing = false;
+        questionClosed();
         game::enableFloorMap(true);
         if (reUnlock) game::setFloorMapAutoUnlock(true);
     };
@@ -385,7 +398,7 @@ Task<> askOnMap(int showing, std::string text, std::string id, bool reUnlock, vo
     }
     popup->onConfirm = [showing, onYes]() -> Task<> {
         if (!same(showing)) co_return;
-        st().popupShowing = false;
+        questionClosed();
         onYes();
     };
     popup->onCancel = declined;
@@ -607,6 +620,7 @@ void forgetMap() {
     m.killStreakAnimObj = {};
     m.popupShown = false;
     m.popupShowing = false;
+    m.climbPending = false;
     m.floorsAsked.clear();
     m.grid.clear();
     m.lastPos.reset();
@@ -802,6 +816,10 @@ Task<> hide() {
     m.lastPos.reset();
     m.currentScale = 0;
     m.climbLock = false;
+    // The mission's end leaves its question flag set on the map; with the map
+    // gone it would keep the back key of a later friend fight from asking.
+    m.popupShowing = false;
+    m.climbPending = false;
     co_return;
 }
 
@@ -841,9 +859,12 @@ void disable(bool hideMap) {
     if (switchMap(false, hideMap)) stopWarningSound();
 }
 
-void enable(bool showMap) {
-    if (!switchMap(true, showMap)) return;
-    st().root.addCoroutine(update(false));
+Task<> enable(bool showMap) {
+    // Only a map that was off is placed again: the way back from a fight
+    // enables twice, and the native layer hears one movement's end.
+    const bool wasOff = st().disabled;
+    if (!switchMap(true, showMap)) co_return;
+    if (wasOff) co_await update(false);
     if (!showMap) game::tutorialSignal("FLOOR_MAP_ENABLE");
 }
 
@@ -1037,7 +1058,11 @@ Task<> handleMessage(std::string word) {
     if (word == "update") {
         co_await update(true);
     } else if (word == "climb" || word == "descend") {
-        if (m.popupShowing || !canClimb()) co_return;
+        if (m.popupShowing) {
+            m.climbPending = true;
+            co_return;
+        }
+        if (!canClimb()) co_return;
         m.lastPos.reset();
         co_await moveFloorTrans();
     } else if (word == "wizard_warning") {
@@ -1262,7 +1287,11 @@ bool popupShowing() {
 }
 
 void setPopupShowing(bool on) {
-    st().popupShowing = on;
+    if (on) {
+        st().popupShowing = true;
+    } else {
+        questionClosed();
+    }
 }
 
 }  // namespace FloorMap

@@ -32,9 +32,10 @@ inline constexpr double kFullTorchScale = 3.5;
 [[nodiscard]] eng::Task<> hide();
 /// The map stops taking taps; with `hideMap` it is hidden too.
 void disable(bool hideMap = true);
-/// The map takes taps again and redraws the player (in a task of the map's
-/// own); with `showMap` its objects show again too.
-void enable(bool showMap = true);
+/// The map takes taps again; with `showMap` its objects show again too. A
+/// map that was switched off redraws the player, and this returns once the
+/// placement is done (at least a walk's time).
+[[nodiscard]] eng::Task<> enable(bool showMap = true);
 /// The words of "FLOORMAP" commands: "update", "climb", "descend",
 /// "wizard_warning", "hide_wizard"; ignored while no map is shown.
 [[nodiscard]] eng::Task<> handleMessage(std::string word);

@@ -105,7 +105,14 @@ Task<> chestRevealed(std::weak_ptr<TreasureChest> weak) {
     auto chest = weak.lock();
     if (!chest) co_return;
     auto& s = state();
-    const bool again = chest->type == "ultimate" && s.kinds["ultimate"].count > 0;
+    // The last closed chest of its kind closes again while the kind has keys
+    // left, as the one ultimate chest serves each ultimate key in turn: a
+    // full vault may hold fewer chests of a kind than its keys.
+    bool lastOfKind = true;
+    for (auto& c : s.chests) {
+        if (c != chest && c->type == chest->type && !c->isOpen) lastOfKind = false;
+    }
+    const bool again = lastOfKind && s.kinds[chest->type].count > 0;
     if (chest->isNewItem) {
         revealItem(chest->item, [weak, again]() -> Task<> {
             if (auto c = weak.lock()) {
@@ -385,7 +392,8 @@ std::array<std::string, kSlots> fillSlots(const std::array<int, 7>& keysPerKind,
     // Drawn among the free slots, so the fill ends whatever the count. Each
     // kind with keys (and the hero) gets its first chest before any kind its
     // second, so that every key has a chest to open when the vault is full;
-    // chests beyond the 32 free slots are left out.
+    // chests beyond the 32 free slots are left out (the kind's last closed
+    // chest then closes again for its remaining keys, see chestRevealed).
     std::array<int, 7> want{};
     for (std::size_t k = 1; k < kKeyTypes.size(); ++k) {
         want[k] = keysPerKind[k];

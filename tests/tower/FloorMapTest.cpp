@@ -255,15 +255,63 @@ TEST_F(FloorMapTest, TheMissionIsOfferedForCompletionOnceNothingIsLeft) {
     EXPECT_TRUE(called("completeMission"));
 }
 
-TEST_F(FloorMapTest, ClimbWhileAQuestionIsOpenDoesNotChangeTheFloorOnScreen) {
+TEST_F(FloorMapTest, ClimbWhileAQuestionIsOpenChangesTheFloorOnceItCloses) {
+    state().set("text.BOOK_PAGE_FOUND", "Read?");
     state().set("floor.1", kRow);
     state().set("floor.2", kRow2);
     enter();
     for (int x : {2, 3, 4, 5}) step(x, 1);
+    decline();  // not now
+    settle();
+    go("LORE_PIECE", "7");
     ASSERT_TRUE(FloorMap::popupShowing());
     takeCalls();
-    go("FLOORMAP", "climb");
-    EXPECT_FALSE(called("playSfx audio/sfx/climb_floor.wav"));
+    // The native layer builds the next floor while the question is up.
+    game::climbFloor();
+    settle();
+    EXPECT_FALSE(called("playSfx audio/sfx/climb_floor.wav")) << "not under the question";
+    EXPECT_FALSE(showsText("FLOOR 2 / 2"));
+    decline();
+    settle();
+    EXPECT_EQ(countOf("playSfx audio/sfx/climb_floor.wav"), 1);
+    EXPECT_TRUE(showsText("FLOOR 2 / 2"));
+    EXPECT_TRUE(FloorMap::getTile(4, 1)->ref == game::getTile(4, 1));
+    EXPECT_TRUE(game::floorMapEnabled());
+}
+
+TEST_F(FloorMapTest, BackFromAFightThePlayerIsPlacedOnceBeforeTheLootAndTheTracksGo) {
+    state().set("floor.1", "#######/#<.M.>#/#.....#/#######");
+    enter();
+    step(2, 1);
+    ASSERT_TRUE(tap(tileTag(3, 1)));
+    settle();
+    ASSERT_EQ(TransitionManager::currentMenu(), "Combat");
+    EXPECT_EQ(FloorMap::getTile(3, 1)->animName, "enemy");
+    // The fight won: the native layer clears it and sends the player back.
+    state().tower.monsterFound = false;
+    state().flow.inCombat = false;
+    takeCalls();
+    menu("TRANSITION", "from_combat_to_tower");
+    settle();
+    std::vector<std::string> seen;
+    for (const auto& c : state().calls) {
+        const std::string line = c.str();
+        if (line == "playerMovementOver" || line.starts_with("collectLoot")) seen.push_back(line);
+    }
+    // The loot's own refresh ends with a movement's end of its own.
+    EXPECT_EQ(seen, (std::vector<std::string>{"playerMovementOver", "collectLoot 3 1",
+                                              "playerMovementOver"}));
+    EXPECT_EQ(FloorMap::getTile(3, 1)->animName, "") << "the monster's tracks are gone";
+}
+
+TEST_F(FloorMapTest, HidingTheMapClearsTheFlagTheMissionsEndLeftSet) {
+    state().set("floor.1", kRow);
+    enter();
+    go("POPUP", "mission_complete");
+    ASSERT_TRUE(FloorMap::popupShowing());
+    eng::RunIndyCoroutine(FloorMap::hide());
+    settle();
+    EXPECT_FALSE(FloorMap::popupShowing());
 }
 
 // ---------------------------------------------------------------- reveals
@@ -278,7 +326,7 @@ TEST_F(FloorMapTest, ARevealLeavesTheMapOffWhileTheControllerHoldsItOff) {
     FloorMap::disable(false);
     settle();
     EXPECT_FALSE(game::floorMapEnabled()) << "the reveal's end leaves it off";
-    FloorMap::enable(false);
+    eng::RunIndyCoroutine(FloorMap::enable(false));
     settle();
     EXPECT_TRUE(game::floorMapEnabled());
 }

@@ -163,6 +163,23 @@ TEST_F(TreasureRoomTest, TheAutomaticPickOpensEveryKeyThenGoesStraightOn) {
     EXPECT_FALSE(showsText("TREASURE_NO_KEY"));
 }
 
+TEST_F(TreasureRoomTest, MoreKeysThanChestsAreAllSpentAndTheRoomEnds) {
+    // 32 common keys and the one hero chest want 33 of the 32 free slots: the
+    // last closed common chest closes again for the keys that have none.
+    for (int id = 1; id <= 32; ++id) {
+        const std::string n = std::to_string(id);
+        ASSERT_TRUE(state().set("mission-key", n + ":common:found"));
+        ASSERT_TRUE(state().set("item-viewed", n));
+    }
+    open();
+    ASSERT_TRUE(tap("CHOOSE_RANDOM"));
+    advance(120);
+    EXPECT_EQ(TreasureRoom::keysLeft(), 0);
+    EXPECT_TRUE(called("updateKey 1"));
+    EXPECT_TRUE(called("updateKey 32"));
+    EXPECT_EQ(sent("sendMenuCommand POPUP mission_verified"), 1);
+}
+
 TEST_F(TreasureRoomTest, ATapWhileAChestOpensDoesNothing) {
     keys({"1:rare:found", "2:common:found"});
     ASSERT_TRUE(state().set("item-viewed", "1"));

@@ -88,8 +88,8 @@ eng::Task<> backToMapCovered() {
     background("black", false);
     if (eng::GetGameWorld().getObjectByTag("FloorMap").alive()) {
         note("FloorMap.enable");
-        FloorMap::enable(true);
-        FloorMap::enable(false);
+        co_await FloorMap::enable(true);
+        co_await FloorMap::enable(false);
     } else {
         note("FloorMap.show");
         co_await FloorMap::show();

@@ -108,7 +108,9 @@ Task<std::shared_ptr<PlayerInfo>> PlayerInfo::New(eng::GameObject parent, Params
     pi.buildBars();
     pi.buildCounters(game::inMission());
     pi.buildHitAnim();
-    if (!pi.isHeader && game::inMission()) pi.buildDrawer();
+    // The stash drawer: on the tower map (not a PVP floor) or in a fight.
+    const bool onMap = game::inTower() && !game::inCombat() && !game::inPVP();
+    if (!pi.isHeader && (onMap || game::inCombat())) pi.buildDrawer();
 
     pi.update();
     if (!pi.isHeader) {
@@ -235,11 +237,8 @@ void PlayerInfo::showTowerSelect(bool show) {
     }
 }
 void PlayerInfo::overwriteTowerLabelMenu(int missionType) {
-    if (towerSelect && towerSelect->gameobject.alive()) {
+    if (towerSelect && towerSelect->gameobject.alive())
         towerSelect->overwriteTowerLabelMenu(missionType);
-    } else {
-        TowerSelect::keepOverwrite(missionType);
-    }
 }
 
 double PlayerInfo::getHeight() const {

@@ -154,7 +154,7 @@ class PlayerInfo : public std::enable_shared_from_this<PlayerInfo> {
     std::shared_ptr<Avatar> avatar;
     std::shared_ptr<Button> infoZone;
     std::shared_ptr<SkillButton> avatarSkillButton;
-    std::optional<Drawer> drawer;   // only on a panel built in a mission
+    std::optional<Drawer> drawer;   // only on a panel built on the map or in a fight
     eng::GameObject hitAnimHolder;  // at the portrait: the hits on the player
     eng::AEAnim hitAnim;
     /// The mission-type selector while it is built (the mission lists).

@@ -381,6 +381,8 @@ Task<> PlayerInfo::stashTapped() {
         game::playSfx("audio/sfx/inventory_open.wav");
         auto stash = d.stash;
         co_await stash->showBottom();
+        // A fight may have taken the drawer, and the stash with it, meanwhile.
+        if (!drawer || drawer->stash != stash) co_return;
         game::tutorialSignal("INVENTORY_OPEN");
         PlayerInfo* raw = this;
         g_RegisterPopup(d.gameobject, [raw]() -> Task<> { co_await raw->stashTapped(); });
@@ -430,6 +432,18 @@ void PlayerInfo::showInventory(bool show, bool animate) {
         return;
     }
     d.button->disable();
+    if (d.stash) {
+        // Leaving the map with the stash open: it goes whole, off the popup
+        // stack too, so the back key of the fight asks to leave and the next
+        // press on the floor opens it afresh.
+        d.stash.reset();
+        d.busy = false;
+        g_UnregisterPopup(d.gameobject);
+        d.button->upSprite.setSpriteName("btn_inventory");
+        d.button->downSprite.setSpriteName("btn_inventory_over");
+        d.button->text.changeText(LOC("MENU_STASH"));
+        InventoryMenu::hide();
+    }
     if (!animate) {
         d.background.destroy();
         d.gameobject.setPos(0, hidden);

@@ -28,13 +28,6 @@ constexpr double kPictureWindow = 230;
 constexpr double kPictureInset = 50;
 constexpr double kIdleSeconds = 0.5;
 
-struct Pending {
-    std::optional<int> overwrite;
-};
-Pending& pending() {
-    return eng::worldState<Pending>();
-}
-
 int entryOf(int missionType) {
     for (int i = 0; i < TowerSelect::kEntries; ++i) {
         if (TowerSelect::entries[i].missionType == missionType) return i;
@@ -57,10 +50,6 @@ eng::Sprite frame(GameObject on, const char* sheet, std::string_view name, doubl
     return s;
 }
 }  // namespace
-
-void TowerSelect::keepOverwrite(int missionType) {
-    pending().overwrite = missionType;
-}
 
 std::shared_ptr<TowerSelect> TowerSelect::New(GameObject parent, double y) {
     auto t = std::make_shared<TowerSelect>();
@@ -124,7 +113,6 @@ std::shared_ptr<TowerSelect> TowerSelect::New(GameObject parent, double y) {
         (side < 0 ? t->leftArrow : t->rightArrow) = arrow;
     }
     t->gameobject.addCoroutine(t->update());
-    if (auto o = std::exchange(pending().overwrite, std::nullopt)) t->overwriteTowerLabelMenu(*o);
     t->gameobject.movePosition(0, kSlide, 0.4 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
     g_KeepWithObject(t->gameobject, t);
     return t;

@@ -9,9 +9,8 @@
 // "new" marker once.
 //
 // The panel builds one with `New` and drops it with `hide`; the record lives
-// with its object. An overwrite asked while no selector is built (the
-// mission list's enter actions ask before the panel shows the selector) is
-// kept and applied by the next build.
+// with its object. An overwrite asked while no selector is built changes
+// nothing: the next build starts from the list shown last.
 
 #include <memory>
 #include <optional>
@@ -36,8 +35,6 @@ class TowerSelect : public std::enable_shared_from_this<TowerSelect> {
     /// Builds the selector under the panel's root `parent` at (0, y) and
     /// slides it down into place; returns at once.
     static std::shared_ptr<TowerSelect> New(eng::GameObject parent, double y);
-    /// Keeps an overwrite for the next build (none built now).
-    static void keepOverwrite(int missionType);
 
     /// Makes the entry of the type current and refreshes the label; the
     /// last requested entry stays. No change for a type without an entry.

@@ -4,6 +4,7 @@
 #include "flow/ControllerFixture.h"
 #include "flow/controller/BackKey.h"
 #include "flow/overlays/NetworkPopups.h"
+#include "tower/FloorMap.h"
 #include "ui/GenericPopup.h"
 #include "ui/PopupHelper.h"
 
@@ -192,6 +193,39 @@ TEST_F(ControllerTest, BackKeyInTheTowerAsksToLeaveUnlessAMapQuestionIsOpen) {
     EXPECT_TRUE(called("logFlurryEvent RETURN_TO_TAVERN"));
     EXPECT_TRUE(called("verifyMissionData from_tower_to_menu"));
     EXPECT_EQ(currentMenu(), "Menu");
+}
+
+TEST_F(ControllerTest, BackKeyInAFightAsksToLeaveThoughTheStashWasOpenWhenItStarted) {
+    state().set("tutorial", "TUT_END_02");
+    state().set("in-tower", "on");
+    state().set("in-mission", "on");
+    go("TRANSITION", "from_start_to_tower");
+    ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+    settle();
+    ASSERT_TRUE(tap("INVENTORY_BUTTON"));
+    settle();
+    ASSERT_TRUE(exists("InventoryMenu"));
+    go("TRANSITION", "from_tower_to_combat");
+    ASSERT_EQ(currentMenu(), "Combat");
+    EXPECT_FALSE(exists("InventoryMenu"));
+    takeCalls();
+    back();
+    EXPECT_TRUE(exists("GenericPopup1")) << "the question to leave";
+    EXPECT_FALSE(called("enableFloorMap true")) << "no stash left to close";
+}
+
+TEST_F(ControllerTest, BackKeyInALaterFightAsksToLeaveAfterAFinishedMission) {
+    state().set("tutorial", "TUT_START");  // no continue question
+    go("TRANSITION", "from_start_to_tower");
+    go("POPUP", "mission_complete");
+    ASSERT_TRUE(FloorMap::popupShowing());
+    go("TRANSITION", "from_tower_to_floorSelect");  // handed in
+    ASSERT_EQ(currentMenu(), "FloorSelect");
+    state().set("tutorial", "TUT_END_02");
+    go("TRANSITION", "from_start_to_combat");
+    ASSERT_EQ(currentMenu(), "Combat");
+    back();
+    EXPECT_TRUE(exists("GenericPopup1")) << "the question to leave";
 }
 
 TEST_F(ControllerTest, CombatRestartBuildsTheNextFightAfresh) {

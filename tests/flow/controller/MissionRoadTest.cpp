@@ -329,6 +329,39 @@ TEST_F(MissionRoadTest, FriendFightAsksForTheHeroSkillOnceTheFightShows) {
     EXPECT_TRUE(exists("PVPSkillPopup"));
 }
 
+TEST_F(MissionRoadTest, TheListTypeFollowsTheTutorialAndTheNewDungeons) {
+    struct Case {
+        const char *target, *step;
+        bool heroic, bonus;  // unlocked with the badge not yet dismissed
+        int type;
+        const char* bg;
+        bool badges;
+    };
+    const Case cases[] = {
+        {"FloorSelect", "TUT_START", true, false, game::Mission_TUTORIAL, "bg_01", false},
+        {"FloorSelect_1", "TUT_PVP", true, false, game::Mission_PVP, "bg_13 darken", false},
+        {"FloorSelect_1", "TUT_END", true, true, game::Mission_HEROIC, "bg_04", true},
+        {"FloorSelect_1", "TUT_END", false, true, game::Mission_BONUS, "bg_06", true},
+        {"FloorSelect_3", "TUT_END", false, false, game::Mission_BONUS, "bg_06", false},
+        {"FloorSelect_4", "TUT_END", false, false, game::Mission_TOWER, "bg_01", false},
+        {"FloorSelect", "TUT_END", false, false, game::Mission_HEROIC, "bg_04", false},
+    };
+    for (const Case& c : cases) {
+        standin::resetGameState();
+        SetUp();
+        state().set("tutorial", c.step);
+        state().flow.heroicUnlocked = c.heroic;
+        state().flow.bonusUnlocked = c.bonus;
+        state().flow.lastMissionListType = game::Mission_HEROIC;  // for plain "FloorSelect"
+        go("GOTOMENU", c.target);
+        const auto t = trace();
+        const std::string why = std::string(c.target) + " " + c.step;
+        EXPECT_TRUE(has(t, "FloorSelect.show " + std::to_string(c.type))) << why;
+        EXPECT_TRUE(has(t, std::string("MenuBackground.showCustomBG ") + c.bg)) << why;
+        EXPECT_EQ(called("sendMenuCommand UPDATE BADGES"), c.badges) << why;
+    }
+}
+
 TEST_F(MissionRoadTest, TreasureRoomIsBuiltUnderItsCoverInMain) {
     toTower();
     menu("TRANSITION", "from_tower_to_treasure");

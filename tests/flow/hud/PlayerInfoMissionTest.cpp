@@ -356,6 +356,58 @@ TEST_F(PanelTest, DrawerHidesInCombatAndComesBackOnTheMap) {
     EXPECT_FALSE(d.button->enabled);
 }
 
+TEST_F(PanelTest, TheDrawerIsBuiltOnTheTowerMapOrInAFightOnly) {
+    struct Case {
+        const char *tower, *combat, *pvp, *mission;
+        bool drawer;
+    };
+    for (const Case& c : {
+             Case{"on", "off", "off", "on", true},    // the tower map
+             Case{"on", "off", "off", "off", true},   // the map, whatever the mission flag
+             Case{"on", "on", "off", "on", true},     // a fight on the floor
+             Case{"off", "on", "on", "off", true},    // a friend fight
+             Case{"on", "off", "on", "on", false},    // a PVP floor
+             Case{"off", "off", "off", "on", false},  // the vault, the lists
+         }) {
+        state().set("in-tower", c.tower);
+        state().set("in-combat", c.combat);
+        state().set("in-pvp", c.pvp);
+        state().set("in-mission", c.mission);
+        auto p = build();
+        EXPECT_EQ(bool(p->drawer), c.drawer)
+            << c.tower << " " << c.combat << " " << c.pvp << " " << c.mission;
+        world().destroyGameObject(p->gameobject);
+        settle();
+    }
+}
+
+TEST_F(PanelTest, AStashOpenWhenTheDrawerGoesGoesWholeAndOpensAgainOnTheMap) {
+    state().set("floor-map", "on");
+    auto p = build();
+    auto& d = *p->drawer;
+    const double rest = d.gameobject.y();
+    ASSERT_TRUE(tap("INVENTORY_BUTTON"));
+    settle();
+    ASSERT_TRUE(d.stash);
+    ASSERT_EQ(gPopups.size(), 1u);
+
+    p->showInventory(false);  // a fight starts
+    settle();
+    EXPECT_FALSE(d.stash);
+    EXPECT_TRUE(gPopups.empty()) << "the fight's back key must not find the stash";
+    EXPECT_FALSE(world().getObjectByTag("InventoryMenu").alive());
+    EXPECT_EQ(d.button->upSprite.name(), "btn_inventory");
+
+    state().set("floor-map", "on");
+    p->showInventory(true);  // back on the map
+    settle();
+    EXPECT_DOUBLE_EQ(d.gameobject.y(), rest);
+    ASSERT_TRUE(tap("INVENTORY_BUTTON"));
+    settle();
+    EXPECT_TRUE(d.stash) << "the first press opens";
+    EXPECT_DOUBLE_EQ(d.gameobject.y(), rest + d.travel);
+}
+
 // ---------------------------------------------------------- hits and heals
 
 TEST_F(PanelTest, HitAnimationNamesAndRotations) {

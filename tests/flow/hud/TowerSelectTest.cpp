@@ -82,15 +82,24 @@ TEST_F(TowerSelectTest, TheNewMarkerShowsOnceForANewlyUnlockedDungeon) {
     EXPECT_TRUE(selector()->title.visible());
 }
 
-TEST_F(TowerSelectTest, AnOverwriteAskedBeforeTheSelectorShowsIsKeptForIt) {
+TEST_F(TowerSelectTest, AnOverwriteWithoutASelectorChangesNothingAndTheBuildReadsTheLastList) {
     go("GOTOMENU", "Menu");
-    EXPECT_FALSE(selector());
-    // The enter actions of the heroic list ask before the selector is built.
+    ASSERT_FALSE(selector());
+    Hud::overwriteTowerLabelMenu(game::Mission_BONUS);
+    state().flow.lastMissionListType = game::Mission_HEROIC;
+    Hud::playerInfo()->showTowerSelect(true);
+    ASSERT_TRUE(selector());
+    EXPECT_EQ(TowerSelect::entries[selector()->current].missionType, game::Mission_HEROIC);
+}
+
+TEST_F(TowerSelectTest, TheHeroicListOpenedInsteadOfTheAskedOneRelabelsTheSelector) {
+    // Shown while the heroic list is unlocked and its badge not dismissed: the
+    // list opened is the heroic one, and the selector says so.
     state().flow.heroicUnlocked = true;
-    state().flow.lastMissionListType = game::Mission_TOWER;
     go("GOTOMENU", "FloorSelect_1");
     ASSERT_TRUE(selector());
     EXPECT_EQ(TowerSelect::entries[selector()->current].missionType, game::Mission_HEROIC);
+    EXPECT_TRUE(called("sendMenuCommand UPDATE BADGES"));
 }
 
 TEST_F(TowerSelectTest, TheTutorialsArenaStepStartsOnTheArena) {

@@ -232,6 +232,7 @@ void verifyMissionData(std::string_view transition) {
     // The result is settled before the transition goes out.
     standin::gameState().missions.settle();
     standin::gameState().inTower = false;
+    standin::gameState().hud.inMission = false;
     // A training run ends with its hand-in; the next run is a tournament one.
     standin::gameState().tower.training = false;
     flow().inCombat = false;

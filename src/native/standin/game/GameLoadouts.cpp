@@ -264,6 +264,9 @@ Mission getSelectedMission() {
 void requestMissionData() {
     gameState().record("requestMissionData");
     if (gameState().loadouts.startTransition == "none") return;
+    // The mission starts here: the player is in the tower, and in a mission
+    // until its hand-in.
+    gameState().tower.enter();
     standin::post(eng::Message(eng::MsgType::Menu)
                       .set("command_", "TRANSITION")
                       .set("param_", gameState().loadouts.startTransition)

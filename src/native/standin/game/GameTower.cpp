@@ -240,6 +240,8 @@ void TowerState::enter() {
     monsterFound = false;
     build(1);
     gameState().inTower = true;
+    // In a mission from its start to its hand-in, the vault included.
+    gameState().hud.inMission = true;
 }
 
 void TowerState::leave() {
@@ -595,7 +597,11 @@ void collectLoot(int column, int row) {
     auto& t = tower();
     auto* c = t.at(column, row);
     // A monster whose fight is over is gone.
-    if (c && c->kind == 'M' && !t.monsterFound && !gameState().flow.inCombat) c->taken = true;
+    if (c && c->kind == 'M' && !t.monsterFound && !gameState().flow.inCombat && !c->taken) {
+        c->taken = true;
+        // The tile loses the monster's tracks, as after a step.
+        standin::nativeCommand("FLOORMAP", "update");
+    }
 }
 
 std::string getTileKey(int, int) {
