@@ -10,9 +10,9 @@
 
 #include "combat/BuffButton.h"
 #include "combat/DamageText.h"
+#include "flow/controller/TransitionManager.h"
 #include "flow/hud/Hud.h"
 #include "native/Game.h"
-#include "flow/controller/TransitionManager.h"
 #include "native/GameArmory.h"
 #include "native/GameBoot.h"
 #include "native/GameCombat.h"
@@ -438,7 +438,8 @@ void buildStars(double x) {
     stars.play("stars_" + std::to_string(std::max(1, game::getPVPMonsterRank())));
     stars.pause();
     const int avatar = game::getCurrentPVPPlayer().avatar;
-    stars.remap("icon", "sprite_avatar_sm.xml:" + game::getAvatarImageName(avatar == -1 ? 1 : avatar));
+    stars.remap("icon",
+                "sprite_avatar_sm.xml:" + game::getAvatarImageName(avatar == -1 ? 1 : avatar));
     s.enemy.addCoroutine([](eng::GameObject enemy, eng::AEAnim a) -> Task<> {
         co_await ActionHelper::wait(enemy, 2);
         a.resume();
@@ -1211,7 +1212,8 @@ Task<> specialMonsterSkill(std::string word) {
     if (!l) co_return;
     std::string sound(l->monsterSound);
     // A reckless monster cries its own death cry; a PVP opponent has none.
-    if (word == "RECKLESSNESS" && !game::inPVP()) sound = "enemy/" + game::getMonsterSfxId() + "_death";
+    if (word == "RECKLESSNESS" && !game::inPVP())
+        sound = "enemy/" + game::getMonsterSfxId() + "_death";
     if (!sound.empty()) game::playSfx("audio/sfx/" + sound + ".wav");
     s.monsterSkillObj.setPos(game::getMonsterTextX(), game::getMonsterTextY());
     s.monsterSkillAnim.play(l->monsterAnim);

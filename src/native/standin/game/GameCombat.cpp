@@ -201,8 +201,9 @@ standin::FlowState& flow() {
 }
 /// A game-object event of the combat engine ("initiatedFight", ...).
 void event(std::string_view name) {
-    standin::Engine::get().post(standin::gameState().receiverId,
-                                eng::Message(eng::MsgType::GameObjectEvent).set("eventMessage", name));
+    standin::Engine::get().post(
+        standin::gameState().receiverId,
+        eng::Message(eng::MsgType::GameObjectEvent).set("eventMessage", name));
 }
 void queue(std::string_view word, std::string_view param) {
     standin::Engine::get().post(standin::gameState().receiverId, eng::Message(eng::MsgType::Menu)
