@@ -8,8 +8,9 @@
 //
 // Parts: three attack slots with cooldowns and element looks, pass, run and
 // tavern, the monster touch zone, the two buff columns, the enemy HUD (name,
-// level, health bar; in PVP the stalemate counter), floating numbers at the
-// monster, the combat log line.
+// level, health bar; in PVP the opponent's rank stars round its portrait
+// and the stalemate counter), floating numbers at the monster, the combat
+// log line.
 
 #include <optional>
 #include <string>
