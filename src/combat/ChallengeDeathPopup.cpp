@@ -27,6 +27,9 @@ Task<std::shared_ptr<ChallengeDeathPopup>> ChallengeDeathPopup::New(std::string 
                                                                     double priority,
                                                                     eng::GameObject parent) {
     std::shared_ptr<ChallengeDeathPopup> p = record();
+    // The last one still fading out: this one opens once it has gone.
+    co_await DeathCurtain::awaitFall(p->gameobject, "ChallengeDeathPopupClosing",
+                                     "ChallengeDeathPopupClock");
     if (p->gameobject.alive()) co_return p;
     p->layer = std::move(layer);
     p->priority = priority;

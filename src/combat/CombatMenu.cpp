@@ -10,11 +10,15 @@
 
 #include "combat/BuffButton.h"
 #include "combat/DamageText.h"
+#include "flow/controller/TransitionManager.h"
 #include "flow/hud/Hud.h"
 #include "native/Game.h"
 #include "native/GameArmory.h"
+#include "native/GameBoot.h"
 #include "native/GameCombat.h"
 #include "native/GameFlow.h"
+#include "native/GameMissionRoad.h"
+#include "native/Pvp.h"
 #include "ui/ActionHelper.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
@@ -36,7 +40,6 @@ constexpr const char* kMenuSheet = "xml_resources/sprite_main_menu@2x.xml";
 constexpr const char* kBattleAnims = "xml_bin/anim_battle.bin";
 constexpr const char* kElementAnims = "xml_bin/anim_battle_elements.bin";
 constexpr const char* kHitAnims = "xml_bin/anim_hit.bin";
-constexpr double kHudHeight = 180;  // the "battle_bottom" frame's height
 
 constexpr std::array<const char*, 6> kElements = {"slashing", "crushing", "burning",
                                                   "caustic",  "radiant",  "demonic"};
@@ -103,6 +106,8 @@ struct Screen {
     bool built = false;
     bool quitToTavern = false;
     eng::GameObject root, playerFx, hitEnemy, hud, monsterSkillObj, enemy, logLine, counter;
+    /// The height of the "battle_bottom" frame: how far the HUD slides.
+    double hudHeight = 0;
     eng::AEAnim playerHitAnim, monsterHitAnim, playerSkillAnim, monsterSkillAnim;
     std::array<Slot, 3> slots;
     Small pass, run, tavern;
@@ -134,6 +139,9 @@ struct State {
     Screen screen;
     std::string lastMsg;  // kept from one fight to the next
     bool showPlayerHit = true;
+    /// The last line was asked for again while the fight's screen was on
+    /// its way (a revive at the game's start): the screen shows it.
+    bool reshowLog = false;
 };
 
 State& st() {
@@ -236,6 +244,7 @@ void buildSlot(int i, const game::SkillRecord& skill) {
     slot.button->setTag("ATTACK_BUTTON_" + std::to_string(i));
     slot.button->setSpamDelay(1);
     slot.button->disable();
+    slot.button->gameobject.fadeInGfx(false);
     slot.icon = slot.button->gameobject.addSpriteFrame(kMenuSheet, skill.icon);
     slot.icon.SetLayerByName("TopHud");
     slot.icon.SetPriority(22);
@@ -417,6 +426,26 @@ void buildSmallButtons() {
 
 // ------------------------------------------------------------- enemy HUD
 
+void buildCounter();
+
+/// The opponent's rank stars round its small portrait, held still for 2 s.
+void buildStars(double x) {
+    Screen& s = sc();
+    eng::AEAnim stars = s.enemy.addAEAnim("xml_bin/anim_pvp_hud_overlay.bin");
+    stars.SetLayerByName("TopHud");
+    stars.SetPriority(25);
+    stars.setPos(x, 0);
+    stars.play("stars_" + std::to_string(std::max(1, game::getPVPMonsterRank())));
+    stars.pause();
+    const int avatar = game::getCurrentPVPPlayer().avatar;
+    stars.remap("icon",
+                "sprite_avatar_sm.xml:" + game::getAvatarImageName(avatar == -1 ? 1 : avatar));
+    s.enemy.addCoroutine([](eng::GameObject enemy, eng::AEAnim a) -> Task<> {
+        co_await ActionHelper::wait(enemy, 2);
+        a.resume();
+    }(s.enemy, stars));
+}
+
 void buildEnemy() {
     Screen& s = sc();
     const bool pvp = game::inPVP();
@@ -429,7 +458,8 @@ void buildEnemy() {
     s.enemy.addCoroutine([]() -> Task<> {
         const eng::Message m =
             co_await eng::waitFor(game::receiver(), eng::MsgType::GameObjectEvent);
-        if (m.text("name") == "initiatedFight") (void)GradientShader::getShader("gradient_red_hit");
+        if (m.text("eventMessage") == "initiatedFight")
+            (void)GradientShader::getShader("gradient_red_hit");
     }());
     const double total = game::getTotalMonsterHp();
     const std::string totalText = Utils::FormatNumber(total);
@@ -448,6 +478,10 @@ void buildEnemy() {
     frame.SetPriority(30);
     frame.setPos(shift, 0);
     const double left = -frameWidth / 2 + shift;
+    if (pvp) {
+        buildStars(left + 141);
+        buildCounter();
+    }
     s.levelText = s.enemy.addTextRaster(game::getWhiteTextFont(), "22");
     s.levelText.SetLayerByName("TopHud");
     s.levelText.SetPriority(29);
@@ -522,7 +556,7 @@ void buildCounter() {
         while (c.alive()) {
             const eng::Message m =
                 co_await eng::waitFor(game::receiver(), eng::MsgType::GameObjectEvent,
-                                      eng::whereText("name", "COMBAT_ROUND_ENDED"));
+                                      eng::whereText("eventMessage", "COMBAT_ROUND_ENDED"));
             (void)m;
             Screen& s = sc();
             const int turns = game::pvpTurnsUntilStalemate();
@@ -643,10 +677,9 @@ RefreshResult refreshColumn(bool player, const Utils::AttackInfo* info) {
                                           1, player);
                 r.added = true;
                 it = rows.find(key);
-            }
-            if (player) {
-                // A buff being removed that has no row changes no slot.
-                if (const auto t = buffDamageType(buff.name()); t && it != rows.end()) {
+                // The element of the buff made last holds. A buff being
+                // removed that has no row gets no button and changes no slot.
+                if (const auto t = buffDamageType(buff.name()); player && t) {
                     for (Slot& slot : s.slots) changeType(slot, *t);
                 }
             }
@@ -693,19 +726,19 @@ Task<> showHud() {
     eng::Sprite frame = s.hud.addSpriteFrame(kBattleSheet, "battle_bottom");
     frame.SetLayerByName("TopHud");
     frame.SetPriority(14);
-    s.hud.setPos(0, sys::screenHeight() + kHudHeight / 2);
+    s.hudHeight = frame.height();
+    s.hud.setPos(0, sys::screenHeight() + s.hudHeight / 2);
     for (int i = 0; i < 3; ++i)
         buildSlot(i, game::getEquippedSkill(game::Formulas_CombatMove_Attack1 + i));
     buildSmallButtons();
     s.monsterZone = Button::zone("Combat", 23, s.hud, 120, -400, 450, 500);
     s.monsterZone->disable();
     s.monsterZone->onTouchUp = [](bool) -> Task<> {
-        if (!game::inPVP()) addCombatLog({});
+        if (!game::inPVP()) addCombatLog(std::nullopt);
         co_return;
     };
-    buildCounter();
     const eng::GameObject hud = s.hud;
-    hud.movePosition(0, -kHudHeight, 0.6, sys::Quadratic_EASEOUT).start();
+    hud.movePosition(0, -s.hudHeight, 0.6, sys::Quadratic_EASEOUT).start();
     // Not the slide's own end: a screen built again meanwhile destroys this
     // bar, its slide never ends, and the cover waiting for this show would
     // stay up for good.
@@ -762,7 +795,7 @@ Task<> show() {
     s.root.addCoroutine([]() -> Task<> {
         while (true) {
             co_await eng::waitFor(game::receiver(), eng::MsgType::GameObjectEvent,
-                                  eng::whereText("name", "PVP_STALEMATE"));
+                                  eng::whereText("eventMessage", "PVP_STALEMATE"));
             eng::debugLog("CombatMenu: PVP stalemate");
         }
     }());
@@ -802,6 +835,7 @@ Task<> show() {
     const std::string shield = DamageText::wornShieldImage();
     if (!shield.empty()) s.root.addSprite(shield).setScale(0);
 
+    if (std::exchange(all.reshowLog, false)) addCombatLog(std::string());
     const eng::GameObject root = s.root;
     const eng::GameObject counter = s.counter;
     // The slide-in ends with the first exchange end; the ambush's pass and
@@ -827,7 +861,7 @@ Task<> hide() {
     // Every slot's tooltip goes with the screen.
     for (Slot& slot : s.slots)
         if (slot.tip) eng::GetGameWorld().destroyGameObject(slot.tip->gameobject);
-    s.hud.movePosition(0, kHudHeight, 0.6, sys::Quadratic_EASEOUT).start();
+    s.hud.movePosition(0, s.hudHeight, 0.6, sys::Quadratic_EASEOUT).start();
     eng::GetGameWorld().destroyGameObject(s.logLine);
     eng::GetGameWorld().destroyGameObject(s.counter);
     clearColumns();
@@ -974,20 +1008,25 @@ void refreshBuffs() {
     buffSounds({p.added || m.added, p.removed || m.removed});
 }
 
-void addCombatLog(std::string text) {
+void addCombatLog(std::optional<std::string> text) {
     Screen& s = sc();
-    if (!s.built) return;
+    if (!s.built) {
+        // The line asked for again after a revive comes before the screen
+        // it is meant for: the fight is entered, its screen not yet built.
+        if (text && text->empty() && TransitionManager::currentMenu() == "Combat")
+            st().reshowLog = true;
+        return;
+    }
     eng::World world = eng::GetGameWorld();
     world.destroyGameObject(s.logLine);
-    const bool carried = !text.empty() || text.data() != nullptr;
-    if (!text.empty()) st().lastMsg = text;
+    if (text && !text->empty()) st().lastMsg = *text;
     s.logLine = world.createGameObject();
     s.logLine.setTag("addCombatLogText");
     s.logLine.setPos(sys::screenWidth() / 2, sys::screenHeight() - 215);
     s.logLine.setScale(0.65);
     s.logLine.setAlpha(0);
     s.logLine.addCoroutine([](eng::GameObject line, std::string msg) -> Task<> {
-        eng::TextRaster t = line.addTextRaster(game::getTextFont(), msg);
+        eng::TextRaster t = line.addTextRaster(game::getDialogFont(), msg);
         t.SetLayerByName("SubPopups");
         t.SetPriority(27);
         t.setWrapWidth(380);
@@ -997,8 +1036,8 @@ void addCombatLog(std::string text) {
         co_await ActionHelper::wait(line, 4);
         if (line.alpha() != 0) line.moveAlpha(0, 1, sys::Quadratic_EASEOUT).start();
     }(s.logLine, st().lastMsg));
-    (void)carried;
-    if (!game::inPVP()) refreshBuffs();
+    // The monster zone's tap carries no text and leaves the buffs be.
+    if (text && !game::inPVP()) refreshBuffs();
 }
 
 Task<> doCombatMove() {
@@ -1171,8 +1210,11 @@ Task<> specialMonsterSkill(std::string word) {
     if (s.currentHealth <= 0) co_return;
     const SkillLook* l = skillLook(word);
     if (!l) co_return;
-    if (!l->monsterSound.empty())
-        game::playSfx("audio/sfx/" + std::string(l->monsterSound) + ".wav");
+    std::string sound(l->monsterSound);
+    // A reckless monster cries its own death cry; a PVP opponent has none.
+    if (word == "RECKLESSNESS" && !game::inPVP())
+        sound = "enemy/" + game::getMonsterSfxId() + "_death";
+    if (!sound.empty()) game::playSfx("audio/sfx/" + sound + ".wav");
     s.monsterSkillObj.setPos(game::getMonsterTextX(), game::getMonsterTextY());
     s.monsterSkillAnim.play(l->monsterAnim);
     co_await pause(l->wait);

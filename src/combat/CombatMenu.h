@@ -8,9 +8,11 @@
 //
 // Parts: three attack slots with cooldowns and element looks, pass, run and
 // tavern, the monster touch zone, the two buff columns, the enemy HUD (name,
-// level, health bar; in PVP the stalemate counter), floating numbers at the
-// monster, the combat log line.
+// level, health bar; in PVP the opponent's rank stars round its portrait
+// and the stalemate counter), floating numbers at the monster, the combat
+// log line.
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -45,7 +47,10 @@ void leaveForTavern();
 
 // The combat feed: each takes its command's parameter.
 void refreshBuffs();
-void addCombatLog(std::string text);
+/// A log line: a text becomes the last line; an empty text shows the last
+/// line again, and outside PVP both refresh the buffs. No text at all (the
+/// monster zone's tap) shows the last line and refreshes nothing.
+void addCombatLog(std::optional<std::string> text);
 [[nodiscard]] eng::Task<> doCombatMove();
 [[nodiscard]] eng::Task<> runAway(std::string text);
 [[nodiscard]] eng::Task<> monsterHit(std::string attackInfo);

@@ -61,6 +61,10 @@ Task<bool> rise(Parts parts, std::string layer, double priority, std::string clo
     co_return root.alive();
 }
 
+Task<> awaitFall(eng::GameObject root, std::string closingTag, std::string clockTag) {
+    while (root.alive() && root.tag() == closingTag) co_await pause(0.05, clockTag);
+}
+
 void fall(const Parts& parts, std::string_view closingTag) {
     const eng::GameObject root = parts.root;
     const eng::GameObject fade = parts.fade.alive() ? parts.fade : root;

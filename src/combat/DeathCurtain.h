@@ -33,6 +33,11 @@ Parts build(std::string_view tag, const std::string& layer, double priority,
 [[nodiscard]] eng::Task<bool> rise(Parts parts, std::string layer, double priority,
                                    std::string clockTag);
 
+/// Waits while `root` is still fading out after `fall` (tagged
+/// `closingTag`), so the next popup opens once the last one is gone.
+[[nodiscard]] eng::Task<> awaitFall(eng::GameObject root, std::string closingTag,
+                                    std::string clockTag);
+
 /// Fades the cover and the texts out, then destroys the root. The root is
 /// retagged `closingTag` at once, so a second close finds nothing to close.
 void fall(const Parts& parts, std::string_view closingTag);

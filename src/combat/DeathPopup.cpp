@@ -129,6 +129,8 @@ Task<> askGiveUp(std::weak_ptr<DeathPopup> weak) {
 Task<std::shared_ptr<DeathPopup>> DeathPopup::New(std::string layer, double priority,
                                                   bool transToCombat) {
     std::shared_ptr<DeathPopup> p = record();
+    // The last one still fading out: this one opens once it has gone.
+    co_await DeathCurtain::awaitFall(p->gameobject, "DeathPopupClosing", "DeathPopupClock");
     if (p->gameobject.alive()) co_return p;  // one on screen already
     p->layer = std::move(layer);
     p->priority = priority;

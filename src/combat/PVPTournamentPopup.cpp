@@ -167,6 +167,8 @@ Task<> PVPTournamentPopup::continued(std::weak_ptr<PVPTournamentPopup> weak) {
         o.anim_name = "chest_pvp";
         BlackMarketReveal::show(std::to_string(*item), "ornate", o);
         BlackMarketReveal::onClose = [weak]() -> Task<> {
+            // The reveal leaves the back key off for the one who set its close.
+            game::enableBackButton(true);
             if (auto s = weak.lock()) co_await closingStep(s);
         };
         // The reveal lies behind this popup's layer: it takes the taps now.

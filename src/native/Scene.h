@@ -328,6 +328,10 @@ class GameObject {
     void inheritColour(bool on) const;
     /// Animations under this object keep running while it is off screen.
     void tickAnimsOffScreen(bool on) const;
+    /// The object's images fade in once they have loaded (on, the default);
+    /// off, they show at once. How they fade is the engine's.
+    void fadeInGfx(bool on) const;
+    bool fadesInGfx() const;
 
     /// The object's own receiver: its touches and its events.
     MessageReceiver receiver() const;

@@ -131,11 +131,9 @@ Task<std::shared_ptr<FloorSelectButton>> FloorSelectButton::New(std::optional<ga
     r->createNameText();
     if (isNew) r->showNewFloor();
     if (params.caption) r->subtitle_ = *params.caption;
-    if (data && !r->isFolder) {
-        r->updateEventInfo(*data);
-    } else if (!r->isFolder) {
-        r->addCaption();
-    }
+    // A row without a mission gets its caption from its owner (the arena's
+    // training row), or a fixed one.
+    if (data && !r->isFolder) r->updateEventInfo(*data);
 
     if (r->isFolder) {
         const int groupType = r->groupData ? r->groupData->type : 0;

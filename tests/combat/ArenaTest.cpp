@@ -98,6 +98,17 @@ TEST_F(ArenaTest, AClosedTournamentCollectsTheResultsIntoTheResultsPopup) {
     advance(1);
     EXPECT_FALSE(world().getObjectByTag("BlackMarketReveal").alive());
     EXPECT_FALSE(world().getObjectByTag("PVPTournamentPopup").alive());
+    EXPECT_TRUE(state().backButtonEnabled) << "the back key comes back after the chest";
+}
+
+TEST_F(ArenaTest, TheTrainingRowShowsWhatItCosts) {
+    state().set("pvp-training-cost", "5");
+    state().set("text.AP", "AP");
+    state().set("text.TO_ENTER", "to enter");
+    auto a = show();
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(showsText("5 AP to enter"));
+    EXPECT_FALSE(showsText(" AP to enter"));
 }
 
 TEST_F(ArenaTest, ATournamentRankWithoutAnAnimationShowsTheNameAndRank) {

@@ -78,6 +78,20 @@ TEST_F(BuffButtonTest, AnAbsorbingBuffCountsDownByTheHitAndFloatsTheAmount) {
     EXPECT_TRUE(b->destroy);
 }
 
+TEST_F(BuffButtonTest, ABuffLeavingWithMoreThanOneTurnOrStackBreaks) {
+    struct Case {
+        double turns, stack;
+        bool breaks;
+    } cases[] = {{3, 1, true}, {-1, 5, true}, {1, 1, false}, {-1, 1, false}, {0, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.turns << " turns, stack " << c.stack);
+        auto b = BuffButton::New(buff("FEAR", c.turns, c.stack), "TopHud", 25, parent(), 0, 0, 1);
+        b->hide();
+        EXPECT_EQ(b->btn.currentName(), "proc_out");
+        EXPECT_EQ(b->breakAnim.currentName(), c.breaks ? "break" : "");
+    }
+}
+
 TEST_F(BuffButtonTest, TheTooltipFallsBackToTheKeyWithoutBuff) {
     state().hud.specialTexts["PASSIVE_007"] = "Burns a little.";
     EXPECT_EQ(BuffButton::tooltipText(7), "Burns a little.");

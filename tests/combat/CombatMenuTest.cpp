@@ -4,6 +4,7 @@
 #include "combat/CombatMenu.h"
 #include "flow/ControllerFixture.h"
 #include "native/GameArmory.h"
+#include "native/GameBoot.h"
 #include "native/GameCombat.h"
 #include "ui/ProgressBar.h"
 
@@ -46,6 +47,23 @@ class CombatTest : public ControllerTest {
         for (auto d : world().getObjectByTag("ATTACK_BUTTON_" + std::to_string(i)).drawables())
             if (d.kind() == eng::DrawableKind::Frame && d.visible()) return d.shader().name();
         return {};
+    }
+    /// The first animation of `file` on the object tagged `tag`.
+    eng::AEAnim anim(const std::string& tag, const std::string& file) {
+        for (auto d : world().getObjectByTag(tag).drawables())
+            if (d.kind() == eng::DrawableKind::Anim && eng::AEAnim(d.id()).file() == file)
+                return eng::AEAnim(d.id());
+        return {};
+    }
+    std::string texts(eng::GameObject o) {
+        std::string out;
+        for (auto d : o.drawables())
+            if (d.kind() == eng::DrawableKind::Text) out += eng::TextRaster(d.id()).plainText();
+        return out;
+    }
+    bool logged(const std::string& line) {
+        const auto& l = engine().debugLines;
+        return std::find(l.begin(), l.end(), line) != l.end();
     }
     const std::vector<std::string> controls = {"ATTACK_BUTTON_0", "ATTACK_BUTTON_1",
                                                "ATTACK_BUTTON_2", "btn_passbutton",
@@ -243,6 +261,290 @@ TEST_F(CombatTest, AScreenBuiltAgainWhileItSlidesInStillLetsTheFirstShowEnd) {
     settle();
     EXPECT_EQ(ended, 2);
     EXPECT_TRUE(exists("CombatMenu"));
+}
+
+TEST_F(CombatTest, APvpFightCountsDownToItsStalemateWithTheCounterOnScreen) {
+    state().set("in-pvp", "on");
+    state().set("pvp-turns", "2");
+    state().set("monster.hp", "500");
+    state().hud.pvpAvatarSkill = 1;
+    fight();
+    const eng::GameObject counter = world().getObjectByTag("CountDownObj");
+    ASSERT_TRUE(counter.alive());
+    // The HUD rests one frame height (180) up; the counter 120 below it, slid up 100.
+    EXPECT_NEAR(counter.wy(), 1136 + 90 - 180 + 120 - 100, 0.5) << "slid in, on screen";
+    EXPECT_EQ(texts(counter), "2");
+    bool redHit = false;
+    for (auto& [id, sh] : engine().shaders) redHit |= sh->name == "gradient_red_hit";
+    EXPECT_TRUE(redHit) << "the fight the player walked into readies the red hit ramp";
+
+    ASSERT_TRUE(tap("ATTACK_BUTTON_2"));
+    settle();
+    EXPECT_EQ(texts(counter), "1");
+    EXPECT_FALSE(logged("CombatMenu: PVP stalemate"));
+    ASSERT_TRUE(tap("ATTACK_BUTTON_2"));
+    settle();
+    EXPECT_EQ(anim("CountDownObj", "xml_bin/anim_avatar_attacks.bin").currentName(),
+              "attack_burning");
+    EXPECT_NEAR(counter.wy(), 1136 + 90 - 180 + 120, 0.5) << "gone down for good";
+    EXPECT_TRUE(called("playSfx audio/sfx/attack_enrage.wav"));
+    EXPECT_TRUE(logged("CombatMenu: PVP stalemate"));
+    ASSERT_TRUE(tap("ATTACK_BUTTON_2"));
+    settle();
+    EXPECT_NEAR(counter.wy(), 1136 + 90 - 180 + 120, 0.5) << "a later round end changes nothing";
+}
+
+TEST_F(CombatTest, ThePvpEnemyHudShowsTheOpponentsRankStarsRoundItsPortrait) {
+    struct Case {
+        const char* rank;
+        const char* opponent;
+        const char* stars;
+        const char* portrait;
+    } cases[] = {
+        {"3", "4:3:Rook", "stars_3", "sprite_avatar_sm.xml:avatar_004"},
+        {"0", "-1:0:Pawn", "stars_1", "sprite_avatar_sm.xml:avatar_001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stars);
+        SetUp();
+        state().set("in-pvp", "on");
+        state().set("pvp-monster-rank", c.rank);
+        state().set("pvp-opponent", c.opponent);
+        state().hud.pvpAvatarSkill = 1;
+        fight();
+        eng::AEAnim stars = anim("CombatMenuEnemy", "xml_bin/anim_pvp_hud_overlay.bin");
+        ASSERT_TRUE(stars.alive());
+        EXPECT_EQ(stars.currentName(), c.stars);
+        EXPECT_EQ(stars.layer(), "TopHud");
+        EXPECT_EQ(engine().drawables.at(stars.id())->remaps["icon"], c.portrait);
+        TearDown();
+    }
+}
+
+TEST_F(CombatTest, TheHudRestsAndSlidesByTheHeightOfItsFrame) {
+    struct Restore {
+        ~Restore() { standin::setImageSize("battle_bottom", 640, 180); }
+    } restore;
+    for (double h : {180.0, 240.0}) {
+        SCOPED_TRACE(h);
+        SetUp();
+        standin::setImageSize("battle_bottom", 640, h);
+        fight();
+        const eng::GameObject hud = world().getObjectByTag("CombatMenuCombat");
+        EXPECT_NEAR(hud.wy(), 1136 + h / 2 - h, 0.5) << "the frame's bottom on the screen's";
+        go("TRANSITION", "from_combat_to_tower");
+        EXPECT_NEAR(hud.alive() ? hud.wy() : 1136 + h / 2, 1136 + h / 2, 0.5);
+        TearDown();
+    }
+}
+
+TEST_F(CombatTest, TheSlotsAreTitledByTheirSkillsShowAtOnceAndTheirNumbersCount) {
+    state().set("monster.hp", "500");
+    state().set("attack.0.block", "3");
+    fight();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(world().getObjectByTag("ATTACK_BUTTON_" + std::to_string(i)).fadesInGfx());
+    auto area = world().getObjectByTag("ATTACK_BUTTON_0").touches().front();
+    engine().applyTouch(eng::TouchEvent::Down, area.centreX(), area.centreY());
+    engine().drain();
+    advance(0.7);
+    EXPECT_TRUE(showsText("Cleave")) << "the slot's skill names its tooltip";
+    EXPECT_TRUE(showsText("SHORT_DAMAGE - 12\nSHORT_HIT - 90%\nSHORT_BLOCK - 3"));
+    engine().applyTouch(eng::TouchEvent::Up, area.centreX(), area.centreY());
+    engine().drain();
+    advance(0.3);
+    EXPECT_TRUE(called("useCombatMove 0"));
+    EXPECT_TRUE(showsText("-15")) << "damage and block first";
+    settle();
+    EXPECT_TRUE(called("monsterHit 12 false"));
+}
+
+TEST_F(CombatTest, TheFeedsPausesHoldTheCommandsBehindThem) {
+    struct Case {
+        const char* word;
+        const char* param;
+        double hold;
+    } cases[] = {
+        {"SPECIAL_MONSTER_SKILL", "RECKLESSNESS", 1},
+        {"SPECIAL_PLAYER_SKILL", "RECKLESSNESS", 1},
+        {"SPECIAL_MONSTER_SKILL", "HEAL", 0},
+        {"RUN_AWAY", "You flee.", 1},
+    };
+    state().set("combat", "manual");
+    fight();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " " + c.param);
+        trace();
+        takeCalls();
+        menu(c.word, c.param);
+        menu("COMBATLOG", "Next.");
+        advance(c.hold == 0 ? 0.1 : c.hold - 0.1);
+        const bool early = has(trace(), "CombatMenu.addCombatLog");
+        EXPECT_EQ(early, c.hold == 0);
+        advance(0.3);
+        EXPECT_TRUE(early || has(trace(), "CombatMenu.addCombatLog"));
+        settle();
+    }
+    EXPECT_TRUE(called("monsterRun")) << "the way out after the run away's wait";
+}
+
+TEST_F(CombatTest, ARecklessMonsterCriesItsDeathCryOutsidePvp) {
+    struct Case {
+        const char* pvp;
+        const char* sound;
+    } cases[] = {
+        {"off", "playSfx audio/sfx/enemy/troll_death.wav"},
+        {"on", "playSfx audio/sfx/recklessness.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pvp);
+        SetUp();
+        state().set("combat", "manual");
+        state().set("in-pvp", c.pvp);
+        state().set("monster-sfx", "troll");
+        state().hud.pvpAvatarSkill = 1;
+        fight();
+        go("SPECIAL_MONSTER_SKILL", "RECKLESSNESS");
+        EXPECT_TRUE(called(c.sound));
+        EXPECT_EQ(anim("monsterSpecialSkillAnimObj", "xml_bin/anim_battle.bin").currentName(),
+                  "enemy_reckless");
+        TearDown();
+    }
+}
+
+TEST_F(CombatTest, ADamageOverTimeTickOnTheMonsterTakesItsOwnLookAndSound) {
+    struct Case {
+        int type;
+        int fromBuff;
+        const char* anim;
+        const char* sound;
+    } cases[] = {
+        {0, 1, "hit_bleeding_enemy", "attack_bleeding.wav"},
+        {1, 1, "hit_suffocating_enemy", "attack_suffocate.wav"},
+        {2, 1, "hit_engulf_enemy", "attack_engulfed.wav"},
+        {3, 1, "hit_poison_enemy", "attack_poison.wav"},
+        {4, 1, "hit_judged_enemy", "attack_judged.wav"},
+        {5, 1, "hit_damned_enemy", "attack_damned.wav"},
+        {3, 0, "caustic_medium", "attack_01.wav"},
+    };
+    state().set("combat", "manual");
+    state().set("monster.hp", "500");
+    fight();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.anim);
+        takeCalls();
+        go("MONSTERHIT", std::to_string(c.type) + "|4|0|0|1|no_sfx|0|0|no_data|" +
+                             std::to_string(c.fromBuff) + "|0|");
+        EXPECT_EQ(anim("CombatMenuHitEnemy", "xml_bin/anim_battle.bin").currentName(), c.anim);
+        EXPECT_TRUE(called(std::string("playSfx audio/sfx/") + c.sound));
+        EXPECT_EQ(called("playSfx audio/sfx/attack_01.wav"), c.fromBuff == 0)
+            << "a tick has no impact sounds";
+    }
+}
+
+TEST_F(CombatTest, ACriticalHitsNumberStands50PxLower) {
+    state().set("combat", "manual");
+    state().set("monster.hp", "500");
+    fight();
+    for (int critical : {0, 1}) {
+        SCOPED_TRACE(critical);
+        menu("MONSTERHITLOG", "0|10|0|" + std::to_string(critical) + "|1|no_sfx|0|0|no_data|0|0|");
+        frames(2);
+        const eng::GameObject number = world().getObjectByTag("DamageText");
+        ASSERT_TRUE(number.alive());
+        EXPECT_NEAR(number.wy(), game::getMonsterTextY() + 50 * critical, 0.5);
+        settle();
+    }
+}
+
+TEST_F(CombatTest, APlayerDamageOverTimeSkillSuppressesTheNextHitEffectOnly) {
+    struct Case {
+        const char* word;
+        bool suppresses;
+    } cases[] = {{"POISON", true}, {"BLEED", true},  {"ENGULFED", true}, {"SUFFOCATE", true},
+                 {"JUDGED", true}, {"DAMNED", true}, {"ENRAGE", false}};
+    state().set("combat", "manual");
+    fight();
+    auto hit = [&](int type) {
+        go("PLAYERHIT", std::to_string(type) + "|1|0|0|1|no_sfx|0|0|no_data|0|0|");
+        return anim("CombatMenuPlayer", "xml_bin/anim_hit.bin").currentName();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(hit(0), "hit_slashing");
+        go("SPECIAL_PLAYER_SKILL", c.word);
+        EXPECT_EQ(hit(2), c.suppresses ? "hit_slashing" : "hit_burning");
+        EXPECT_EQ(hit(3), "hit_caustic") << "the hit after shows its effect again";
+    }
+}
+
+TEST_F(CombatTest, ThePassPulsesWhileNoSlotCanBeUsedAndNeverTwice) {
+    state().set("combat", "manual");
+    fight();
+    auto pulses = [&] { return objectsTagged("PassButtonSkipAnimObj"); };
+    EXPECT_EQ(pulses(), 0);
+    for (auto& slot : state().combat.slots) slot.cooldown = 1;
+    CombatMenu::enableButtons();
+    CombatMenu::enableButtons();
+    EXPECT_EQ(pulses(), 1);
+    EXPECT_EQ(anim("PassButtonSkipAnimObj", "xml_bin/anim_battle_elements.bin").currentName(),
+              "btn_skip_pulse");
+    state().combat.slots[1].cooldown = 0;
+    CombatMenu::enableButtons();
+    EXPECT_EQ(pulses(), 0) << "a slot usable again stops it";
+    state().set("player.buffs", "BLINDING_RAYS,9,1,2,1");
+    CombatMenu::enableButtons();
+    EXPECT_EQ(pulses(), 1) << "blinded";
+    ASSERT_TRUE(tap("btn_passbutton"));
+    EXPECT_EQ(pulses(), 0) << "a pass stops it";
+}
+
+TEST_F(CombatTest, TheLogLineIsInTheDialogFontAndTheMonsterTapRefreshesNoBuff) {
+    state().set("combat", "manual");
+    fight();
+    go("COMBATLOG", "You hit.");
+    const eng::GameObject line = world().getObjectByTag("addCombatLogText");
+    ASSERT_TRUE(line.alive());
+    ASSERT_FALSE(line.drawables().empty());
+    EXPECT_EQ(eng::TextRaster(line.drawables().front().id()).font(), game::getDialogFont());
+    state().set("player.buffs", "FEAR,12,3,2,1");
+    ASSERT_TRUE(tap("buttonZone_CombatMenuCombat"));
+    settle();
+    EXPECT_TRUE(showsText("You hit.")) << "the tap shows the last line again";
+    EXPECT_FALSE(exists("INVENTORY_ITEM_BUTTON_FEAR")) << "and refreshes no buff";
+    go("COMBATLOG", "");
+    EXPECT_TRUE(exists("INVENTORY_ITEM_BUTTON_FEAR")) << "an empty log line does";
+}
+
+TEST_F(CombatTest, TheElementOfTheBuffThatArrivedLastHolds) {
+    state().set("combat", "manual");
+    fight();
+    state().set("player.buffs", "SHARPEN,5,1,3,1");
+    go("REFRESH_BUFFS");
+    EXPECT_EQ(slotShader(0), "gradient_slashing_btn");
+    state().set("player.buffs", "LEADEN,6,1,3,1 SHARPEN,5,1,2,1");
+    go("REFRESH_BUFFS");
+    EXPECT_EQ(slotShader(0), "gradient_crushing_btn") << "the newcomer, listed first";
+    go("REFRESH_BUFFS");
+    EXPECT_EQ(slotShader(0), "gradient_crushing_btn");
+}
+
+TEST_F(CombatTest, AReviveAtTheGamesStartShowsTheLastLogLineOnTheRebuiltScreen) {
+    state().set("combat", "manual");
+    fight();
+    go("COMBATLOG", "The Ogre hits you.");
+    go("TRANSITION", "from_combat_to_tower");
+    ASSERT_FALSE(exists("addCombatLogText"));
+    state().set("diamonds", "1");
+    state().set("player.hp", "0");
+    go("POPUP", "start_to_player_death");
+    ASSERT_TRUE(tap("DeathPopupRevive"));
+    settle();
+    ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+    settle();
+    EXPECT_EQ(TransitionManager::currentMenu(), "Combat");
+    EXPECT_TRUE(exists("addCombatLogText"));
+    EXPECT_TRUE(showsText("The Ogre hits you."));
 }
 
 TEST(CombatHitAnimation, OutOfRangeTypesAndStrengthsPickNoEntryPastTheTables) {

@@ -80,6 +80,43 @@ TEST_F(DamageTextTest, AHitHoldsItsCallerUntilTheFadeThenGoes) {
     EXPECT_FALSE(world().getObjectByTag("DamageText").alive()) << "gone after its fade";
 }
 
+TEST_F(DamageTextTest, TheBlockAnimationFollowsTheCountAndTheShield) {
+    struct Case {
+        const char* what;
+        double damage, block;
+        bool heal;
+        const char* shield;
+        double absorbed;
+        const char* anim;  // "" none
+    } cases[] = {
+        {"blocked, no shield", 40, 10, false, "", 0, "block"},
+        {"blocked by the shield", 40, 10, false, "gfx/items/shield_07", 0, "block_player"},
+        {"extra damage", 50, -10, false, "gfx/items/shield_07", 0, "block_extra_damage"},
+        {"absorbed", 40, 10, false, "", 5, ""},
+        {"a heal", 12, 4, true, "", 0, ""},
+        {"nothing blocked", 40, 0, false, "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = DamageText::New("Shelf_FG", 10, "e3000bFF", c.damage, c.block, 0, 0, c.heal);
+        eng::RunIndyCoroutine(
+            [](std::shared_ptr<DamageText> t, std::string shield, double absorbed) -> eng::Task<> {
+                co_await t->play(std::nullopt, shield, absorbed);
+            }(d, c.shield, c.absorbed));
+        advance(1.1);
+        std::string shown, remap;
+        for (auto dr : d->gameobject.drawables()) {
+            if (dr.kind() != eng::DrawableKind::Anim) continue;
+            shown = eng::AEAnim(dr.id()).currentName();
+            remap = engine().drawables.at(dr.id())->remaps["shield"];
+            EXPECT_EQ(dr.priority(), 10);
+        }
+        EXPECT_EQ(shown, c.anim);
+        EXPECT_EQ(remap, shown == std::string("block_player") ? c.shield : "");
+        settle();
+    }
+}
+
 TEST_F(DamageTextTest, ZeroDamageIsAWhiteZeroAndAMessageShowsUnchanged) {
     auto zero = DamageText::New("Shelf_FG", 10, "e3000bFF", 0, 0, 0, 0);
     EXPECT_EQ(zero->colour, "ffffffFF");

@@ -2,6 +2,7 @@
 // as the native layer's "POPUP" commands drive it.
 
 #include "TestSupport.h"
+#include "combat/ChallengeDeathPopup.h"
 #include "combat/DeathPopup.h"
 #include "flow/hud/Hud.h"
 #include "native/GameCombat.h"
@@ -117,6 +118,34 @@ TEST_F(DeathPopupTest, GivingUpHandsTheMissionInAndHideWithNoPopupDoesNothing) {
     eng::RunIndyCoroutine(DeathPopup::hide(true));
     settle();
     EXPECT_TRUE(takeCalls().empty()) << "nothing open: nothing sent";
+}
+
+TEST_F(DeathPopupTest, ADeathAskedForWhileTheLastFadesOutOpensOnceTheFadeIsDone) {
+    open();
+    eng::RunIndyCoroutine(Hud::closePlayerDeath());
+    advance(0.2);
+    ASSERT_TRUE(shown("DeathPopupClosing")) << "still fading";
+    eng::RunIndyCoroutine(Hud::showPlayerDeath(false));
+    settle();
+    EXPECT_FALSE(shown("DeathPopupClosing"));
+    EXPECT_TRUE(shown("DeathPopup"));
+    EXPECT_TRUE(buttonsOn());
+}
+
+TEST_F(DeathPopupTest, AFriendFightDefeatAskedForWhileTheLastFadesOutOpensToo) {
+    state().set("challenge-friend", "Bo");
+    eng::RunIndyCoroutine(Hud::showFriendCombatResult(false));
+    settle();
+    ASSERT_TRUE(shown("ChallengeDeathPopup"));
+    ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));  // the rematch
+    settle();
+    eng::RunIndyCoroutine(Hud::closeChallengePlayerDeath());
+    advance(0.2);
+    ASSERT_TRUE(shown("ChallengeDeathPopupClosing"));
+    eng::RunIndyCoroutine(Hud::showFriendCombatResult(false));
+    settle();
+    EXPECT_TRUE(shown("ChallengeDeathPopup"));
+    EXPECT_TRUE(shown("GenericPopupPVPRematchConfirmation"));
 }
 
 }  // namespace

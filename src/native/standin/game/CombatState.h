@@ -33,9 +33,9 @@ struct CombatState {
         double damage = 10;
         int cooldownTurns = 0;  // turns the slot rests after use
         int cooldown = 0;       // turns left now
-        double block = 0;       // shown as blocked on the monster's number
+        double block = 0;       // shown as blocked on the monster's number and its tooltip
     };
-    std::array<Slot, 3> slots{Slot{12, 2, 0, 0}, Slot{8, 1, 0, 0}, Slot{5, 0, 0, 0}};
+    std::array<Slot, 3> slots{Slot{12, 2, 0, 2}, Slot{8, 1, 0, 4}, Slot{5, 0, 0, 6}};
     std::array<game::SkillRecord, 3> skills{game::SkillRecord{101, "Cleave", "", "skill_cleave"},
                                             game::SkillRecord{102, "Strike", "", "skill_strike"},
                                             game::SkillRecord{103, "Jab", "", "skill_jab"}};

@@ -18,6 +18,18 @@
 
 namespace standin {
 
+namespace {
+// The sizes the combat screen's layout reads.
+const bool kCombatGraphics = [] {
+    setImageSize("battle_bottom", 640, 180);
+    setImageSize("counter", 125, 125);
+    for (int rank = 1; rank <= 7; ++rank)
+        setImageAnim("xml_bin/anim_pvp_hud_overlay.bin", "stars_" + std::to_string(rank), 1, false,
+                     110, 70);
+    return true;
+}();
+}  // namespace
+
 const std::vector<std::pair<std::string, std::string>>& combatStateKeys() {
     static const std::vector<std::pair<std::string, std::string>> keys = {
         {"monster.found on|off", "a monster stands in the player's way (with in-combat)"},
@@ -41,6 +53,7 @@ const std::vector<std::pair<std::string, std::string>>& combatStateKeys() {
         {"attack.N DAMAGE [COOLDOWN]",
          "the damage of attack slot N (0..2) and the turns it rests after use"},
         {"attack.N.skill ID", "the skill id in attack slot N (7 needs a shield)"},
+        {"attack.N.block N", "what attack slot N's hits show blocked (defaults 2, 4, 6)"},
         {"run-chance N", "the run chance in percent"},
         {"pvp-turns N", "turns before a PVP stalemate (0: no counter)"},
         {"revive auto|timeout|api|manual", "how the revive request is answered"},
@@ -162,6 +175,7 @@ KeyResult CombatState::set(std::string_view key, const ValueReader& read) {
             skills[std::size_t(key[7] - '0')].id = id;
             return true;
         }
+        if (rest == ".block") return nonNegative(slot.block);
         if (!rest.empty()) return std::nullopt;
         const std::size_t sp = value.find(' ');
         double damage = 0;
@@ -189,6 +203,12 @@ standin::CombatState& combat() {
 standin::FlowState& flow() {
     return standin::gameState().flow;
 }
+/// A game-object event of the combat engine ("initiatedFight", ...).
+void event(std::string_view name) {
+    standin::Engine::get().post(
+        standin::gameState().receiverId,
+        eng::Message(eng::MsgType::GameObjectEvent).set("eventMessage", name));
+}
 void queue(std::string_view word, std::string_view param) {
     standin::Engine::get().post(standin::gameState().receiverId, eng::Message(eng::MsgType::Menu)
                                                                      .set("command_", word)
@@ -203,6 +223,16 @@ std::string num(double v) {
 std::string attackText(int type, double damage, double block, int strength, bool dead) {
     return std::to_string(type) + "|" + num(damage) + "|" + num(block) + "|0|" +
            std::to_string(strength) + "|no_sfx|" + (dead ? "1" : "0") + "|0|no_data|0|0|";
+}
+
+/// The round's end: in PVP one turn nearer the stalemate, and at the last
+/// one the stalemate itself.
+void roundEnded() {
+    standin::CombatState& c = combat();
+    const bool stalemate = flow().inPVP && c.pvpTurns == 1;
+    if (flow().inPVP && c.pvpTurns > 0) --c.pvpTurns;
+    event("COMBAT_ROUND_ENDED");
+    if (stalemate) event("PVP_STALEMATE");
 }
 
 /// The fight is over for the player: the monster and the flags go.
@@ -227,6 +257,7 @@ void monsterAnswer() {
     if (c.playerBuffs && !c.playerBuffs->empty()) queue("REFRESH_BUFFS", "");
     queue("COMBAT", "UPDATE_COMBAT");
     queue("COMBAT", "DONE_COMBAT");
+    roundEnded();
     if (!dead) return;
     if (flow().challengingFriend) {
         endFight();
@@ -281,6 +312,8 @@ double getMonsterTextY() {
 }
 void animateMonsterEntrance() {
     standin::gameState().record("animateMonsterEntrance");
+    // A fight the player walked into, not one the monster opened.
+    if (!combat().ambushed) event("initiatedFight");
 }
 void hideMonsterAnim() {
     standin::gameState().record("hideMonsterAnim");
@@ -322,7 +355,7 @@ double getAttackHitChance(int slot) {
     return slot >= 0 && slot <= 2 ? 90 - 10 * slot : 0;
 }
 double getAttackBlock(int slot) {
-    return slot >= 0 && slot <= 2 ? 2 * (slot + 1) : 0;
+    return slot >= 0 && slot <= 2 ? combat().slots[std::size_t(slot)].block : 0;
 }
 double getRunChance() {
     return combat().runChance;

@@ -243,10 +243,16 @@ SkillRecord getSkillById(int id) {
     SkillRecord r = it != hud().skills.end()
                         ? it->second
                         : SkillRecord{id, "SKILL_" + n, "SKILL_" + n + "_DESC", "skill_" + n, 0};
+    // The attack slots' skills are known by their records.
+    if (it == hud().skills.end()) {
+        for (const SkillRecord& s : gameState().combat.skills)
+            if (s.id == id && !s.name.empty()) r = s;
+    }
     standin::applySkillFigures(r);
     return r;
 }
 int getSkillID(int move) {
+    if (move >= 0 && move <= 2) return gameState().combat.skills[std::size_t(move)].id;
     if (move != Formulas_CombatMove_Avatar) return -1;
     return hud().avatarSkill >= 0 ? hud().avatarSkill : getPlayerAvatar().skill_id;
 }

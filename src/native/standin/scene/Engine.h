@@ -81,6 +81,7 @@ struct Node {
     double x = 0, y = 0, alpha = 1, sx = 1, sy = 1, rotation = 0;
     Colour colour;
     bool visible = true, inheritAlpha = true, inheritColour = true, tickOffScreen = false;
+    bool fadeInGfx = true;  // recorded only: the stand-in's images show at once
     std::vector<std::uint64_t> drawables;
     std::vector<std::uint64_t> touches;
     std::vector<std::uint64_t> actions;

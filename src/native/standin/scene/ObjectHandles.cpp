@@ -270,6 +270,14 @@ void GameObject::tickAnimsOffScreen(bool on) const {
     OBJ();
     n->tickOffScreen = on;
 }
+void GameObject::fadeInGfx(bool on) const {
+    OBJ();
+    n->fadeInGfx = on;
+}
+bool GameObject::fadesInGfx() const {
+    OBJ(true);
+    return n->fadeInGfx;
+}
 MessageReceiver GameObject::receiver() const {
     return MessageReceiver(alive() ? id_ : 0);
 }
