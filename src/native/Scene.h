@@ -473,7 +473,7 @@ inline bool swig_equals(const GameObject& a, const GameObject& b) {
 /// that fix this order are in docs/layers.md):
 ///   "Background", "background", "Combat", "MinigameBackground", "Minigame",
 ///   "MinigameBorder", "shield", "icon", "CMpageObj", "InventoryBackground",
-///   "Shelf", "Inventory", "GameHud", "SubPopupsClipping", "SubPopups",
+///   "GameHud", "Shelf", "Inventory", "SubPopupsClipping", "SubPopups",
 ///   "TopHud", "TopHudStats", "PlayerInfo", "Shelf_FG", "ItemSelect_FG",
 ///   "HUD", "MidPopUps", "MidPopUps_FG", "Foreground",
 ///   "PlayerDetailsClipping", "PlayerDetails", "DeathPopup",

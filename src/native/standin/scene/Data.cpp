@@ -185,7 +185,7 @@ namespace eng {
 
 const std::vector<std::string>& layerOrder() {
     // Back to front, as docs/layers.md derives it from what opens over what.
-    // In short: the screens ("Background" to "GameHud"), a screen's scrolled
+    // In short: the screens ("Background" to "Inventory"), a screen's scrolled
     // content and the HUD's bars, the player panel and the choosers; then the
     // popups in the order they open over one another: the item popup
     // ("MidPopUps" < "MidPopUps_FG" < "Foreground"), the sheets and the
@@ -206,9 +206,9 @@ const std::vector<std::string>& layerOrder() {
         "icon",
         "CMpageObj",
         "InventoryBackground",
+        "GameHud",
         "Shelf",
         "Inventory",
-        "GameHud",
         "SubPopupsClipping",
         "SubPopups",
         "TopHud",
