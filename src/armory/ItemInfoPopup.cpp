@@ -241,16 +241,14 @@ std::shared_ptr<Record> New(game::Item item, std::string, double priority, Optio
                        disabled ? game::getSilverTextFont() : game::getTextFont(), 0.5, 0, 5);
             b->setTag("BUTTON_REINFORCE");
             b->resize(b->getWidth() - 100, b->getHeight());
-            b->onTouchUp = [weak, id, maxed, disabled, front](bool) -> Task<> {
+            b->onTouchUp = [weak, id, maxed, disabled](bool) -> Task<> {
                 if (disabled) co_return;
                 if (maxed && game::itemIsFavorite(id)) {
                     GenericPopup::Params gp;
                     gp.confirm = "OK";
                     gp.cancel = "ITEM_UNFAVORITE";
-                    // On this popup's front layer: on "Popups" it would lie
-                    // behind this popup's background zone, out of reach.
                     auto popup =
-                        co_await GenericPopup::New(LOC("CANT_FUSE_FAV"), front, 10, {}, gp);
+                        co_await GenericPopup::New(LOC("CANT_FUSE_FAV"), "Popups", 10, {}, gp);
                     popup->onCancel = [weak]() -> Task<> {
                         auto pnl = state().panel;
                         if (pnl) pnl->unfav();
@@ -274,7 +272,8 @@ std::shared_ptr<Record> New(game::Item item, std::string, double priority, Optio
     rec->height = H;
 
     // Frame, zones and dimmer.
-    rec->bgSprite = s.pane.addNineSlice("gfx/menu/nine_slice_items", kWidth, H + 70, 75);
+    rec->bgSprite =
+        s.pane.addNineSlice("gfx/menu/nine_slice_items", kWidth, H + 70, 75, 75, 25, 25);
     rec->bgSprite.setPos(0, -30 + (H + 70) / 2);
     rec->bgSprite.SetLayerByName(back);
     rec->bgSprite.SetPriority(p - 1);

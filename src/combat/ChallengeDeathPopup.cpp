@@ -47,8 +47,7 @@ Task<std::shared_ptr<ChallengeDeathPopup>> ChallengeDeathPopup::New(std::string 
     q.cancel = LOC("NO");
     const std::string question =
         Utils::FillText(LOC("PVP_REMATCH"), {game::getChallengeFriendName()});
-    // On the popup's own layer: "Popups" draws behind it, under its touch guard.
-    auto popup = co_await GenericPopup::New(question, p->layer, 20, {}, q);
+    auto popup = co_await GenericPopup::New(question, "Popups", 20, {}, q);
     if (!popup || !popup->live()) {
         // A rematch question is open already (a won fight's, lower down):
         // the backdrop would cover it and leave nothing to answer.

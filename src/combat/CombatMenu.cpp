@@ -473,7 +473,8 @@ void buildEnemy() {
     const double frameWidth = 225 + std::max(0.0, t - 100);
     const double shift = t > 70 ? -5 : 0;
     s.enemy.setPos(s.enemy.x() + frameWidth / 2, s.enemy.y() + (pvp ? 50 : 0));
-    eng::NineSlice frame = s.enemy.addNineSlice("gfx/menu/enemy_hud", frameWidth, 105, 47);
+    eng::NineSlice frame =
+        s.enemy.addNineSlice("gfx/menu/enemy_hud", frameWidth, 105, 47, 47, 105, 105);
     frame.SetLayerByName("TopHud");
     frame.SetPriority(30);
     frame.setPos(shift, 0);
@@ -496,7 +497,7 @@ void buildEnemy() {
     eng::GameObject track = eng::GetGameWorld().createGameObject();
     track.setTag("CombatMenuTest");
     track.setParent(s.enemy);
-    eng::NineSlice trackImage = track.addNineSlice(barImage, barWidth, 12, 6);
+    eng::NineSlice trackImage = track.addNineSlice(barImage, barWidth, 12, 6, 6, 0.01, 0.01);
     trackImage.SetLayerByName("TopHud");
     trackImage.SetPriority(29);
     trackImage.setAnchor(0, 0.5);

@@ -44,14 +44,6 @@ eng::TextRaster text(eng::GameObject o, const std::string& s, double y, double w
     return t;
 }
 
-/// The questions open on the popup's own layer, in front of its parts: on
-/// "Popups", which draws behind "DeathPopup", its touch guards would take
-/// every tap meant for them.
-std::string questionLayer(const std::weak_ptr<DeathPopup>& weak) {
-    auto p = weak.lock();
-    return p ? p->layer : std::string("DeathPopup");
-}
-
 /// The revive's answer. One waiter at a time (the buttons are off while it
 /// waits); a time-out keeps it waiting, any other answer ends it.
 Task<> awaitRevive(std::weak_ptr<DeathPopup> weak) {
@@ -87,7 +79,7 @@ Task<> askRevive(std::weak_ptr<DeathPopup> weak) {
     q.id = "DeathConfirm";
     q.confirm = LOC("YES");
     q.cancel = LOC("NO");
-    auto popup = co_await GenericPopup::New(LOC("CONFIRM_MESSAGE"), questionLayer(weak), 20, {}, q);
+    auto popup = co_await GenericPopup::New(LOC("CONFIRM_MESSAGE"), "Popups", 20, {}, q);
     if (!popup || !popup->live()) co_return;
     popup->onConfirm = [weak]() -> Task<> {
         auto p = weak.lock();
@@ -107,8 +99,7 @@ Task<> askGiveUp(std::weak_ptr<DeathPopup> weak) {
     q.confirm = LOC("YES");
     q.cancel = LOC("NO");
     auto popup = co_await GenericPopup::New(
-        LOC(pvp ? "CONFIRM_SURRENDER_MESSAGE" : "DEATH_CONTINUE_CONFIRM"), questionLayer(weak), 10,
-        {}, q);
+        LOC(pvp ? "CONFIRM_SURRENDER_MESSAGE" : "DEATH_CONTINUE_CONFIRM"), "Popups", 10, {}, q);
     if (!popup || !popup->live()) co_return;
     popup->onConfirm = [weak]() -> Task<> {
         auto p = weak.lock();

@@ -29,6 +29,10 @@ namespace {
 
 constexpr const char* kSheet = "xml_resources/sprite_main_menu@2x.xml";
 constexpr double kHintWidth = 448;
+// The sheet's own parts lie on the layer it is given; around them:
+constexpr const char* kClipped = "PopupsClipping";  // the scrolled content
+constexpr const char* kBack = "PopupsBackground";   // the backdrop and the card
+constexpr const char* kTouches = "Popups";          // OK, tooltip zones, skill button
 using InfoSheet::addText;
 using InfoSheet::drawnHeight;
 using InfoSheet::kBlock;
@@ -48,14 +52,7 @@ Task<std::shared_ptr<PVPOpponentDetails>> PVPOpponentDetails::New(std::string la
     auto self = std::make_shared<PVPOpponentDetails>();
     eng::World w = eng::GetGameWorld();
     if (w.getObjectByTag("PVPOpponentDetails").alive()) co_return self;
-    // Opened from the PVP results, which lie on a layer in front of the
-    // popups', the sheet takes the player sheet's layers to stand over them.
-    const bool overResults = w.getObjectByTag("PVPVerifiedPopup").alive();
-    self->layer = overResults ? "PlayerDetails" : layer;
-    self->clipped_ = overResults ? "PlayerDetailsClipping" : "PopupsClipping";
-    self->back_ = overResults ? "Foreground" : "PopupsBackground";
-    self->touches_ = overResults ? "PlayerDetails" : "Popups";
-    layer = self->layer;
+    self->layer = layer;
     self->priority = priority;
     const double P = priority;
     const double sw = sys::screenWidth(), sh = sys::screenHeight();
@@ -73,14 +70,14 @@ Task<std::shared_ptr<PVPOpponentDetails>> PVPOpponentDetails::New(std::string la
 
     self->card = w.createGameObject();
     self->card.setParent(self->gameobject);
-    const InfoSheet::Scroll scroll = InfoSheet::buildScroll(self->card, self->clipped_);
+    const InfoSheet::Scroll scroll = InfoSheet::buildScroll(self->card, kClipped);
     self->swiper = scroll.swiper;
     self->pane = scroll.pane;
     self->content = scroll.content;
 
     // The hero with its own skill: holding the skill button shows its tooltip.
     Avatar::Options look;
-    look.touchLayer = self->touches_;
+    look.touchLayer = kTouches;
     look.skillID = opponent.avatar_ability;
     const int heroCooldown =
         game::getCurrentPVPPlayerAttackCooldown(game::Formulas_CombatMove_Avatar);
@@ -93,20 +90,21 @@ Task<std::shared_ptr<PVPOpponentDetails>> PVPOpponentDetails::New(std::string la
     const bool scrolls =
         InfoSheet::fitScroll(self->swiper, self->gameobject, layer, self->contentHeight);
 
-    self->bgSprite = self->card.addNineSlice("gfx/menu/nine_slice_info", kCardW, kCardH, 300);
+    self->bgSprite =
+        self->card.addNineSlice("gfx/menu/nine_slice_info", kCardW, kCardH, 300, 200, 280, 280);
     self->bgSprite.setScale(game::menuScale());
-    self->bgSprite.SetLayerByName(self->back_);
+    self->bgSprite.SetLayerByName(kBack);
     self->bgSprite.SetPriority(P - 1);
     // A tap on the dimmed screen does nothing.
     Button::zone(layer, P, self->gameobject, 0, 0, sw, sh);
-    auto ok = Button::New(kSheet, "btn_corner_selected", "btn_corner_selected_over", self->touches_,
+    auto ok = Button::New(kSheet, "btn_corner_selected", "btn_corner_selected_over", kTouches,
                           P - 5, self->gameobject, sw / 2 - 70, sh / 2 - 45, true);
     ok->addOverlaySprite(kSheet, "btn_corner_frame", {}, 1, 5, -5, true);
     ok->setText(LOC("OK"), game::getTextFont(), 0.9, -2, 32);
     ok->setTag("PVP_OPPONENT_DETAILS_MENU_CONFIRM");
     ok->onTouchUp = [](bool) -> Task<> { co_await hide(); };
     self->bottomGradient = InfoSheet::addGradients(self->card, layer, P - 2, scrolls);
-    InfoSheet::addBackdrop(self->gameobject, self->back_, P);
+    InfoSheet::addBackdrop(self->gameobject, kBack, P);
 
     self->gameobject.setAlpha(0);
     self->card.setPos(0, -sh);
@@ -121,7 +119,6 @@ Task<std::shared_ptr<PVPOpponentDetails>> PVPOpponentDetails::New(std::string la
 
 double PVPOpponentDetails::buildContent(const std::string& loadout) {
     const double P = priority;
-    const std::string& kClipped = clipped_;
     const std::string font = game::getTextFont();
     const std::string white = game::getWhiteTextFont();
 
@@ -148,7 +145,7 @@ double PVPOpponentDetails::buildContent(const std::string& loadout) {
         hint.stars = item.getRarity() + 1;
         ToolTip::New(Color::span(Color::forDamageType(item.getStats().damage_type),
                                  Utils::PlainText(item.getDisplayName())),
-                     P - 4, content, x, ty, cell, 68, touches_, kClipped, hint);
+                     P - 4, content, x, ty, cell, 68, kTouches, kClipped, hint);
     }
     double y = n > 0 ? 140 : 47;
 
@@ -158,7 +155,7 @@ double PVPOpponentDetails::buildContent(const std::string& loadout) {
     InventorySkill::Options tile;
     tile.noTouch = true;
     tile.tooltips = true;
-    tile.touchLayer = touches_;
+    tile.touchLayer = kTouches;
     for (int i = 0; i < 3; ++i) {
         auto t = InventorySkill::New(game::getCurrentPVPPlayerSkill(moves[i]), kClipped, P - 4,
                                      content, (i - 1) * 113.0, y, 1, tile);
@@ -166,7 +163,7 @@ double PVPOpponentDetails::buildContent(const std::string& loadout) {
         hint.maxWidth = kHintWidth;
         hint.centered = 0;
         ToolTip::New(Utils::PlainText(game::getCurrentPVPPlayerSkill(moves[i]).name), P - 4,
-                     content, (i - 1) * 113.0, y, t->frame.width(), t->frame.height(), touches_,
+                     content, (i - 1) * 113.0, y, t->frame.width(), t->frame.height(), kTouches,
                      kClipped, hint);
         const int turns = game::getCurrentPVPPlayerAttackCooldown(moves[i]);
         if (turns > 0) {
@@ -212,6 +209,8 @@ double PVPOpponentDetails::buildContent(const std::string& loadout) {
         eng::TextRaster none =
             addText(content, white, LOC("NONE"), 0.9, eng::TextFormat::Center, kClipped, P - 3);
         none.setAnchor(0.5, 0);
+        none.setWrapWidth(kBlock);
+        none.setLineSpacing(InfoSheet::kTextLineSpacing);
         none.setPos(0, y);
         y += drawnHeight(none);
     }
@@ -219,7 +218,9 @@ double PVPOpponentDetails::buildContent(const std::string& loadout) {
         std::string head = game::getSpecialLocalizedText(a.title_textID);
         if (a.stack > 1) head += " " + std::string(std::size_t(std::min(a.stack - 1, 99)), '+');
         y += drawnHeight(line(font, head)) - 15;
-        y += drawnHeight(line(white, game::getSpecialLocalizedText(a.name_textID)));
+        eng::TextRaster text = line(white, game::getSpecialLocalizedText(a.name_textID));
+        text.setLineSpacing(InfoSheet::kTextLineSpacing);
+        y += drawnHeight(text);
     }
     return y + 25;
 }

@@ -59,5 +59,4 @@ class PVPOpponentDetails : public std::enable_shared_from_this<PVPOpponentDetail
     [[nodiscard]] static eng::Task<> watch();
     double buildContent(const std::string& loadout);
     std::string name_;
-    std::string clipped_, back_, touches_;
 };

@@ -109,7 +109,8 @@ void PVPResultsPanel::decorate(const std::string& overlayTag) {
         a.play("torch", true);
     }
     panel.tickAnimsOffScreen(true);
-    frame = panel.addNineSlice("gfx/menu/nine_slice_floor_complete", width, height, 235);
+    frame =
+        panel.addNineSlice("gfx/menu/nine_slice_floor_complete", width, height, 235, 235, 288, 288);
     frame.SetLayerByName(layer);
     frame.SetPriority(p - 1);
     overlay = Button::zone(layer, p - 19, root, 0, 0, sw, sh);

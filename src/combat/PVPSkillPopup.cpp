@@ -98,7 +98,8 @@ Task<std::shared_ptr<PVPSkillPopup>> PVPSkillPopup::New(std::string layer, doubl
     cont->setColour(game::GetColour(game::COLOUR_GREY));
     self->continueButton = cont;
 
-    eng::NineSlice frame = panel.addNineSlice("gfx/menu/nine_slice_info", kPanelW, kFrameH, 280);
+    eng::NineSlice frame =
+        panel.addNineSlice("gfx/menu/nine_slice_info", kPanelW, kFrameH, 300, 200, 280, 280);
     frame.SetLayerByName(self->layer);
     frame.SetPriority(p - 1);
     frame.setPos(0, kContentsY + 62.5);

@@ -192,14 +192,11 @@ Task<> PVPTierProgressPopup::animate() {
             game::playSfx("audio/sfx/level_up.wav");
             co_await panel.wait(1.1);
             cur = 0;
-            // The reveals lie behind this popup's layer: they take the taps
-            // meanwhile. They queue the event once this task waits for it.
-            panel.overlay->disable();
+            // The reveals queue the event once this task waits for it.
             showPVPRewards(next ? next->totalPointsRequired : baseline);
             revealed = true;
             co_await eng::waitFor(game::receiver(), eng::MsgType::GameObjectEvent,
                                   eng::whereText("eventMessage", doneEvent));
-            panel.overlay->enable();
         }
         if (rest <= 0) break;
     }

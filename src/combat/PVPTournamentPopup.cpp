@@ -171,8 +171,6 @@ Task<> PVPTournamentPopup::continued(std::weak_ptr<PVPTournamentPopup> weak) {
             game::enableBackButton(true);
             if (auto s = weak.lock()) co_await closingStep(s);
         };
-        // The reveal lies behind this popup's layer: it takes the taps now.
-        self->panel_->overlay->disable();
         self->panel_->continueButton->hide();
         co_return;
     }

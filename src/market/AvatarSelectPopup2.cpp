@@ -29,10 +29,6 @@ Task<std::shared_ptr<AvatarSelectPopup2>> AvatarSelectPopup2::New(std::string la
     const double p = priority;
     eng::World world = eng::GetGameWorld();
     auto a = std::make_shared<AvatarSelectPopup2>();
-    // The list, the bar and the hero cards draw on "PopupsClipping" and
-    // "Popups"; the card and the dimmer behind them must lie behind those
-    // layers, which in this engine's order "MidPopUps" does not.
-    if (eng::layerDepth(layer) > eng::layerDepth(kClipped)) layer = "PopupsBackground";
     a->layer = layer;
     a->priority = p;
     a->showSkill = showSkill;

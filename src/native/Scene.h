@@ -473,13 +473,15 @@ inline bool swig_equals(const GameObject& a, const GameObject& b) {
     return a == b;
 }
 
-/// The render layers, back to front:
-///   "Background", "background", "Combat", "Minigame", "MinigameBorder",
-///   "shield", "icon", "CMpageObj", "InventoryBackground", "Inventory",
-///   "GameHud", "SubPopupsClipping", "SubPopups", "PlayerInfo", "TopHud",
-///   "TopHudStats", "HUD", "PopupsBackground", "PopupsClipping", "Popups",
-///   "MidPopUps", "MidPopUps_FG", "Foreground",
-///   "PlayerDetailsClipping", "PlayerDetails", "DeathPopup", "ItemDetails",
+/// The render layers, back to front, as the screens stack them (the pairs
+/// that fix this order are in docs/layers.md):
+///   "Background", "background", "Combat", "MinigameBackground", "Minigame",
+///   "MinigameBorder", "shield", "icon", "CMpageObj", "InventoryBackground",
+///   "GameHud", "Shelf", "Inventory", "SubPopupsClipping", "SubPopups",
+///   "TopHud", "TopHudStats", "PlayerInfo", "Shelf_FG", "ItemSelect_FG",
+///   "HUD", "MidPopUps", "MidPopUps_FG", "Foreground",
+///   "PlayerDetailsClipping", "PlayerDetails", "DeathPopup",
+///   "PopupsBackground", "PopupsClipping", "Popups", "ItemDetails",
 ///   "Loading", "Network", "Tutorial".
 /// A clipped layer lies just behind the layer that holds the zone feeding
 /// its swiper, so a touch the zone passes on reaches the scrolled rows.

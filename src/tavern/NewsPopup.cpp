@@ -423,10 +423,6 @@ void NewsPopup::layItem(int itemId, double x, double top, double scale, double p
     tile->onTouchUp = [weak, item]() -> Task<> {
         auto self = weak.lock();
         if (!self || self->animating_) co_return;
-        // The item view's layers lie behind the expanded panel and its
-        // dimmer: the panel comes back first, so the view shows in front.
-        if (self->expanded_) co_await self->contract();
-        if (!weak.lock()) co_return;
         ItemInfoPopup::Options o;
         o.itemView = true;
         o.frontmost = true;

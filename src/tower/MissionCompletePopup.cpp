@@ -125,8 +125,8 @@ Task<std::shared_ptr<MissionCompletePopup>> MissionCompletePopup::New(std::strin
         torch.play("torch", true);
     }
     p->panel.tickAnimsOffScreen(true);
-    p->bgSprite =
-        p->panel.addNineSlice("gfx/menu/nine_slice_floor_complete", kWidth, p->panelHeight_, 235);
+    p->bgSprite = p->panel.addNineSlice("gfx/menu/nine_slice_floor_complete", kWidth,
+                                        p->panelHeight_, 235, 235, 288, 288);
     p->bgSprite.SetLayerByName(layer);
     p->bgSprite.SetPriority(priority - 1);
     p->bgSprite.setScale(ms);

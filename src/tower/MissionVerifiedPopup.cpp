@@ -239,7 +239,8 @@ Task<std::shared_ptr<MissionVerifiedPopup>> MissionVerifiedPopup::New(std::strin
         torch.play("torch", true);
     }
     v.panel.tickAnimsOffScreen(true);
-    v.bgSprite = v.panel.addNineSlice("gfx/menu/nine_slice_floor_complete", kWidth, kHeight, 235);
+    v.bgSprite = v.panel.addNineSlice("gfx/menu/nine_slice_floor_complete", kWidth, kHeight, 235,
+                                      235, 288, 288);
     v.bgSprite.SetLayerByName(layer);
     v.bgSprite.SetPriority(priority - 1);
 

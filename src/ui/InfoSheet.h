@@ -22,7 +22,8 @@ constexpr double kTextArea = kCardH - 175;  // 675, clipped, centred 53 below th
 constexpr double kWindow = kTextArea - 80;  // 595: above it the content scrolls
 constexpr double kNameY = -190;             // the content's top, from the card's centre
 constexpr double kNameWidth = 537.5;
-constexpr double kBlock = 510;  // the ability texts' width
+constexpr double kBlock = 510;            // the ability texts' width
+constexpr double kTextLineSpacing = -18;  // the passive texts sit closer than the titles
 
 /// swiper > pane > content under the card, clipped to the text area on
 /// `clippedLayer`.

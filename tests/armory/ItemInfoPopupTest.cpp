@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "armory/ItemDetails.h"
 #include "armory/ItemInfoPopup.h"
+#include "flow/hud/Hud.h"
 #include "ui/Button.h"
 #include "ui/PopupHelper.h"
 
@@ -94,6 +95,32 @@ TEST_F(ItemInfoPopupTest, EquippingActsAndClosesARedButtonOnlyExplains) {
     settle();
     EXPECT_TRUE(called("sendMenuCommand POPUP MAX_LOOT_POINTS"));
     EXPECT_FALSE(called("equipItem 2"));
+    EXPECT_TRUE(ItemInfoPopup::isOpen());
+}
+
+TEST_F(ItemInfoPopupTest, TheEquipPointsNoticeIsAnsweredInFrontOfThePopup) {
+    item("2 slot=0 level=3 can-equip=off");
+    ItemInfoPopup::Options o;
+    o.reinforce = true;
+    bool reinforced = false;
+    auto listen = [&reinforced]() -> eng::Task<> {
+        co_await eng::waitFor(game::receiver(), eng::MsgType::OpenReinforcePopup);
+        reinforced = true;
+    };
+    eng::RunIndyCoroutine(listen);
+    open(2, o);
+    press("ITEM_INFO_EQUIP_RED");
+    settle();
+    ASSERT_TRUE(called("sendMenuCommand POPUP MAX_LOOT_POINTS"));
+    // The controller shows the text as a one-button notice on "Popups".
+    eng::RunIndyCoroutine(Hud::popup("MAX_LOOT_POINTS"));
+    settle();
+    ASSERT_TRUE(showsText("MAX_LOOT_POINTS"));
+    takeCalls();
+    press("GENERIC_POPUP_CONFIRM");
+    settle();
+    EXPECT_FALSE(showsText("MAX_LOOT_POINTS")) << "the OK closed the notice";
+    EXPECT_FALSE(reinforced) << "and pressed nothing of the popup behind it";
     EXPECT_TRUE(ItemInfoPopup::isOpen());
 }
 

@@ -5,6 +5,7 @@
 #include "combat/ChallengeDeathPopup.h"
 #include "combat/DeathPopup.h"
 #include "flow/hud/Hud.h"
+#include "market/CurrencyPopup.h"
 #include "native/GameCombat.h"
 
 namespace {
@@ -70,6 +71,30 @@ TEST_F(DeathPopupTest, TooFewDiamondsOffersThemAndTheReviveCanBeTriedAgain) {
     state().set("diamonds", "1");
     revive();
     EXPECT_FALSE(shown("DeathPopup"));
+}
+
+TEST_F(DeathPopupTest, AfterAFailedReviveTheDiamondOfferOpensTheStoreInFront) {
+    state().set("diamonds", "0");
+    state().set("store-item", "none");
+    state().set("store-item", "499:100:0");
+    state().set("shards-ad", "off");
+    open();
+    revive();
+    ASSERT_TRUE(called("sendMenuCommand POPUP premium_popup"));
+    // The controller opens the offer on "Popups", over the death popup.
+    eng::RunIndyCoroutine(Hud::showPremiumPopUp());
+    settle();
+    ASSERT_TRUE(shown("GenericPopupPREMIUM_POP_UP"));
+    ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+    settle();
+    EXPECT_FALSE(shown("GenericPopupPREMIUM_POP_UP"));
+    ASSERT_TRUE(CurrencyPopup::ref()) << "the confirm reached the offer, not the death popup";
+    takeCalls();
+    advance(0.5);
+    tapAt(sys::screenWidth() / 2, sys::screenHeight() / 2 - 275);  // the first package
+    settle();
+    EXPECT_TRUE(called("storeBuyItem diamonds 0"));
+    EXPECT_TRUE(shown("DeathPopup")) << "the death popup waits under the store";
 }
 
 TEST_F(DeathPopupTest, APendingReviveKeepsTheButtonsOffAndATimeOutLeavesOneWaiter) {

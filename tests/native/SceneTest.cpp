@@ -722,6 +722,23 @@ TEST(LayerOrder, ScreensCanRelyOnTheseStackings) {
         {"Foreground", "PlayerInfo"},
         {"Network", "Popups"},
         {"GameHud", "Background"},
+        // Popups over the popups, sheets and screens they open over
+        // (docs/layers.md): questions and offers over the death popup, the
+        // store from the offer, notices over the item popup, the item view
+        // over the expanded news panel, the opponent sheet and the reveals
+        // over the PVP results, a hero list's portraits over its card.
+        {"Popups", "DeathPopup"},
+        {"PopupsBackground", "DeathPopup"},
+        {"Popups", "Foreground"},
+        {"Popups", "PlayerDetails"},
+        {"PopupsBackground", "PlayerDetails"},
+        {"PopupsBackground", "MidPopUps"},
+        {"PopupsClipping", "MidPopUps"},
+        {"ItemDetails", "MidPopUps"},
+        {"DeathPopup", "PlayerInfo"},
+        {"Minigame", "MinigameBackground"},
+        {"Shelf", "GameHud"},
+        {"Inventory", "Shelf"},
         {"GameHud", "Unknown layer"},
         {"Unknown layer", "CMpageObj"},
     };

@@ -122,14 +122,16 @@ TEST_F(NewsPopupTest, ATileTapOpensTheItemViewInFrontCollapsedAndExpanded) {
         settle();
         EXPECT_TRUE(ItemInfoPopup::isOpen());
         EXPECT_TRUE(showsText("Axe"));
-        EXPECT_FALSE(p->expanded()) << "the view shows in front of the panel, not behind it";
-        EXPECT_FALSE(world().getObjectByTag("NewsContractZone"));
+        EXPECT_EQ(p->expanded(), expand) << "the view opens over the panel as it is";
         EXPECT_TRUE(called("itemSelected " + tiles[0].tag().substr(14)));
         for (auto t : world().getObjectByTag(touch).touches())
-            EXPECT_EQ(t.layer(), "SubPopupsClipping");
-        eng::RunIndyCoroutine(ItemInfoPopup::hide());
+            EXPECT_EQ(t.layer(), expand ? "PlayerDetailsClipping" : "SubPopupsClipping");
+        // A tap beside the view closes it: its zone lies in front of the
+        // expanded panel's contract zone and dimmer.
+        tapAt(20, 20);
         settle();
         EXPECT_FALSE(ItemInfoPopup::isOpen());
+        EXPECT_EQ(p->expanded(), expand);
     }
 }
 

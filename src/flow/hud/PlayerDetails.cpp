@@ -26,7 +26,6 @@ namespace {
 constexpr const char* kSheet = "xml_resources/sprite_main_menu@2x.xml";
 constexpr const char* kLayer = "PlayerDetails";
 constexpr const char* kClipped = "PlayerDetailsClipping";
-constexpr double kTextLineSpacing = -18;  // the passive texts sit closer than the titles
 using InfoSheet::addText;
 using InfoSheet::drawnHeight;
 using InfoSheet::kBlock;
@@ -183,7 +182,7 @@ double PlayerDetails::buildContent(const Params& params) {
             addText(content, white, LOC("NONE"), 0.9, eng::TextFormat::Center, kClipped, P - 3);
         none.setAnchor(0.5, 0);
         none.setWrapWidth(kBlock);
-        none.setLineSpacing(kTextLineSpacing);
+        none.setLineSpacing(InfoSheet::kTextLineSpacing);
         none.setPos(0, y);
         y += drawnHeight(none);
     }
@@ -193,7 +192,7 @@ double PlayerDetails::buildContent(const Params& params) {
         if (a.stack > 1) head += " " + std::string(std::size_t(std::min(a.stack - 1, 99)), '+');
         y += drawnHeight(line(font, head)) - 15;
         eng::TextRaster text = line(white, game::getSpecialLocalizedText(a.name_textID));
-        text.setLineSpacing(kTextLineSpacing);
+        text.setLineSpacing(InfoSheet::kTextLineSpacing);
         y += drawnHeight(text);
     }
     return y + 25;

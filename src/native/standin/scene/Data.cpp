@@ -184,33 +184,31 @@ std::vector<std::string> textLines(std::string_view text, std::string_view font,
 namespace eng {
 
 const std::vector<std::string>& layerOrder() {
-    // Back to front. A clipped layer lies behind the layer whose scroll areas
-    // feed it, so a list's rows get the touches its scroll area passes on.
-    // Pairs the screens rely on: a clipped layer right behind the layer of
-    // the zone that feeds its swiper and in front of the frame it scrolls
-    // in ("PopupsBackground" < "PopupsClipping" < "Popups", "GameHud" <
-    // "SubPopupsClipping" < "SubPopups" (a screen's scrolled content, under
-    // the HUD's bars and every popup), "MidPopUps" < "MidPopUps_FG" <
-    // "Foreground" < "PlayerDetailsClipping" < "PlayerDetails"); covers and
-    // sheets on "Foreground" dim the HUD and the popups; "ItemDetails" and
-    // "Tutorial" in front of "Popups"; "Loading" in front of "GameHud"; an
-    // item chooser's dropdown lists ("Inventory", "ItemSelect_FG") over its
-    // tiles ("Shelf", "Shelf_FG"); the loadout screen's chooser over its
-    // backdrop ("PlayerInfo"), which covers the pages ("TopHud") and the
-    // swipe zone there.
+    // Back to front, as docs/layers.md derives it from what opens over what.
+    // In short: the screens ("Background" to "Inventory"), a screen's scrolled
+    // content and the HUD's bars, the player panel and the choosers; then the
+    // popups in the order they open over one another: the item popup
+    // ("MidPopUps" < "MidPopUps_FG" < "Foreground"), the sheets and the
+    // expanded news panel ("PlayerDetailsClipping" < "PlayerDetails"), the
+    // death popup, the popups' own layers ("PopupsBackground" <
+    // "PopupsClipping" < "Popups"), the full-screen reveals ("ItemDetails"),
+    // and last the loading bar, the network popups and the tutorial.
+    // A clipped layer lies right behind the layer whose zone feeds its
+    // swiper, so a list's rows get the touches its scroll area passes on.
     static const std::vector<std::string> order = {
         "Background",
         "background",
         "Combat",
+        "MinigameBackground",
         "Minigame",
         "MinigameBorder",
         "shield",
         "icon",
         "CMpageObj",
         "InventoryBackground",
+        "GameHud",
         "Shelf",
         "Inventory",
-        "GameHud",
         "SubPopupsClipping",
         "SubPopups",
         "TopHud",
@@ -219,15 +217,15 @@ const std::vector<std::string>& layerOrder() {
         "Shelf_FG",
         "ItemSelect_FG",
         "HUD",
-        "PopupsBackground",
-        "PopupsClipping",
-        "Popups",
         "MidPopUps",
         "MidPopUps_FG",
         "Foreground",
         "PlayerDetailsClipping",
         "PlayerDetails",
         "DeathPopup",
+        "PopupsBackground",
+        "PopupsClipping",
+        "Popups",
         "ItemDetails",
         "Loading",
         "Network",
