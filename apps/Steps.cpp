@@ -411,7 +411,8 @@ const std::vector<StepDef>& steps() {
         {"dump", "dump [NAME]",
          "prints the scene; with --svg also writes DIR/NAME.svg (a-z, 0-9, '-'; each name once), "
          "or DIR/SCRIPT-NN.svg without a name (numbered within its script), and a row of "
-         "DIR/index.md",
+         "DIR/index.md; fails naming each live touch area centred, or visible text anchored, off "
+         "the screen",
          0, 1, dumpStep},
         {"calls", "calls", "prints the actions that reached game since the last calls", 0, 0,
          callsStep},
