@@ -13,6 +13,7 @@
 #include "native/standin/game/Parse.h"
 #include "native/standin/scene/Dump.h"
 #include "native/standin/scene/Engine.h"
+#include "native/standin/scene/ScreenFit.h"
 
 namespace runner {
 
@@ -290,6 +291,16 @@ std::string indexCell(std::string_view text) {
     return out;
 }
 
+// A dump shows a screen at rest: every control a finger needs and every
+// caption must lie on the screen.
+Outcome fitsScreen() {
+    const auto off = standin::offScreen();
+    if (off.empty()) return ok();
+    std::string why = "dump: off the screen at rest:";
+    for (const auto& o : off) why += "\n  " + standin::describe(o);
+    return failed(why);
+}
+
 Outcome dumpStep(Context& c, const Step& s) {
     std::string file;
     const std::string script = s.file.empty() ? c.script : s.file;
@@ -309,7 +320,7 @@ Outcome dumpStep(Context& c, const Step& s) {
     }
     c.out << standin::dumpScene();
     ++c.dumps;
-    if (c.svgDir.empty()) return ok();
+    if (c.svgDir.empty()) return fitsScreen();
     std::error_code ec;
     std::filesystem::create_directories(c.svgDir, ec);
     const std::filesystem::path path = std::filesystem::path(c.svgDir) / file;
@@ -328,7 +339,7 @@ Outcome dumpStep(Context& c, const Step& s) {
     row << "| " << file << " | " << indexCell(std::filesystem::path(script).filename().string())
         << ':' << s.line << " | " << (menu.empty() ? "-" : indexCell(menu)) << " | "
         << indexCell(s.note) << " |\n";
-    return ok();
+    return fitsScreen();
 }
 
 Outcome callsStep(Context& c, const Step&) {
@@ -400,7 +411,8 @@ const std::vector<StepDef>& steps() {
         {"dump", "dump [NAME]",
          "prints the scene; with --svg also writes DIR/NAME.svg (a-z, 0-9, '-'; each name once), "
          "or DIR/SCRIPT-NN.svg without a name (numbered within its script), and a row of "
-         "DIR/index.md",
+         "DIR/index.md; fails naming each live touch area centred, or visible text anchored, off "
+         "the screen",
          0, 1, dumpStep},
         {"calls", "calls", "prints the actions that reached game since the last calls", 0, 0,
          callsStep},

@@ -68,12 +68,23 @@ eng::Task<> recordModule(std::vector<std::string> args) {
     co_return;
 }
 
+// "Stray X Y": a button tagged "Stray" centred at (X, Y), with its caption.
+eng::Task<> strayModule(std::vector<std::string> args) {
+    eng::GameObject o = eng::GetGameWorld().createGameObject();
+    o.setTag("Stray");
+    o.setPos(std::stod(args.at(0)), std::stod(args.at(1)));
+    o.addTouch(150, 100, 25).setLayer("TopHud");
+    o.addTextRaster("font_text", "MENU_TAVERN").SetLayerByName("TopHud");
+    co_return;
+}
+
 class RunnerTest : public StandinTest {
   protected:
     void SetUp() override {
         StandinTest::SetUp();
         runner::addModule({"Areas", "", &areasModule});
         runner::addModule({"Record", "SOUND...", &recordModule});
+        runner::addModule({"Stray", "X Y", &strayModule});
     }
     int play(const std::string& script, runner::Options o = {}) {
         out.str({});
@@ -328,6 +339,16 @@ TEST(ScenarioDocs, ListEveryStepAndStateKey) {
 }
 
 }  // namespace
+
+TEST_F(RunnerTest, ADumpFailsNamingWhatLiesOffTheScreenAtRest) {
+    EXPECT_EQ(play("run Stray 95 1046\ndump\n"), runner::kOk) << err.str();
+    EXPECT_EQ(play("run Stray -40 1046\ndump\n"), runner::kFailed);
+    EXPECT_NE(err.str().find("line 2: dump: off the screen at rest:\n"
+                             "  Stray touch layer TopHud at (-40, 1046)\n"
+                             "  Stray text \"MENU_TAVERN\" layer TopHud at (-40, 1046)"),
+              std::string::npos)
+        << err.str();
+}
 
 TEST_F(RunnerTest, IncludePlaysAScriptBesideThisOneInPlace) {
     const auto dir = std::filesystem::temp_directory_path() /

@@ -23,10 +23,12 @@ namespace {
 
 constexpr const char* kSheet = "xml_resources/sprite_main_menu@2x.xml";
 constexpr const char* kAnims = "xml_bin/anim_menu_elements.bin";
-constexpr double kBarX = 35;
+// Across the 640 px band: the portrait at the left edge, the bars in the
+// middle, the counters with their numbers against the right edge.
+constexpr double kBarX = 10;
 constexpr double kBarGap = 55;
-constexpr double kAvatarX = -380;
-constexpr double kCounterX = 400;
+constexpr double kAvatarX = -235;
+constexpr double kCounterX = 210;
 
 std::weak_ptr<PlayerInfo>& liveRef() {
     return eng::worldState<std::weak_ptr<PlayerInfo>>();
@@ -150,7 +152,7 @@ void PlayerInfo::buildBars() {
         b->text =
             addText(base, game::getTextFont(), "", 0.75, eng::TextFormat::Center, layer, p - 10);
         b->text.setPos(kBarX, b == &bar_xp ? -kBarGap : kBarGap);
-        b->text.setShrinkToFit(240);
+        b->text.setShrinkToFit(200);
     }
 
     // The count and time texts share an object so they move together.

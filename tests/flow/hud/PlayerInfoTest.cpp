@@ -131,7 +131,7 @@ TEST_F(PlayerInfoTest, TheCountAndTimeStayCentredOnTheBarAsTheCountGrows) {
     auto p = build();
     auto drawn = [](const eng::TextRaster& t) { return t.width() * t.drawnScale(); };
     const double timeWidth = drawn(p->apTimeText);
-    auto centred = [&] { return 35 + (drawn(p->apCountText) - timeWidth) / 2; };
+    auto centred = [&] { return 10 + (drawn(p->apCountText) - timeWidth) / 2; };
     EXPECT_DOUBLE_EQ(p->apPair.x(), centred());
 
     const double before = p->apPair.x();

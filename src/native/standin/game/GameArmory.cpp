@@ -43,10 +43,6 @@ const bool kArmoryGraphics = [] {
     setImageSize("btn_item_fuse", 300, 80);
     setImageSize("btn_item_fuse_over", 300, 80);
     setImageSize("btn_item_reinforce_disabled", 300, 80);
-    setImageSize("btn_confirmation_green", 200, 70);
-    setImageSize("btn_confirmation_green_over", 200, 70);
-    setImageSize("btn_confirmation_red", 200, 70);
-    setImageSize("btn_confirmation_red_over", 200, 70);
     setImageSize("btn_dropdown", 200, 70);
     setImageSize("btn_dropdown_over", 200, 70);
     for (const char* a : {"idle", "open", "close", "shine"}) {

@@ -16,9 +16,10 @@ namespace {
 // The animations the boot screens play, so their lengths and images are
 // known; a background name outside this list is one the file lacks.
 const bool kBootAnims = [] {
+    // A background is a 768 x 1136 texture: it covers the upright screen.
     auto anim = [](const char* file, const char* name, double seconds, bool loop = false,
-                   double w = 1024,
-                   double h = 768) { setImageAnim(file, name, seconds, loop, w, h); };
+                   double w = 768,
+                   double h = 1136) { setImageAnim(file, name, seconds, loop, w, h); };
     anim("xml_bin/anim_logo.bin", "background", 2, true);
     anim("xml_bin/anim_logo.bin", "logo", 2, true, 640, 260);
     anim("xml_bin/anim_logo.bin", "tap", 2, true, 360, 60);
@@ -38,6 +39,7 @@ const bool kBootAnims = [] {
     }
     setImageSize("btn_friends_green", 280, 70);
     setImageSize("btn_friends_green_over", 280, 70);
+    // Yes and No stand 100 px either side of a popup's centre: side by side.
     for (const char* f :
          {"btn_confirmation_blue", "btn_confirmation_blue_over", "btn_confirmation_green",
           "btn_confirmation_green_over", "btn_confirmation_red", "btn_confirmation_red_over"}) {

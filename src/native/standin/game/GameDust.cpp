@@ -188,11 +188,7 @@ const bool kDustGraphics = [] {
     setImageAnim("xml_bin/anim_reinforce.bin", "item_reinforce", 1, false, 300, 300);
     // The arsenal's bottom panel and confirm bar.
     setImageSize("armory_hud_inventory", 720, 200);
-    setImageSize("btn_recycle", 110, 110);
-    setImageSize("btn_recycle_over", 110, 110);
-    for (const char* f : {"btn_corner", "btn_corner_over", "btn_corner_selected",
-                          "btn_corner_selected_over", "btn_corner_frame"})
-        setImageSize(f, 230, 100);
+    // The recycle and corner buttons: the stash's and the HUD's sizes.
     return true;
 }();
 }  // namespace

@@ -30,14 +30,18 @@ const bool kHudGraphics = [] {
     setImageAnim("xml_bin/anim_token_bag.bin", "holding", 0.5, false, 70, 70);
     setImageAnim("xml_bin/anim_pvp_results.bin", "victory", 2, false, 600, 300);
     setImageAnim("xml_bin/anim_pvp_results.bin", "fail", 2, false, 600, 300);
-    setImageSize("hud_top", 1024, 150);
-    setImageSize("hud_bar_empty", 300, 34);
-    for (const char* f : {"hud_bar_xp", "hud_bar_ap", "hud_bar_health"}) setImageSize(f, 290, 24);
+    setImageSize("hud_top", 640, 150);
+    setImageSize("hud_bar_empty", 220, 34);
+    for (const char* f : {"hud_bar_xp", "hud_bar_ap", "hud_bar_health"}) setImageSize(f, 210, 24);
     for (const char* f : {"info_xp_02", "info_ap", "info_health", "material_frame_gold"})
         setImageSize(f, 40, 40);
-    setImageSize("btn_main_frame", 512, 120);
-    setImageSize("btn_corner", 240, 100);
-    setImageSize("btn_corner_over", 240, 100);
+    // Two mirrored halves of the frame span the bar.
+    setImageSize("btn_main_frame", 320, 120);
+    // Four corner buttons side by side fill the bar; one at the left edge
+    // stands 77 px in, one at the corners 245 px out from the centre.
+    for (const char* f : {"btn_corner", "btn_corner_over", "btn_corner_selected",
+                          "btn_corner_selected_over", "btn_corner_frame"})
+        setImageSize(f, 150, 100);
     setImageSize("avatar_frame", 180, 200);
     for (int id = 1; id <= 9; ++id)
         setImageSize("gfx/avatars/avatar_00" + std::to_string(id), 170, 190);

@@ -69,7 +69,7 @@ void sendCommand(std::string_view command, std::string_view param) {
 const bool kMarketGraphics = [] {
     const char* types[] = {"slashing", "crushing", "burning", "caustic", "radiant", "demonic"};
     constexpr const char* kStore = "xml_bin/anim_store.bin";
-    setImageAnim(kStore, "background", 4, true, 1024, 768);
+    setImageAnim(kStore, "background", 4, true, 768, 1136);  // a background texture
     std::vector<std::string> chests = {"chest_hero", "chest_hero_item", "chest_pvp",
                                        "bag_dead_adventurer"};
     for (const char* t : types) chests.push_back(std::string("chest_") + t);
@@ -87,7 +87,7 @@ const bool kMarketGraphics = [] {
     hero.images = {"gfx/xml_bin/anim_reveal_avatar.bin/reveal_avatar"};
     setAnimDesc(kReveal, "reveal_avatar", hero);
     for (const char* t : types)
-        setImageAnim(kReveal, std::string("reveal_") + t, 4, true, 1024, 768);
+        setImageAnim(kReveal, std::string("reveal_") + t, 4, true, 768, 1136);
     for (const char* r : {"common", "rare", "fabled", "mythical", "legendary", "ultimate"}) {
         AnimDesc title;
         title.duration = 2;
@@ -99,7 +99,8 @@ const bool kMarketGraphics = [] {
     }
     setImageAnim("xml_bin/anim_text.bin", "new_avatar_in", 1, false, 500, 120);
     setImageAnim("xml_bin/anim_text.bin", "new_avatar_out", 1, false, 500, 120);
-    for (const char* t : {"torch", "torch_off", "torch_sm", "torch_off_sm"})
+    // The lit torch is the PVP panels' (Pvp.cpp).
+    for (const char* t : {"torch_off", "torch_sm", "torch_off_sm"})
         setImageAnim("xml_bin/anim_menu_elements.bin", t, 1, true, 40, 90);
     setImageSize("button_currency", 512, 120);
     setImageSize("button_black_market", 512, 120);
@@ -108,8 +109,6 @@ const bool kMarketGraphics = [] {
     setImageSize("button_shards", 512, 120);
     setImageSize("button_dead_mans_bag", 512, 120);
     for (const char* t : types) setImageSize(std::string("button_chest_") + t, 512, 120);
-    setImageSize("btn_corner_selected", 240, 100);
-    setImageSize("btn_confirmation_green", 220, 80);
     setImageSize("tp_bar_empty", 400, 30);
     setImageSize("shard_bar_fill", 390, 24);
     return true;

@@ -33,8 +33,8 @@ const bool kRoadGraphics = [] {
                           "pvp_transition_fade_out", "pvp_transition_fade_in"}) {
         AnimDesc d;
         d.duration = 1;
-        d.w = 1024;
-        d.h = 768;
+        d.w = 768;  // a cover hides the whole upright screen
+        d.h = 1136;
         d.images = {std::string("gfx/transitions/") + n};
         d.layers = {"player",        "player_02",    "enemy",          "enemy_02",
                     "name_player",   "rank_player",  "name_enemy",     "rank_enemy",
@@ -58,13 +58,17 @@ const bool kRoadGraphics = [] {
         ready.markers = {{"TRIGGER_SOUND", 0.5}};
         ready.images = {std::string("gfx/avatar_attacks/overlay_") + word};
         setAnimDesc("xml_bin/anim_avatar_attacks.bin", std::string("overlay_") + word, ready);
-        setImageAnim("xml_bin/anim_avatar_attacks.bin", std::string("attack_") + word, 0.6, false,
-                     200, 200);
+        // The burst of the burning and caustic skills is the results' (Pvp.cpp,
+        // GameMissions.cpp).
+        if (std::string_view(word) != "burning" && std::string_view(word) != "caustic")
+            setImageAnim("xml_bin/anim_avatar_attacks.bin", std::string("attack_") + word, 0.6,
+                         false, 200, 200);
     }
     for (const char* look :
          {"freeze_avatar_on", "freeze_avatar_off", "paralyze_avatar_on", "paralyze_avatar_off"})
         setImageAnim("xml_bin/anim_battle_elements.bin", look, 0.5, false, 160, 160);
-    setImageSize("gfx/menu/bg_inventory", 900, 600);
+    // The drawer hangs below the panel: its button clears the counters at the right.
+    setImageSize("gfx/menu/bg_inventory", 640, 960);
     for (const char* f :
          {"btn_inventory", "btn_inventory_over", "btn_inventory_close", "btn_inventory_close_over"})
         setImageSize(f, 150, 90);

@@ -143,8 +143,9 @@ const bool kMissionGraphics = [] {
     setImageAnim("xml_bin/anim_tower_select.bin", "new", 1, true, 200, 80);
     for (int i = 0; i <= 999; i += (i < 30 ? 1 : 969)) {
         char name[32];
+        // The mission pictures' sheet: the floor map's tiles share their names.
         std::snprintf(name, sizeof name, "floor_%03d", i % 1000);
-        setImageSize(name, 560, 140);
+        setImageSize(std::string("xml_resources/sprite_tower_backgrounds.xml:") + name, 560, 140);
     }
     setImageSize("frame_special", 320, 50);
     setImageSize("reinforce_frame", 200, 80);
@@ -171,14 +172,12 @@ const bool kMissionGraphics = [] {
     setImageSize("hud_frame", 420, 110);
     setImageAnim("xml_bin/anim_text.bin", "level_up_in", 0.5, false, 400, 100);
     setImageAnim("xml_bin/anim_text.bin", "level_up_out", 0.5, false, 400, 100);
-    setImageAnim("xml_bin/anim_diamond.bin", "diamond_in", 0.5, false, 200, 200);
+    // "diamond_in" is the prizes' (Pvp.cpp).
     setImageAnim("xml_bin/anim_diamond.bin", "diamond_out", 0.5, false, 200, 200);
     setImageAnim("xml_bin/anim_avatar_attacks.bin", "attack_caustic", 0.9, false, 120, 120);
-    setImageAnim("xml_bin/anim_menu_elements.bin", "torch", 1, true, 80, 160);
+    // The panels' torch is the PVP panels' (Pvp.cpp).
     setImageSize("info_bar_empty", 380, 40);
     setImageSize("info_bar_xp", 360, 30);
-    setImageSize("btn_confirmation_green", 300, 90);
-    setImageSize("btn_confirmation_green_over", 300, 90);
     return true;
 }();
 

@@ -31,8 +31,6 @@ const bool kPvpGraphics = [] {
     setImageSize("pvp_meter_back", 400, 40);
     setImageSize("pvp_meter_fill", 390, 30);
     setImageSize("pvp_meter_circle", 60, 60);
-    setImageSize("btn_confirmation_green", 260, 90);
-    setImageSize("btn_confirmation_green_over", 260, 90);
     setImageSize("gfx/menu/nine_slice_floor_complete", 650, 560);
     setImageSize("gfx/menu/nine_slice_info", 625, 495);
     for (const char* name : {"result_win", "result_lose"})

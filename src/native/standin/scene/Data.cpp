@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "native/Scene.h"
 #include "native/Sys.h"
@@ -16,6 +17,8 @@ namespace standin {
 namespace {
 struct Tables {
     std::map<std::string, ImageSize, std::less<>> sizes;
+    // Images given two different sizes by `setImageSize`.
+    std::vector<std::string> conflicts;
     // By file, then name: looked up every frame for each playing animation,
     // so without building a key.
     std::map<std::string, std::map<std::string, AnimDesc, std::less<>>, std::less<>> anims;
@@ -36,8 +39,9 @@ Tables makeTables() {
     // Vector animations the kit plays.
     AnimDesc trans;
     trans.duration = 0.5;
-    trans.w = 1024;
-    trans.h = 768;
+    // A cover is drawn as a background is, 768 x 1136: it hides the whole screen.
+    trans.w = 768;
+    trans.h = 1136;
     for (const char* n : {"fade_to_black", "fade_from_black", "transition_in", "transition_out"}) {
         AnimDesc d = trans;
         d.images = {"gfx/transitions/" + std::string(n)};
@@ -58,8 +62,26 @@ ImageSize imageSize(std::string_view pathOrFrame) {
     return it == s.end() ? ImageSize{64, 64} : it->second;
 }
 
+ImageSize frameSize(std::string_view sheet, std::string_view frame) {
+    auto& s = tables().sizes;
+    std::string key;
+    key.reserve(sheet.size() + 1 + frame.size());
+    key.append(sheet).append(":").append(frame);
+    auto it = s.find(key);
+    return it == s.end() ? imageSize(frame) : it->second;
+}
+
 void setImageSize(std::string_view pathOrFrame, double w, double h) {
-    tables().sizes[std::string(pathOrFrame)] = {w, h};
+    auto [it, fresh] = tables().sizes.try_emplace(std::string(pathOrFrame), ImageSize{w, h});
+    if (!fresh && (it->second.w != w || it->second.h != h)) {
+        // Two tables disagree: which one wins would depend on link order.
+        tables().conflicts.push_back(it->first);
+        it->second = {w, h};
+    }
+}
+
+const std::vector<std::string>& imageSizeConflicts() {
+    return tables().conflicts;
 }
 
 const AnimDesc* animDesc(std::string_view file, std::string_view name) {
@@ -72,6 +94,9 @@ const AnimDesc* animDesc(std::string_view file, std::string_view name) {
 
 void setAnimDesc(std::string_view file, std::string_view name, AnimDesc d) {
     auto& byName = tables().anims[std::string(file)];
+    auto it = byName.find(name);
+    if (it != byName.end() && (it->second.w != d.w || it->second.h != d.h))
+        tables().conflicts.push_back(std::string(file) + ":" + std::string(name));
     byName.insert_or_assign(std::string(name), std::move(d));
 }
 

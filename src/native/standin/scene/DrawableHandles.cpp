@@ -152,8 +152,9 @@ double Drawable::width() const {
             return desc ? desc->w : 0;
         }
         case DrawableKind::Sprite:
-        case DrawableKind::Frame:
             return standin::imageSize(d->name).w;
+        case DrawableKind::Frame:
+            return standin::frameSize(d->sheet, d->name).w;
         case DrawableKind::Shader:
             return 0;
     }
@@ -176,8 +177,9 @@ double Drawable::height() const {
             return desc ? desc->h : 0;
         }
         case DrawableKind::Sprite:
-        case DrawableKind::Frame:
             return standin::imageSize(d->name).h;
+        case DrawableKind::Frame:
+            return standin::frameSize(d->sheet, d->name).h;
         case DrawableKind::Shader:
             return 0;
     }

@@ -451,6 +451,13 @@ struct ImageSize {
 };
 ImageSize imageSize(std::string_view pathOrFrame);
 void setImageSize(std::string_view pathOrFrame, double w, double h);
+/// The size of a frame of a sheet: the one set for "SHEET:FRAME" when there
+/// is one (two sheets may hold frames of one name), else the frame's name's.
+ImageSize frameSize(std::string_view sheet, std::string_view frame);
+/// The images `setImageSize` and the animations ("FILE:NAME") `setAnimDesc`
+/// were given two different sizes for, once per disagreement: each has one
+/// size on the screen the layouts are drawn for.
+const std::vector<std::string>& imageSizeConflicts();
 /// The descriptor of an animation, or null when there is none.
 const AnimDesc* animDesc(std::string_view file, std::string_view name);
 void setAnimDesc(std::string_view file, std::string_view name, AnimDesc d);
