@@ -36,7 +36,7 @@ constexpr const char* kMenuSheet = "xml_resources/sprite_main_menu@2x.xml";
 constexpr const char* kBattleAnims = "xml_bin/anim_battle.bin";
 constexpr const char* kElementAnims = "xml_bin/anim_battle_elements.bin";
 constexpr const char* kHitAnims = "xml_bin/anim_hit.bin";
-constexpr double kHudHeight = 180;  // the "battle_bottom" frame's height
+constexpr double kHudHeight = 320;  // the "battle_bottom" frame's height
 
 constexpr std::array<const char*, 6> kElements = {"slashing", "crushing", "burning",
                                                   "caustic",  "radiant",  "demonic"};

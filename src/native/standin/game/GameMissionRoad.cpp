@@ -64,6 +64,9 @@ const bool kRoadGraphics = [] {
     for (const char* look :
          {"freeze_avatar_on", "freeze_avatar_off", "paralyze_avatar_on", "paralyze_avatar_off"})
         setImageAnim("xml_bin/anim_battle_elements.bin", look, 0.5, false, 160, 160);
+    // The fight's bottom HUD: as wide as the screen, tall enough for the
+    // tavern button under the attack slots.
+    setImageSize("battle_bottom", 640, 320);
     setImageSize("gfx/menu/bg_inventory", 900, 600);
     for (const char* f :
          {"btn_inventory", "btn_inventory_over", "btn_inventory_close", "btn_inventory_close_over"})

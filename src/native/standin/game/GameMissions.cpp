@@ -165,7 +165,9 @@ const bool kMissionGraphics = [] {
     }
     for (const char* a : {"background", "wall_back", "coins_back", "coins_front", "overlay_middle",
                           "overlay_foreground"}) {
-        setImageAnim("xml_bin/anim_vault_background.bin", a, 2, true, 2800, 768);
+        // The whole scroll range of the vault (the screen's width and twice
+        // the outermost chest's x), the screen's height.
+        setImageAnim("xml_bin/anim_vault_background.bin", a, 2, true, 3520, 1136);
     }
     setImageSize("btn_purple", 300, 80);
     setImageSize("hud_frame", 420, 110);

@@ -47,7 +47,9 @@ const std::vector<std::vector<std::string>> kDefaultMission = {
 const bool kTowerGraphics = [] {
     for (const char* f : {"floor_001", "floor_002", "floor_003", "visible_black"})
         setImageSize(f, 96, 96);
-    setImageAnim("xml_bin/anim_floor_smoke.bin", "lighting_001", 1, true, 420, 420);
+    // The torch light: at its full scale (3.5) the window it clips the floor
+    // to stays within the phone screen's width.
+    setImageAnim("xml_bin/anim_floor_smoke.bin", "lighting_001", 1, true, 180, 180);
     setImageAnim("xml_bin/anim_floor_smoke.bin", "floor_smoke", 3, true, 96, 96);
     setImageAnim("xml_bin/anim_footprints.bin", "player", 0.5, false, 60, 60);
     setImageAnim("xml_bin/anim_footprints.bin", "enemy", 1, true, 80, 80);
