@@ -144,8 +144,11 @@ const bool kMissionGraphics = [] {
     for (int i = 0; i <= 999; i += (i < 30 ? 1 : 969)) {
         char name[32];
         std::snprintf(name, sizeof name, "floor_%03d", i % 1000);
-        setImageSize(name, 560, 140);
+        // Of the mission pictures' sheet: the floor map's tile sheets hold
+        // frames of the same names at the tiles' size.
+        setImageSize(std::string("xml_resources/sprite_tower_backgrounds.xml:") + name, 560, 140);
     }
+    setImageSize("floor_999", 560, 140);
     setImageSize("frame_special", 320, 50);
     setImageSize("reinforce_frame", 200, 80);
     setImageSize("btn_reinforce_right", 60, 70);

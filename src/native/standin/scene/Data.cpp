@@ -58,6 +58,18 @@ ImageSize imageSize(std::string_view pathOrFrame) {
     return it == s.end() ? ImageSize{64, 64} : it->second;
 }
 
+ImageSize frameSize(std::string_view sheet, std::string_view frame) {
+    if (!sheet.empty()) {
+        auto& s = tables().sizes;
+        std::string key;
+        key.reserve(sheet.size() + 1 + frame.size());
+        key.append(sheet).append(":").append(frame);
+        auto it = s.find(key);
+        if (it != s.end()) return it->second;
+    }
+    return imageSize(frame);
+}
+
 void setImageSize(std::string_view pathOrFrame, double w, double h) {
     tables().sizes[std::string(pathOrFrame)] = {w, h};
 }

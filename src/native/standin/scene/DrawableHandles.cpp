@@ -153,7 +153,7 @@ double Drawable::width() const {
         }
         case DrawableKind::Sprite:
         case DrawableKind::Frame:
-            return standin::imageSize(d->name).w;
+            return standin::frameSize(d->sheet, d->name).w;
         case DrawableKind::Shader:
             return 0;
     }
@@ -177,7 +177,7 @@ double Drawable::height() const {
         }
         case DrawableKind::Sprite:
         case DrawableKind::Frame:
-            return standin::imageSize(d->name).h;
+            return standin::frameSize(d->sheet, d->name).h;
         case DrawableKind::Shader:
             return 0;
     }
@@ -238,11 +238,11 @@ void Sprite::SetMaskCorrect(double x, double y, double w, double h) const {
 }
 double Sprite::maskWidth() const {
     DRW(0);
-    return d->masked ? d->maskW : standin::imageSize(d->name).w;
+    return d->masked ? d->maskW : standin::frameSize(d->sheet, d->name).w;
 }
 double Sprite::maskHeight() const {
     DRW(0);
-    return d->masked ? d->maskH : standin::imageSize(d->name).h;
+    return d->masked ? d->maskH : standin::frameSize(d->sheet, d->name).h;
 }
 
 void NineSlice::setSize(double w, double h) const {

@@ -450,6 +450,9 @@ struct ImageSize {
 };
 ImageSize imageSize(std::string_view pathOrFrame);
 void setImageSize(std::string_view pathOrFrame, double w, double h);
+/// A frame's size: an entry for "SHEET:FRAME" first (two sheets may hold
+/// frames of one name), else that of the frame's name.
+ImageSize frameSize(std::string_view sheet, std::string_view frame);
 /// The descriptor of an animation, or null when there is none.
 const AnimDesc* animDesc(std::string_view file, std::string_view name);
 void setAnimDesc(std::string_view file, std::string_view name, AnimDesc d);
