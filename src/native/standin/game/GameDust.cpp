@@ -187,7 +187,7 @@ const bool kDustGraphics = [] {
     setImageAnim("xml_bin/anim_reinforce.bin", "item_idle", 0.5, false, 300, 300);
     setImageAnim("xml_bin/anim_reinforce.bin", "item_reinforce", 1, false, 300, 300);
     // The arsenal's bottom panel and confirm bar.
-    setImageSize("armory_hud_inventory", 720, 200);
+    setImageSize("armory_hud_inventory", 640, 200);
     setImageSize("btn_recycle", 110, 110);
     setImageSize("btn_recycle_over", 110, 110);
     for (const char* f : {"btn_corner", "btn_corner_over", "btn_corner_selected",
