@@ -33,8 +33,8 @@ const bool kRoadGraphics = [] {
                           "pvp_transition_fade_out", "pvp_transition_fade_in"}) {
         AnimDesc d;
         d.duration = 1;
-        d.w = 1024;
-        d.h = 768;
+        d.w = 640;  // the whole phone screen
+        d.h = 1136;
         d.images = {std::string("gfx/transitions/") + n};
         d.layers = {"player",        "player_02",    "enemy",          "enemy_02",
                     "name_player",   "rank_player",  "name_enemy",     "rank_enemy",
