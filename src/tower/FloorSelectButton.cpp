@@ -164,6 +164,8 @@ void FloorSelectButton::createNameText(std::optional<std::string> newName) {
     floorNameTxt = gameobject.addTextRaster(game::getTextFont(), name_, 1, eng::TextFormat::Right);
     floorNameTxt.SetLayerByName(layer);
     floorNameTxt.SetPriority(priority - 0.02);
+    // Its right edge, not its centre, 27 inside the picture's.
+    floorNameTxt.setAnchor(1, 0.5);
     floorNameTxt.setPos(pictureWidth() / 2 - 27, -22);
     floorNameTxt.setShrinkToFit(newFloor ? 300 : pictureWidth());
 }
@@ -237,6 +239,7 @@ void FloorSelectButton::addCaption() {
             c.gameobject.addTextRaster(game::getWhiteTextFont(), "", 0.7, eng::TextFormat::Right);
         c.text.SetLayerByName(layer);
         c.text.SetPriority(priority - 0.02);
+        c.text.setAnchor(1, 0.5);
         c.text.setPos(pictureWidth() / 2 - 33, 6);
         c.text.setShrinkToFit(pictureWidth());
         if (data) {
@@ -285,6 +288,7 @@ void FloorSelectButton::forceCaption(const std::string& text) {
         game::getWhiteTextFont(), "<c=#CFCFCFFF>" + text + "</c>", 0.7, eng::TextFormat::Right);
     t.SetLayerByName(layer);
     t.SetPriority(priority - 0.02);
+    t.setAnchor(1, 0.5);
     t.setPos(pictureWidth() / 2 - 33, 6);
     t.setShrinkToFit(pictureWidth());
 }

@@ -123,13 +123,12 @@ Task<std::shared_ptr<MissionVerifiedPopup>> MissionVerifiedPopup::New(std::strin
                                  eng::TextFormat::Center, layer, priority - 2, 0, top + 105);
     title.setWrapWidth(470);
 
-    // The experience line: its text over the bar, the level at its left.
+    // The experience line: its text drawn on the bar, the level at its left.
     const double xpY = top + 150;
     v.curXP = game::getCurrentXp();
     v.totalXP = game::getTotalXp();
     v.playerLevel = game::getPlayerLevel();
-    v.xpText =
-        text(v.panel, white, "", 0.8, eng::TextFormat::Center, layer, priority - 3, 27, xpY - 30);
+    v.xpText = text(v.panel, white, "", 0.8, eng::TextFormat::Center, layer, priority - 3, 27, xpY);
     v.showXP();
     eng::Sprite frame = v.panel.addSpriteFrame(kMainSheet, "info_bar_empty");
     frame.SetLayerByName(layer);
@@ -158,8 +157,10 @@ Task<std::shared_ptr<MissionVerifiedPopup>> MissionVerifiedPopup::New(std::strin
         r.gameobject = world.createGameObject();
         r.gameobject.setParent(v.panel);
         r.gameobject.setPos(0, y);
+        // The title ends 10 left of the centre; the value stands at the right.
         text(r.gameobject, white, LOC(key), 0.8, eng::TextFormat::Right, layer, priority - 3, -10,
-             0);
+             0)
+            .setAnchor(1, 0.5);
         r.value = text(r.gameobject, white, "0", 0.8, eng::TextFormat::Center, layer, priority - 3,
                        120, 0);
         r.amount = amount;

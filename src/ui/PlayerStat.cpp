@@ -24,18 +24,18 @@ std::shared_ptr<PlayerStat> PlayerStat::New(eng::GameObject obj, std::string lay
                                             std::string tooltiptext, const Params& params) {
     auto s = std::make_shared<PlayerStat>();
     if (sprite == "loot") {
-        // The equip points: a title whose bottom sits 6 below the point and a
-        // value whose top sits 6 above it, the point 2 left and 5 up.
+        // The equip points: a title whose bottom sits 6 above the point over
+        // a value whose top sits 6 below it, the point 2 left and 5 up.
         const double px = xpos - 2, py = ypos - 5;
         s->title = obj.addTextRaster(game::getWhiteTextFont(), LOC("EQUIP_POINTS"), kTextScale,
                                      eng::TextFormat::Center);
         s->title.SetLayerByName(layer);
         s->title.SetPriority(basePriority - 5);
         s->title.setAnchor(0.5, 1);
-        s->title.setPos(px, py + 6);
+        s->title.setPos(px, py - 6);
         s->text = valueText(obj, value, layer, basePriority - 5);
         s->text.setAnchor(0.5, 0);
-        s->text.setPos(px, py - 6);
+        s->text.setPos(px, py + 6);
         return s;
     }
 

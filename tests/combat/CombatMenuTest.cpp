@@ -6,6 +6,7 @@
 #include "native/GameArmory.h"
 #include "native/GameBoot.h"
 #include "native/GameCombat.h"
+#include "native/Sys.h"
 #include "ui/ProgressBar.h"
 
 namespace {
@@ -82,6 +83,32 @@ TEST_F(CombatTest, TheControlsAreOffFromAMoveUntilTheExchangeEnds) {
     for (const auto& c : controls) EXPECT_FALSE(enabled(c)) << c << " until DONE_COMBAT";
     go("COMBAT", "DONE_COMBAT");
     for (const auto& c : controls) EXPECT_TRUE(enabled(c)) << c << " after DONE_COMBAT";
+}
+
+TEST_F(CombatTest, AtRestEveryControlStandsOnThePhoneScreenAndTheTavernSits77In) {
+    fight();
+    settle();
+    // Centred on the screen, and not cut by the bottom edge (the tavern's
+    // corner button may hang over the left one).
+    const double W = sys::screenWidth(), H = sys::screenHeight();
+    for (const auto& c : controls) {
+        auto areas = world().getObjectByTag(c).touches();
+        ASSERT_FALSE(areas.empty()) << c;
+        const eng::TouchArea a = areas.front();
+        EXPECT_GE(a.centreX(), 0) << c;
+        EXPECT_LE(a.centreX(), W) << c;
+        EXPECT_GE(a.centreY() - a.height() / 2, 0) << c;
+        EXPECT_LE(a.centreY() + a.height() / 2, H) << c;
+    }
+    EXPECT_EQ(world().getObjectByTag("TAVERN_BUTTON").touches().front().centreX(), 77);
+    // The bottom HUD rests on the bottom edge, the tavern button 105 below its origin.
+    const eng::GameObject hud = world().getObjectByTag("CombatMenuCombat");
+    double frameHeight = 0;
+    for (auto d : hud.drawables())
+        if (d.kind() == eng::DrawableKind::Frame && eng::Sprite(d.id()).name() == "battle_bottom")
+            frameHeight = d.height();
+    EXPECT_EQ(hud.wy() + frameHeight / 2, H) << "the frame stands on the bottom edge";
+    EXPECT_EQ(world().getObjectByTag("TAVERN_BUTTON").wy(), hud.wy() + 105);
 }
 
 TEST_F(CombatTest, AnUsedSlotRestsItsTurnsAndShowsThemWhileTheOthersStayUsable) {

@@ -141,6 +141,18 @@ TEST_F(SceneTest, ActionsFollowTheirCurveAndEndExactlyOnTheTarget) {
     }
 }
 
+TEST_F(SceneTest, FramesOfOneNameInTwoSheetsKeepTheirOwnSizes) {
+    standin::setImageSize("test_frame_same", 96, 96);
+    standin::setImageSize("xml_resources/test_sheet_b.xml:test_frame_same", 560, 140);
+    GameObject o = world().createGameObject();
+    eng::Sprite a = o.addSpriteFrame("xml_resources/test_sheet_a.xml", "test_frame_same");
+    eng::Sprite b = o.addSpriteFrame("xml_resources/test_sheet_b.xml", "test_frame_same");
+    EXPECT_EQ(a.width(), 96);
+    EXPECT_EQ(a.height(), 96);
+    EXPECT_EQ(b.width(), 560);
+    EXPECT_EQ(b.height(), 140);
+}
+
 TEST_F(SceneTest, AStoppedActionNeverCompletes) {
     GameObject o = world().createGameObject();
     eng::Action a = o.moveAlpha(0, 0.5);

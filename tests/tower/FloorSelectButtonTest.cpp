@@ -1,5 +1,6 @@
-// Mission rows: the caption's cycle of cost, extra texts and countdown, an
-// event starting and ending under a shown row, and the fixed caption.
+// Mission rows: where the name and the caption end, the caption's cycle of
+// cost, extra texts and countdown, an event starting and ending under a
+// shown row, and the fixed caption.
 
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "native/GameMissions.h"
 #include "native/standin/scene/Engine.h"
 #include "tower/FloorSelectButton.h"
+#include "ui/Button.h"
 
 namespace {
 
@@ -37,6 +39,18 @@ class FloorSelectButtonTest : public StandinTest {
         return seen;
     }
 };
+
+TEST_F(FloorSelectButtonTest, TheNameAndTheCaptionEndInsideThePicturesRightEdge) {
+    auto r = row(100);
+    // Where a text's drawn box ends on the right, from the row's centre.
+    auto rightEdge = [](eng::TextRaster t) {
+        const standin::DrawableRec* d = standin::Engine::get().drawable(t.id());
+        return t.x() + t.width() * t.drawnScale() * (1 - d->ax);
+    };
+    const double pictureRight = r->button->getWidth() / 2;
+    EXPECT_EQ(rightEdge(r->floorNameTxt), pictureRight - 27);
+    EXPECT_EQ(rightEdge(r->caption->text), pictureRight - 33);
+}
 
 TEST_F(FloorSelectButtonTest, ACaptionCyclesCostExtraTextsAndTheCountdown) {
     // Mission 100: 4 action points, one extra text, an hour left.

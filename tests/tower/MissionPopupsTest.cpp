@@ -105,6 +105,27 @@ TEST_F(MissionPopupsTest, ContinueSlidesOutBeforeOnConfirmAndCloses) {
     EXPECT_TRUE(called("stopSfxRef 1"));  // the fire loop
 }
 
+TEST_F(MissionPopupsTest, TheXpTextSitsOnItsBar45BelowTheTitleAndClearOfIt) {
+    bool returned = false;
+    auto p = verified(returned);
+    ASSERT_TRUE(p);
+    eng::TextRaster title;
+    eng::Drawable frame;
+    for (auto d : p->panel.drawables()) {
+        if (d.kind() == eng::DrawableKind::Text &&
+            eng::TextRaster(d.id()).plainText() == "MISSION_CLEARED")
+            title = eng::TextRaster(d.id());
+        if (d.kind() == eng::DrawableKind::Frame && eng::Sprite(d.id()).name() == "info_bar_empty")
+            frame = d;
+    }
+    ASSERT_TRUE(title && frame);
+    EXPECT_EQ(frame.y() - title.y(), 45);
+    EXPECT_EQ(p->xpText.y(), frame.y());
+    const double titleBottom = title.y() + title.height() * title.scale() / 2;
+    const double xpTop = p->xpText.y() - p->xpText.height() * p->xpText.scale() / 2;
+    EXPECT_LE(titleBottom, xpTop);
+}
+
 TEST_F(MissionPopupsTest, NoExperienceGainedPausesAndMovesNoBar) {
     bool returned = false;
     auto p = verified(returned);

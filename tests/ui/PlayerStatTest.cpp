@@ -72,9 +72,10 @@ TEST_F(PlayerStatTest, TheEquipPointsFormHasATitleAndNoTile) {
     EXPECT_EQ(s->title.text(), "Equip points");
     EXPECT_EQ(s->title.owner(), sheet);
     EXPECT_EQ(s->title.x(), 98);
-    EXPECT_EQ(s->title.y(), 101);
+    // The title's bottom 12 px above the value's top: over it, clear of it.
+    EXPECT_EQ(s->title.y(), 89);
     EXPECT_EQ(s->text.text(), "4/10");
-    EXPECT_EQ(s->text.y(), 89);
+    EXPECT_EQ(s->text.y(), 101);
     EXPECT_EQ(s->text.priority(), 45);
     s->changeText("5/10");
     EXPECT_TRUE(showsText("5/10"));

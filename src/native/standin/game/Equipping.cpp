@@ -11,9 +11,10 @@
 namespace standin {
 
 namespace {
-// The item chooser's top bar.
+// The item chooser's top bar: its buttons reach up to the top edge, so a
+// closed list, parked above them, never shows below that edge.
 const bool kChooserGraphics = [] {
-    for (const char* f : {"armory_dropdown_left", "armory_dropdown_mid"}) setImageSize(f, 210, 90);
+    for (const char* f : {"armory_dropdown_left", "armory_dropdown_mid"}) setImageSize(f, 210, 120);
     return true;
 }();
 }  // namespace

@@ -21,7 +21,6 @@ namespace standin {
 namespace {
 // The sizes the combat screen's layout reads.
 const bool kCombatGraphics = [] {
-    setImageSize("battle_bottom", 640, 180);
     setImageSize("counter", 125, 125);
     for (int rank = 1; rank <= 7; ++rank)
         setImageAnim("xml_bin/anim_pvp_hud_overlay.bin", "stars_" + std::to_string(rank), 1, false,

@@ -187,8 +187,7 @@ const bool kDustGraphics = [] {
     setImageAnim("xml_bin/anim_reinforce.bin", "item_idle", 0.5, false, 300, 300);
     setImageAnim("xml_bin/anim_reinforce.bin", "item_reinforce", 1, false, 300, 300);
     // The arsenal's bottom panel and confirm bar.
-    setImageSize("armory_hud_inventory", 720, 200);
-    // The recycle and corner buttons: the stash's and the HUD's sizes.
+    setImageSize("armory_hud_inventory", 640, 200);
     return true;
 }();
 }  // namespace

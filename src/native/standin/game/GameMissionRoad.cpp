@@ -69,6 +69,9 @@ const bool kRoadGraphics = [] {
         setImageAnim("xml_bin/anim_battle_elements.bin", look, 0.5, false, 160, 160);
     // The drawer hangs below the panel: its button clears the counters at the right.
     setImageSize("gfx/menu/bg_inventory", 640, 960);
+    // The fight's bottom HUD: as wide as the screen, tall enough for the
+    // tavern button under the attack slots.
+    setImageSize("battle_bottom", 640, 320);
     for (const char* f :
          {"btn_inventory", "btn_inventory_over", "btn_inventory_close", "btn_inventory_close_over"})
         setImageSize(f, 150, 90);

@@ -147,6 +147,7 @@ const bool kMissionGraphics = [] {
         std::snprintf(name, sizeof name, "floor_%03d", i % 1000);
         setImageSize(std::string("xml_resources/sprite_tower_backgrounds.xml:") + name, 560, 140);
     }
+    setImageSize("floor_999", 560, 140);
     setImageSize("frame_special", 320, 50);
     setImageSize("reinforce_frame", 200, 80);
     setImageSize("btn_reinforce_right", 60, 70);
@@ -166,7 +167,9 @@ const bool kMissionGraphics = [] {
     }
     for (const char* a : {"background", "wall_back", "coins_back", "coins_front", "overlay_middle",
                           "overlay_foreground"}) {
-        setImageAnim("xml_bin/anim_vault_background.bin", a, 2, true, 2800, 768);
+        // The whole scroll range of the vault (the screen's width and twice
+        // the outermost chest's x), the screen's height.
+        setImageAnim("xml_bin/anim_vault_background.bin", a, 2, true, 3520, 1136);
     }
     setImageSize("btn_purple", 300, 80);
     setImageSize("hud_frame", 420, 110);

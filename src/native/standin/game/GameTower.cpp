@@ -47,7 +47,11 @@ const std::vector<std::vector<std::string>> kDefaultMission = {
 const bool kTowerGraphics = [] {
     for (const char* f : {"floor_001", "floor_002", "floor_003", "visible_black"})
         setImageSize(f, 96, 96);
-    setImageAnim("xml_bin/anim_floor_smoke.bin", "lighting_001", 1, true, 420, 420);
+    // The torch light: at its full scale (3.5) the window it clips the floor
+    // to (595 x 840 about the map centre) stays between the player panel and
+    // the map's buttons, and the drag area that starts at the light's top
+    // covers the lower half of the screen.
+    setImageAnim("xml_bin/anim_floor_smoke.bin", "lighting_001", 1, true, 180, 250);
     setImageAnim("xml_bin/anim_floor_smoke.bin", "floor_smoke", 3, true, 96, 96);
     setImageAnim("xml_bin/anim_footprints.bin", "player", 0.5, false, 60, 60);
     setImageAnim("xml_bin/anim_footprints.bin", "enemy", 1, true, 80, 80);

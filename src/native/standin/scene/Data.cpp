@@ -63,12 +63,15 @@ ImageSize imageSize(std::string_view pathOrFrame) {
 }
 
 ImageSize frameSize(std::string_view sheet, std::string_view frame) {
-    auto& s = tables().sizes;
-    std::string key;
-    key.reserve(sheet.size() + 1 + frame.size());
-    key.append(sheet).append(":").append(frame);
-    auto it = s.find(key);
-    return it == s.end() ? imageSize(frame) : it->second;
+    if (!sheet.empty()) {
+        auto& s = tables().sizes;
+        std::string key;
+        key.reserve(sheet.size() + 1 + frame.size());
+        key.append(sheet).append(":").append(frame);
+        auto it = s.find(key);
+        if (it != s.end()) return it->second;
+    }
+    return imageSize(frame);
 }
 
 void setImageSize(std::string_view pathOrFrame, double w, double h) {

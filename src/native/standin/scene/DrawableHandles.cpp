@@ -240,11 +240,11 @@ void Sprite::SetMaskCorrect(double x, double y, double w, double h) const {
 }
 double Sprite::maskWidth() const {
     DRW(0);
-    return d->masked ? d->maskW : standin::imageSize(d->name).w;
+    return d->masked ? d->maskW : standin::frameSize(d->sheet, d->name).w;
 }
 double Sprite::maskHeight() const {
     DRW(0);
-    return d->masked ? d->maskH : standin::imageSize(d->name).h;
+    return d->masked ? d->maskH : standin::frameSize(d->sheet, d->name).h;
 }
 
 void NineSlice::setSize(double w, double h) const {
