@@ -13,6 +13,7 @@
 #include "native/GameTower.h"
 #include "native/standin/game/GameState.h"
 #include "native/standin/scene/Engine.h"
+#include "native/standin/scene/Visible.h"
 #include "ui/PopupHelper.h"
 
 namespace runner {
@@ -187,6 +188,52 @@ class Monkey {
                                          [](const PopupEntry& e) { return e.gameobject.alive(); }));
     }
 
+    /// The popups still open, bottom first, each with its layer; then what
+    /// takes a finger on the topmost one's touch areas, when not itself.
+    static std::string stackText() {
+        auto name = [](const eng::GameObject o) {
+            const std::string t = o.tag();
+            return t.empty() ? "#" + std::to_string(o.id()) : t;
+        };
+        auto layerOf = [](const eng::GameObject o) -> std::string {
+            const standin::Node* n = Engine::get().node(o.id());
+            for (const standin::Node* k = n; k; k = nullptr) {
+                for (auto t : k->touches)
+                    if (const auto* r = Engine::get().touch(t)) return r->layer;
+                for (auto d : k->drawables)
+                    if (const auto* r = Engine::get().drawable(d)) return r->layer;
+            }
+            return "-";
+        };
+        std::string out;
+        eng::GameObject top;
+        for (const PopupEntry& e : gPopups) {
+            if (!e.gameobject.alive()) continue;
+            out += (out.empty() ? "" : ", ") + name(e.gameobject) + " (" + layerOf(e.gameobject) + ")";
+            top = e.gameobject;
+        }
+        if (!top.alive()) return out;
+        // The first touch area under the topmost popup's tree and who takes it.
+        std::vector<const standin::Node*> todo = {Engine::get().node(top.id())};
+        while (!todo.empty()) {
+            const standin::Node* n = todo.back();
+            todo.pop_back();
+            if (!n) continue;
+            for (auto t : n->touches) {
+                const auto* r = Engine::get().touch(t);
+                double x = 0, y = 0;
+                if (!r || !fingerPoint(t, *r, x, y)) continue;
+                const std::uint64_t hit = Engine::get().hitTest(x, y);
+                if (hit == t) return out;
+                const eng::TouchArea front(hit);
+                return out + "; its " + (n->tag.empty() ? "zone" : n->tag) + " is covered by " +
+                       (hit ? name(front.owner()) + " (" + front.layer() + ")" : "nothing");
+            }
+            for (auto c : n->children) todo.push_back(Engine::get().node(c));
+        }
+        return out + "; nothing of it a finger can touch";
+    }
+
     /// The distinct menus the controller recorded as current after a step.
     std::size_t menusReached() const { return menus_.size(); }
 
@@ -329,34 +376,55 @@ class Monkey {
         }
     }
 
+    /// A finger's point on an enabled area: the middle of the part of it on
+    /// the screen, when its object is drawn; false for an area no finger
+    /// can touch.
+    static bool fingerPoint(std::uint64_t id, const standin::TouchRec& t, double& x, double& y) {
+        if (!t.enabled || !standin::notDrawnWhy(t.owner).empty()) return false;
+        const standin::Box on = standin::touchOnScreen(id);
+        if (on.empty()) return false;
+        x = (on.left + on.right) / 2;
+        y = (on.top + on.bottom) / 2;
+        return true;
+    }
+
+    struct Target {
+        double x, y;
+    };
+
+    /// A tap on an area a finger can touch; whatever lies in front takes it.
     void tap() {
-        std::vector<eng::TouchArea> areas;
+        std::vector<Target> points;
         for (const auto& [id, t] : Engine::get().touches) {
-            if (t->enabled) areas.emplace_back(id);
+            double x = 0, y = 0;
+            if (fingerPoint(id, *t, x, y)) points.push_back({x, y});
         }
-        tapOneOf(areas);
+        tapOneOf(points);
     }
 
-    /// A tap on an enabled area that a finger on its middle reaches, not one
-    /// covered by a popup or a zone in front of it.
+    /// A tap on an area a finger can touch whose point no popup or zone in
+    /// front of it covers.
     void tapReachable() {
-        std::vector<eng::TouchArea> areas;
+        std::vector<Target> points;
         for (const auto& [id, t] : Engine::get().touches) {
-            const eng::TouchArea a(id);
-            if (t->enabled && Engine::get().hitTest(a.centreX(), a.centreY()) == id)
-                areas.push_back(a);
+            double x = 0, y = 0;
+            if (fingerPoint(id, *t, x, y) && Engine::get().hitTest(x, y) == id)
+                points.push_back({x, y});
         }
-        tapOneOf(areas);
+        tapOneOf(points);
     }
 
-    void tapOneOf(const std::vector<eng::TouchArea>& areas) {
-        if (areas.empty()) return;
-        const eng::TouchArea a = areas[std::size_t(pick(int(areas.size())))];
-        const double x = a.centreX(), y = a.centreY();
-        Engine::get().applyTouch(eng::TouchEvent::Down, x, y);
+    void tapOneOf(std::vector<Target>& points) {
+        if (points.empty()) return;
+        // The engine's tables are unordered: sorted, a seed plays alike
+        // whatever the library's hashing.
+        std::sort(points.begin(), points.end(),
+                  [](const Target& a, const Target& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+        const Target p = points[std::size_t(pick(int(points.size())))];
+        Engine::get().applyTouch(eng::TouchEvent::Down, p.x, p.y);
         Engine::get().drain();
         if (pick(8) == 0) Engine::get().frame();
-        Engine::get().applyTouch(eng::TouchEvent::Up, x, y);
+        Engine::get().applyTouch(eng::TouchEvent::Up, p.x, p.y);
     }
 
     /// Into the tower, and walks there: a tap on a tile next to the player
@@ -375,7 +443,9 @@ class Monkey {
             "BUTTON_FLOOR_TILE_" + std::to_string(p.x + dx[d]) + "_" + std::to_string(p.y + dy[d]));
         const auto areas = tile.touches();
         if (areas.empty()) return;
-        const double x = areas.front().centreX(), y = areas.front().centreY();
+        const standin::TouchRec* t = Engine::get().touch(areas.front().id());
+        double x = 0, y = 0;
+        if (!t || !fingerPoint(t->id, *t, x, y)) return;
         Engine::get().applyTouch(eng::TouchEvent::Down, x, y);
         Engine::get().drain();
         Engine::get().applyTouch(eng::TouchEvent::Up, x, y);
@@ -476,6 +546,8 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
         err << "monkey: seed " << options.seed << ": " << why << '\n';
         code = 1;
     };
+    if (windDown < 0 && Monkey::popupsOpen() > 0)
+        broken("the wind-down ended with popups open: " + Monkey::stackText());
     if (!lockFree) broken("the transition lock is still held");
     if (!queueEmpty) broken("commands are still queued or running");
     if (code != 0) {
