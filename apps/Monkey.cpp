@@ -170,7 +170,8 @@ class Monkey {
             const bool popupOpen = BackKey::topmostPopup().alive();
             const bool busy = frontEndBusy() || TransitionManager::transitionLock();
             if (!busy && !popupOpen) return i;
-            if (pick(4) == 0) {
+            if (answerAsNative()) {
+            } else if (pick(4) == 0) {
                 runner::backKey();
             } else {
                 tapReachable();
@@ -180,6 +181,44 @@ class Monkey {
             noteMenu();
         }
         return -1;
+    }
+
+    /// What the native layer does for a popup that rightly waits on it: a
+    /// death curtain whose way on was chosen (give up, the rematch question
+    /// answered) stays until the native layer closes it; the download's
+    /// popup until the download ends. Gives true when it sent something.
+    bool answerAsNative() {
+        const eng::World w = eng::GetGameWorld();
+        struct Waiting {
+            const char* root;
+            const char* waitsWhile;  // a part the player still answers; null: none
+            const char* close;       // the native layer's "POPUP" word; null: the download ends
+        };
+        static constexpr Waiting kWaiting[] = {
+            {"DeathPopup", "DeathPopupGiveUp", "close_player_death"},
+            {"ChallengeDeathPopup", "GenericPopupPVPRematchConfirmation",
+             "close_challenge_player_death"},
+            {"DLCPopup", nullptr, nullptr},
+        };
+        for (std::size_t i = 0; i < std::size(kWaiting); ++i) {
+            const Waiting& c = kWaiting[i];
+            const bool waits = w.getObjectByTag(c.root).alive() &&
+                               !(c.waitsWhile && w.getObjectByTag(c.waitsWhile).alive());
+            int& idle = nativeIdle_[i];
+            idle = waits ? idle + 1 : 0;
+            // Some seconds on (a curtain's rise), as the native layer answers
+            // once the player's choice has reached it.
+            if (idle <= 16) continue;
+            idle = 0;
+            if (c.close) {
+                sendNativeMenuCommand("POPUP", c.close, true);
+            } else {
+                Engine::get().post(game::receiver().id(),
+                                   eng::Message(eng::MsgType::DlcUpdateStatus).set("progress", 1));
+            }
+            return true;
+        }
+        return false;
     }
 
     /// The popups on the stack whose objects still exist.
@@ -500,6 +539,7 @@ class Monkey {
 
     std::mt19937 rng_;
     std::set<std::string> menus_;
+    int nativeIdle_[3] = {};  // wind-down steps a popup has waited on the native layer
 };
 
 }  // namespace
@@ -523,8 +563,15 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     // after the time anyway.
     s.set("back-button", "on");
     s.set("network-ready", "on");
-    const int windDown = monkey.windDown(kWindDownSteps);
-    const double took = Engine::get().settle(kSettleSeconds, frontEndBusy);
+    int windDown = monkey.windDown(kWindDownSteps);
+    double took = Engine::get().settle(kSettleSeconds, frontEndBusy);
+    // The clock may bring more popups (the day's notice, a late answer, the
+    // next question of a flow): the player answers them too.
+    while (windDown >= 0 && windDown < kWindDownSteps && Monkey::popupsOpen() > 0) {
+        const int more = monkey.windDown(kWindDownSteps - windDown);
+        windDown = more < 0 ? -1 : windDown + more;
+        took = Engine::get().settle(kSettleSeconds, frontEndBusy);
+    }
 
     const bool lockFree = !TransitionManager::transitionLock();
     const bool queueEmpty =
@@ -546,7 +593,7 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
         err << "monkey: seed " << options.seed << ": " << why << '\n';
         code = 1;
     };
-    if (windDown < 0 && Monkey::popupsOpen() > 0)
+    if (Monkey::popupsOpen() > 0)
         broken("the wind-down ended with popups open: " + Monkey::stackText());
     if (!lockFree) broken("the transition lock is still held");
     if (!queueEmpty) broken("commands are still queued or running");
