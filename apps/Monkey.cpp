@@ -248,7 +248,8 @@ class Monkey {
         eng::GameObject top;
         for (const PopupEntry& e : gPopups) {
             if (!e.gameobject.alive()) continue;
-            out += (out.empty() ? "" : ", ") + name(e.gameobject) + " (" + layerOf(e.gameobject) + ")";
+            out +=
+                (out.empty() ? "" : ", ") + name(e.gameobject) + " (" + layerOf(e.gameobject) + ")";
             top = e.gameobject;
         }
         if (!top.alive()) return out;
@@ -457,8 +458,9 @@ class Monkey {
         if (points.empty()) return;
         // The engine's tables are unordered: sorted, a seed plays alike
         // whatever the library's hashing.
-        std::sort(points.begin(), points.end(),
-                  [](const Target& a, const Target& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+        std::sort(points.begin(), points.end(), [](const Target& a, const Target& b) {
+            return a.x != b.x ? a.x < b.x : a.y < b.y;
+        });
         const Target p = points[std::size_t(pick(int(points.size())))];
         Engine::get().applyTouch(eng::TouchEvent::Down, p.x, p.y);
         Engine::get().drain();

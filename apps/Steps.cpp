@@ -467,8 +467,9 @@ Outcome checkStep(const Step& step) {
     // The screens, the controller's zones and the background are built for
     // the screen at start-up; changing it under them would half apply.
     if (step.name() == "set" && step.words[1] == "screen")
-        return malformed("set screen: the screen's size is set before start-up, in the state "
-                         "file (--state FILE, a line \"screen W H\")");
+        return malformed(
+            "set screen: the screen's size is set before start-up, in the state "
+            "file (--state FILE, a line \"screen W H\")");
     return ok();
 }
 

@@ -59,9 +59,8 @@ int main(int argc, char** argv) {
         return runner::runMonkey(monkeyOptions, std::cout, std::cerr);
     }
     if (script.empty()) {
-        std::cerr
-            << "usage: frontend [--svg DIR] [--state FILE] [--seed N] SCRIPT (--help for the "
-               "language)\n";
+        std::cerr << "usage: frontend [--svg DIR] [--state FILE] [--seed N] SCRIPT (--help for the "
+                     "language)\n";
         return runner::kMalformed;
     }
     return runner::runFile(script, options, std::cout, std::cerr);

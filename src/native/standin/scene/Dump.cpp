@@ -283,9 +283,9 @@ std::string sceneSvg() {
         Box clip;
         if (d->kind != eng::DrawableKind::Mask && clipFor(*d, clip)) {
             const Box c = clip.cut({-1, -1, sw + 1, sh + 1});
-            const std::string rect = "x=\"" + num(c.left) + "\" y=\"" + num(c.top) +
-                                     "\" width=\"" + num(std::max(0.0, c.width())) +
-                                     "\" height=\"" + num(std::max(0.0, c.height())) + "\"";
+            const std::string rect = "x=\"" + num(c.left) + "\" y=\"" + num(c.top) + "\" width=\"" +
+                                     num(std::max(0.0, c.width())) + "\" height=\"" +
+                                     num(std::max(0.0, c.height())) + "\"";
             auto [it, fresh] = clipIds.emplace(rect, "clip" + std::to_string(clipIds.size() + 1));
             if (fresh)
                 o << "<clipPath id=\"" << it->second << "\"><rect " << rect << "/></clipPath>\n";
