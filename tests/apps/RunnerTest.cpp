@@ -348,6 +348,28 @@ TEST_F(RunnerTest, ExpectVisibleNeedsADrawableOfALivingObjectOnTheScreen) {
     }
 }
 
+// The friend recommendation's one in two is drawn from the runner's seed:
+// a script plays the same on every run, and another seed may draw otherwise.
+TEST_F(RunnerTest, TheSeedDecidesTheFrontEndsDraws) {
+    const std::string script =
+        "set recommend Ann\nmenu TRANSITION from_start_to_tower\nsettle\n"
+        "tap GENERIC_POPUP_CONFIRM\nsettle\nmenu GOTOMENU FloorSelect\nsettle\n"
+        "expect RECOMMEND_FRIEND_POPUP_CONFIRM\n";
+    auto offered = [&](std::uint32_t seed) {
+        runner::Options o;
+        o.seed = seed;
+        return play(script, o) == runner::kOk;
+    };
+    int yes = 0;
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+        const bool first = offered(seed);
+        EXPECT_EQ(offered(seed), first) << "seed " << seed;
+        yes += first;
+    }
+    EXPECT_GT(yes, 0);
+    EXPECT_LT(yes, 8);
+}
+
 TEST_F(RunnerTest, MenuBackAndPostArriveAsTheNativeLayerSendsThem) {
     std::vector<eng::Message> got;
     gHeard = &got;
