@@ -184,8 +184,9 @@ class Monkey {
     }
 
     /// What the native layer does for a popup that rightly waits on it: a
-    /// death curtain whose way on was chosen (give up, the rematch question
-    /// answered) stays until the native layer closes it; the download's
+    /// death curtain (on "DeathPopup", where the HUD opens both) whose way on
+    /// was chosen (give up, its rematch question answered) stays until the
+    /// native layer closes it; the download's
     /// popup until the download ends. Gives true when it sent something.
     bool answerAsNative() {
         const eng::World w = eng::GetGameWorld();
@@ -203,7 +204,7 @@ class Monkey {
         for (std::size_t i = 0; i < std::size(kWaiting); ++i) {
             const Waiting& c = kWaiting[i];
             const bool waits = w.getObjectByTag(c.root).alive() &&
-                               !(c.waitsWhile && w.getObjectByTag(c.waitsWhile).alive());
+                               !(c.waitsWhile && answerableOn(c.waitsWhile, "DeathPopup"));
             int& idle = nativeIdle_[i];
             idle = waits ? idle + 1 : 0;
             // Some seconds on (a curtain's rise), as the native layer answers
@@ -217,6 +218,27 @@ class Monkey {
                                    eng::Message(eng::MsgType::DlcUpdateStatus).set("progress", 1));
             }
             return true;
+        }
+        return false;
+    }
+
+    /// Whether a living object tagged `tag` has a touch area on `layer`: a
+    /// curtain's own question, not another flow's of the same name elsewhere.
+    static bool answerableOn(std::string_view tag, std::string_view layer) {
+        const Engine& e = Engine::get();
+        for (const auto& [id, n] : e.nodes) {
+            if (n->tag != tag) continue;
+            std::vector<const standin::Node*> todo = {n.get()};
+            while (!todo.empty()) {
+                const standin::Node* k = todo.back();
+                todo.pop_back();
+                for (auto t : k->touches) {
+                    if (const auto* rec = e.touch(t); rec && rec->layer == layer) return true;
+                }
+                for (auto c : k->children) {
+                    if (const standin::Node* child = e.node(c)) todo.push_back(child);
+                }
+            }
         }
         return false;
     }
