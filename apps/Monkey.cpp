@@ -13,6 +13,7 @@
 #include "native/GameTower.h"
 #include "native/standin/game/GameState.h"
 #include "native/standin/scene/Engine.h"
+#include "native/standin/scene/Visible.h"
 #include "ui/PopupHelper.h"
 
 namespace runner {
@@ -169,7 +170,8 @@ class Monkey {
             const bool popupOpen = BackKey::topmostPopup().alive();
             const bool busy = frontEndBusy() || TransitionManager::transitionLock();
             if (!busy && !popupOpen) return i;
-            if (pick(4) == 0) {
+            if (answerAsNative()) {
+            } else if (pick(4) == 0) {
                 runner::backKey();
             } else {
                 tapReachable();
@@ -181,10 +183,117 @@ class Monkey {
         return -1;
     }
 
+    /// What the native layer does for a popup that rightly waits on it: a
+    /// death curtain (on "DeathPopup", where the HUD opens both) whose way on
+    /// was chosen (give up, its rematch question answered) stays until the
+    /// native layer closes it; the download's
+    /// popup until the download ends. Gives true when it sent something.
+    bool answerAsNative() {
+        const eng::World w = eng::GetGameWorld();
+        struct Waiting {
+            const char* root;
+            const char* waitsWhile;  // a part the player still answers; null: none
+            const char* close;       // the native layer's "POPUP" word; null: the download ends
+        };
+        static constexpr Waiting kWaiting[] = {
+            {"DeathPopup", "DeathPopupGiveUp", "close_player_death"},
+            {"ChallengeDeathPopup", "GenericPopupPVPRematchConfirmation",
+             "close_challenge_player_death"},
+            {"DLCPopup", nullptr, nullptr},
+        };
+        for (std::size_t i = 0; i < std::size(kWaiting); ++i) {
+            const Waiting& c = kWaiting[i];
+            const bool waits = w.getObjectByTag(c.root).alive() &&
+                               !(c.waitsWhile && answerableOn(c.waitsWhile, "DeathPopup"));
+            int& idle = nativeIdle_[i];
+            idle = waits ? idle + 1 : 0;
+            // Some seconds on (a curtain's rise), as the native layer answers
+            // once the player's choice has reached it.
+            if (idle <= 16) continue;
+            idle = 0;
+            if (c.close) {
+                sendNativeMenuCommand("POPUP", c.close, true);
+            } else {
+                Engine::get().post(game::receiver().id(),
+                                   eng::Message(eng::MsgType::DlcUpdateStatus).set("progress", 1));
+            }
+            return true;
+        }
+        return false;
+    }
+
+    /// Whether a living object tagged `tag` has a touch area on `layer`: a
+    /// curtain's own question, not another flow's of the same name elsewhere.
+    static bool answerableOn(std::string_view tag, std::string_view layer) {
+        const Engine& e = Engine::get();
+        for (const auto& [id, n] : e.nodes) {
+            if (n->tag != tag) continue;
+            std::vector<const standin::Node*> todo = {n.get()};
+            while (!todo.empty()) {
+                const standin::Node* k = todo.back();
+                todo.pop_back();
+                for (auto t : k->touches) {
+                    if (const auto* rec = e.touch(t); rec && rec->layer == layer) return true;
+                }
+                for (auto c : k->children) {
+                    if (const standin::Node* child = e.node(c)) todo.push_back(child);
+                }
+            }
+        }
+        return false;
+    }
+
     /// The popups on the stack whose objects still exist.
     static std::size_t popupsOpen() {
         return std::size_t(std::count_if(gPopups.begin(), gPopups.end(),
                                          [](const PopupEntry& e) { return e.gameobject.alive(); }));
+    }
+
+    /// The popups still open, bottom first, each with its layer; then what
+    /// takes a finger on the topmost one's touch areas, when not itself.
+    static std::string stackText() {
+        auto name = [](const eng::GameObject o) {
+            const std::string t = o.tag();
+            return t.empty() ? "#" + std::to_string(o.id()) : t;
+        };
+        auto layerOf = [](const eng::GameObject o) -> std::string {
+            const standin::Node* n = Engine::get().node(o.id());
+            for (const standin::Node* k = n; k; k = nullptr) {
+                for (auto t : k->touches)
+                    if (const auto* r = Engine::get().touch(t)) return r->layer;
+                for (auto d : k->drawables)
+                    if (const auto* r = Engine::get().drawable(d)) return r->layer;
+            }
+            return "-";
+        };
+        std::string out;
+        eng::GameObject top;
+        for (const PopupEntry& e : gPopups) {
+            if (!e.gameobject.alive()) continue;
+            out +=
+                (out.empty() ? "" : ", ") + name(e.gameobject) + " (" + layerOf(e.gameobject) + ")";
+            top = e.gameobject;
+        }
+        if (!top.alive()) return out;
+        // The first touch area under the topmost popup's tree and who takes it.
+        std::vector<const standin::Node*> todo = {Engine::get().node(top.id())};
+        while (!todo.empty()) {
+            const standin::Node* n = todo.back();
+            todo.pop_back();
+            if (!n) continue;
+            for (auto t : n->touches) {
+                const auto* r = Engine::get().touch(t);
+                double x = 0, y = 0;
+                if (!r || !fingerPoint(t, *r, x, y)) continue;
+                const std::uint64_t hit = Engine::get().hitTest(x, y);
+                if (hit == t) return out;
+                const eng::TouchArea front(hit);
+                return out + "; its " + (n->tag.empty() ? "zone" : n->tag) + " is covered by " +
+                       (hit ? name(front.owner()) + " (" + front.layer() + ")" : "nothing");
+            }
+            for (auto c : n->children) todo.push_back(Engine::get().node(c));
+        }
+        return out + "; nothing of it a finger can touch";
     }
 
     /// The distinct menus the controller recorded as current after a step.
@@ -329,34 +438,56 @@ class Monkey {
         }
     }
 
+    /// A finger's point on an enabled area: the middle of the part of it on
+    /// the screen, when its object is drawn; false for an area no finger
+    /// can touch.
+    static bool fingerPoint(std::uint64_t id, const standin::TouchRec& t, double& x, double& y) {
+        if (!t.enabled || !standin::notDrawnWhy(t.owner).empty()) return false;
+        const standin::Box on = standin::touchOnScreen(id);
+        if (on.empty()) return false;
+        x = (on.left + on.right) / 2;
+        y = (on.top + on.bottom) / 2;
+        return true;
+    }
+
+    struct Target {
+        double x, y;
+    };
+
+    /// A tap on an area a finger can touch; whatever lies in front takes it.
     void tap() {
-        std::vector<eng::TouchArea> areas;
+        std::vector<Target> points;
         for (const auto& [id, t] : Engine::get().touches) {
-            if (t->enabled) areas.emplace_back(id);
+            double x = 0, y = 0;
+            if (fingerPoint(id, *t, x, y)) points.push_back({x, y});
         }
-        tapOneOf(areas);
+        tapOneOf(points);
     }
 
-    /// A tap on an enabled area that a finger on its middle reaches, not one
-    /// covered by a popup or a zone in front of it.
+    /// A tap on an area a finger can touch whose point no popup or zone in
+    /// front of it covers.
     void tapReachable() {
-        std::vector<eng::TouchArea> areas;
+        std::vector<Target> points;
         for (const auto& [id, t] : Engine::get().touches) {
-            const eng::TouchArea a(id);
-            if (t->enabled && Engine::get().hitTest(a.centreX(), a.centreY()) == id)
-                areas.push_back(a);
+            double x = 0, y = 0;
+            if (fingerPoint(id, *t, x, y) && Engine::get().hitTest(x, y) == id)
+                points.push_back({x, y});
         }
-        tapOneOf(areas);
+        tapOneOf(points);
     }
 
-    void tapOneOf(const std::vector<eng::TouchArea>& areas) {
-        if (areas.empty()) return;
-        const eng::TouchArea a = areas[std::size_t(pick(int(areas.size())))];
-        const double x = a.centreX(), y = a.centreY();
-        Engine::get().applyTouch(eng::TouchEvent::Down, x, y);
+    void tapOneOf(std::vector<Target>& points) {
+        if (points.empty()) return;
+        // The engine's tables are unordered: sorted, a seed plays alike
+        // whatever the library's hashing.
+        std::sort(points.begin(), points.end(), [](const Target& a, const Target& b) {
+            return a.x != b.x ? a.x < b.x : a.y < b.y;
+        });
+        const Target p = points[std::size_t(pick(int(points.size())))];
+        Engine::get().applyTouch(eng::TouchEvent::Down, p.x, p.y);
         Engine::get().drain();
         if (pick(8) == 0) Engine::get().frame();
-        Engine::get().applyTouch(eng::TouchEvent::Up, x, y);
+        Engine::get().applyTouch(eng::TouchEvent::Up, p.x, p.y);
     }
 
     /// Into the tower, and walks there: a tap on a tile next to the player
@@ -375,7 +506,9 @@ class Monkey {
             "BUTTON_FLOOR_TILE_" + std::to_string(p.x + dx[d]) + "_" + std::to_string(p.y + dy[d]));
         const auto areas = tile.touches();
         if (areas.empty()) return;
-        const double x = areas.front().centreX(), y = areas.front().centreY();
+        const standin::TouchRec* t = Engine::get().touch(areas.front().id());
+        double x = 0, y = 0;
+        if (!t || !fingerPoint(t->id, *t, x, y)) return;
         Engine::get().applyTouch(eng::TouchEvent::Down, x, y);
         Engine::get().drain();
         Engine::get().applyTouch(eng::TouchEvent::Up, x, y);
@@ -430,6 +563,7 @@ class Monkey {
 
     std::mt19937 rng_;
     std::set<std::string> menus_;
+    int nativeIdle_[3] = {};  // wind-down steps a popup has waited on the native layer
 };
 
 }  // namespace
@@ -453,8 +587,15 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     // after the time anyway.
     s.set("back-button", "on");
     s.set("network-ready", "on");
-    const int windDown = monkey.windDown(kWindDownSteps);
-    const double took = Engine::get().settle(kSettleSeconds, frontEndBusy);
+    int windDown = monkey.windDown(kWindDownSteps);
+    double took = Engine::get().settle(kSettleSeconds, frontEndBusy);
+    // The clock may bring more popups (the day's notice, a late answer, the
+    // next question of a flow): the player answers them too.
+    while (windDown >= 0 && windDown < kWindDownSteps && Monkey::popupsOpen() > 0) {
+        const int more = monkey.windDown(kWindDownSteps - windDown);
+        windDown = more < 0 ? -1 : windDown + more;
+        took = Engine::get().settle(kSettleSeconds, frontEndBusy);
+    }
 
     const bool lockFree = !TransitionManager::transitionLock();
     const bool queueEmpty =
@@ -476,6 +617,8 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
         err << "monkey: seed " << options.seed << ": " << why << '\n';
         code = 1;
     };
+    if (Monkey::popupsOpen() > 0)
+        broken("the wind-down ended with popups open: " + Monkey::stackText());
     if (!lockFree) broken("the transition lock is still held");
     if (!queueEmpty) broken("commands are still queued or running");
     if (code != 0) {

@@ -7,6 +7,7 @@
 #include "Modules.h"
 #include "Script.h"
 #include "Steps.h"
+#include "flow/controller/TransitionManager.h"
 #include "native/standin/game/GameState.h"
 #include "native/standin/scene/Engine.h"
 
@@ -128,9 +129,10 @@ int runScript(std::string_view text, std::string_view name, const Options& optio
         }
     }
     startFrontEnd();
+    TransitionManager::seedRandom(options.seed);
     standin::Engine::get().drain();
 
-    Context ctx{out, options.svgDir};
+    Context ctx{out, options.svgDir, options.seed};
     ctx.script = std::string(name);
     for (const Step& s : script) {
         const Outcome o = findStep(s.name())->play(ctx, s);
@@ -155,14 +157,22 @@ int runFile(const std::string& path, const Options& options, std::ostream& out, 
 
 std::string helpText() {
     std::ostringstream o;
-    o << "usage: frontend [--svg DIR] [--state FILE] SCRIPT\n"
+    o << "usage: frontend [--svg DIR] [--state FILE] [--seed N] SCRIPT\n"
+         "       frontend --monkey STEPS [--seed N] [--min-menus N]\n"
          "\n"
          "Starts the front end on the stand-in engine and plays SCRIPT: one step a\n"
          "line, blank lines and # comments skipped, a \"quoted text\" is one word.\n"
          "Exit status: 0 all steps passed, 1 a check failed (\"line N: ...\"),\n"
          "2 a malformed script, state file or command line.\n"
          "  --svg DIR     each dump also writes a picture there, and a row of DIR/index.md\n"
-         "  --state FILE  KEY VALUE lines (the keys of set) applied before start-up\n"
+         "  --state FILE  KEY VALUE lines (the keys of set) applied before start-up; the\n"
+         "                screen's size (screen W H) is set only here\n"
+         "  --seed N      seeds the front end's random draws (default 1), so a script\n"
+         "                plays alike on every run; with --monkey, the monkey's too\n"
+         "  --monkey STEPS  random input instead of a script, then the invariants: the\n"
+         "                lock free, the queue empty, bounds kept, a wind-down that ends\n"
+         "                with no popup open\n"
+         "  --min-menus N  with --monkey, fails when fewer distinct menus were reached\n"
          "\nSteps:\n";
     for (const StepDef& d : steps()) o << "  " << d.usage << "\n      " << d.help << '\n';
     o << "\nState keys (set KEY VALUE, and the state file):\n";

@@ -2,6 +2,7 @@
 // The scenario runner: starts the front end on the stand-in, as the native
 // layer would, and plays a script against it.
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@ namespace runner {
 struct Options {
     std::string svgDir;     // where `dump` writes its pictures; empty: none
     std::string stateFile;  // `KEY VALUE` lines applied before start-up; empty: none
+    /// Seeds the front end's random draws (the friend recommendation's one
+    /// in two), so a script plays alike on every run.
+    std::uint32_t seed = 1;
 };
 
 /// Plays a script: a fresh world, the state file, start-up, then every step.

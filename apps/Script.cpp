@@ -95,6 +95,14 @@ bool parseScript(std::string_view text, std::vector<Step>& steps, ParseError& er
                 words.remove_prefix(1);
             while (!words.empty() && (words.back() == '\r' || words.back() == ' '))
                 words.remove_suffix(1);
+            // A divider ("# ---- fled") heads a section: it says nothing of
+            // a picture, and what came above it belongs to the section before.
+            const std::size_t run = words.find_first_not_of("-=*#~");
+            if ((run == std::string_view::npos ? words.size() : run) >= 4) {
+                note.clear();
+                inComment = false;
+                continue;
+            }
             if (!words.empty()) note += (note.empty() ? "" : " ") + std::string(words);
             continue;
         }

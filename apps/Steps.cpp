@@ -14,6 +14,7 @@
 #include "native/standin/scene/Dump.h"
 #include "native/standin/scene/Engine.h"
 #include "native/standin/scene/ScreenFit.h"
+#include "native/standin/scene/Visible.h"
 
 namespace runner {
 
@@ -107,18 +108,31 @@ Outcome touchAt(eng::TouchEvent e, double x, double y) {
 }
 
 Outcome tapStep(Context& c, const Step& s) {
-    const eng::GameObject o = eng::GetGameWorld().getObjectByTag(s.words[1]);
-    if (!o.alive()) return failed("tap " + s.words[1] + ": no living object has this tag");
+    const std::string& tag = s.words[1];
+    const eng::GameObject o = eng::GetGameWorld().getObjectByTag(tag);
+    if (!o.alive()) return failed("tap " + tag + ": no living object has this tag");
     const auto areas = o.touches();
-    if (areas.empty()) return failed("tap " + s.words[1] + ": the object has no touch area");
-    const double x = areas.front().centreX(), y = areas.front().centreY();
+    if (areas.empty()) return failed("tap " + tag + ": the object has no touch area");
+    // A finger presses only what it sees: a hidden or transparent control,
+    // or one beside the screen, is a fault of the screen, not a tap.
+    if (const std::string why = standin::notDrawnWhy(o.id()); !why.empty())
+        return failed("tap " + tag + ": not drawn: " + why);
+    const standin::Box on = standin::touchOnScreen(areas.front().id());
+    if (on.empty()) {
+        std::ostringstream where;
+        where << "tap " << tag << ": no part of its touch area is on the screen (centred at ("
+              << areas.front().centreX() << ", " << areas.front().centreY() << "), "
+              << areas.front().width() << " x " << areas.front().height() << ")";
+        return failed(where.str());
+    }
+    const double x = (on.left + on.right) / 2, y = (on.top + on.bottom) / 2;
     // Whatever lies in front takes the tap, as on a phone; say so, since a
     // scenario author usually meant the tagged object.
     const std::uint64_t hit = Engine::get().hitTest(x, y);
     if (hit != areas.front().id()) {
         const eng::TouchArea front(hit);
         const std::string who = hit ? front.owner().tag() : std::string();
-        c.out << "line " << s.line << ": tap " << s.words[1] << ": taken by "
+        c.out << "line " << s.line << ": tap " << tag << ": taken by "
               << (hit ? (who.empty() ? "an untagged object" : who) : "nothing") << " at (" << x
               << ", " << y << ")\n";
     }
@@ -159,6 +173,7 @@ Outcome backStep(Context&, const Step&) {
 Outcome restartStep(Context& ctx, const Step&) {
     Engine::reset();
     startFrontEnd();
+    TransitionManager::seedRandom(ctx.seed);
     Engine::get().drain();
     ctx.callsShown = 0;
     ctx.callCursor = 0;
@@ -211,6 +226,27 @@ Outcome expectTagStep(Context&, const Step& s) {
     return failed(
         s.name() + " " + s.words[1] +
         (Alive ? ": no living object has this tag" : ": an object with this tag is alive"));
+}
+
+// `expect-visible` and `expect-not-visible`: some living object with the
+// tag is drawn on the screen, or none is.
+template <bool Visible>
+Outcome expectVisibleStep(Context&, const Step& s) {
+    const Engine& e = Engine::get();
+    bool seen = false, alive = false;
+    for (const auto& [id, n] : e.nodes) {
+        if (n->tag != s.words[1]) continue;
+        alive = true;
+        if (standin::showsOnScreen(id)) {
+            seen = true;
+            break;
+        }
+    }
+    if (seen == Visible) return ok();
+    return failed(s.name() + " " + s.words[1] +
+                  (Visible ? (alive ? ": no object with this tag is drawn on the screen"
+                                    : ": no living object has this tag")
+                           : ": an object with this tag is drawn on the screen"));
 }
 
 Outcome expectMenuStep(Context&, const Step& s) {
@@ -373,8 +409,9 @@ const std::vector<StepDef>& steps() {
          "sets a value of the stand-in game state (keys below); VALUE is the rest of the line", 2,
          kAny, setStep},
         {"tap", "tap TAG",
-         "a touch down and up at the centre of the tagged object's touch area, through the hit "
-         "test",
+         "a touch down and up at the middle of the part of the tagged object's touch area on the "
+         "screen, through the hit test; fails when the object is not drawn or the area is off the "
+         "screen",
          1, 1, tapStep},
         {"touch", "touch down|move|up|cancel X Y", "a raw touch in screen pixels", 3, 3, touchStep},
         {"back", "back", "the device back key", 0, 0, backStep},
@@ -389,6 +426,12 @@ const std::vector<StepDef>& steps() {
         {"expect", "expect TAG", "a living object has the tag", 1, 1, expectTagStep<true>},
         {"expect-not", "expect-not TAG", "no living object has the tag", 1, 1,
          expectTagStep<false>},
+        {"expect-visible", "expect-visible TAG",
+         "a living object with the tag is drawn: not hidden, alpha above 0 along its chain, a "
+         "drawable of it on the screen",
+         1, 1, expectVisibleStep<true>},
+        {"expect-not-visible", "expect-not-visible TAG",
+         "no living object with the tag is drawn on the screen", 1, 1, expectVisibleStep<false>},
         {"expect-menu", "expect-menu NAME", "the controller's current menu is NAME", 1, 1,
          expectMenuStep},
         {"expect-text", "expect-text TEXT",
@@ -433,6 +476,12 @@ Outcome checkStep(const Step& step) {
         return malformed("unknown step \"" + step.name() + "\" (frontend --help lists the steps)");
     const std::size_t n = step.argCount();
     if (n < d->minArgs || n > d->maxArgs) return malformed("usage: " + std::string(d->usage));
+    // The screens, the controller's zones and the background are built for
+    // the screen at start-up; changing it under them would half apply.
+    if (step.name() == "set" && step.words[1] == "screen")
+        return malformed(
+            "set screen: the screen's size is set before start-up, in the state "
+            "file (--state FILE, a line \"screen W H\")");
     return ok();
 }
 

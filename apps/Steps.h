@@ -4,6 +4,7 @@
 // step by adding a row (and a line to docs/scenarios.md).
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <set>
@@ -36,6 +37,7 @@ inline Outcome malformed(std::string why) {
 struct Context {
     std::ostream& out;
     std::string svgDir;                    // empty: `dump` writes no picture
+    std::uint32_t seed = 1;                // the front end's random draws, at each start
     int dumps = 0;                         // scenes dumped so far
     std::string script{};                  // the main script's name, for its pictures' names
     std::map<std::string, int> dumpsOf{};  // scenes dumped so far, by script

@@ -1,4 +1,4 @@
-// frontend [--svg DIR] [--state FILE] SCRIPT: the scenario runner.
+// frontend [--svg DIR] [--state FILE] [--seed N] SCRIPT: the scenario runner.
 // frontend --monkey STEPS [--seed N] [--min-menus N]: random input, then the invariants.
 
 #include <iostream>
@@ -26,7 +26,10 @@ int main(int argc, char** argv) {
             if (good && a == "--monkey")
                 good = standin::parseWhole(argv[i + 1], monkeyOptions.steps) &&
                        monkeyOptions.steps >= 0;
-            if (good && a == "--seed") good = standin::parseWhole(argv[i + 1], monkeyOptions.seed);
+            if (good && a == "--seed") {
+                good = standin::parseWhole(argv[i + 1], monkeyOptions.seed);
+                options.seed = monkeyOptions.seed;
+            }
             if (good && a == "--min-menus")
                 good = standin::parseWhole(argv[i + 1], monkeyOptions.minMenus);
             if (!good) {
@@ -42,7 +45,8 @@ int main(int argc, char** argv) {
         } else {
             std::cerr
                 << "frontend: unexpected argument " << a << "\n"
-                << "usage: frontend [--svg DIR] [--state FILE] SCRIPT (--help for the language)\n"
+                << "usage: frontend [--svg DIR] [--state FILE] [--seed N] SCRIPT (--help for the "
+                   "language)\n"
                 << "       frontend --monkey STEPS [--seed N] [--min-menus N]\n";
             return runner::kMalformed;
         }
@@ -55,8 +59,8 @@ int main(int argc, char** argv) {
         return runner::runMonkey(monkeyOptions, std::cout, std::cerr);
     }
     if (script.empty()) {
-        std::cerr
-            << "usage: frontend [--svg DIR] [--state FILE] SCRIPT (--help for the language)\n";
+        std::cerr << "usage: frontend [--svg DIR] [--state FILE] [--seed N] SCRIPT (--help for the "
+                     "language)\n";
         return runner::kMalformed;
     }
     return runner::runFile(script, options, std::cout, std::cerr);

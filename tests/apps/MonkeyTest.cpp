@@ -16,6 +16,8 @@ TEST(Monkey, InvariantsHoldAfterRandomInput) {
         EXPECT_EQ(runner::runMonkey({300, seed}, out, err), 0) << out.str() << err.str();
         EXPECT_NE(out.str().find("lock free"), std::string::npos) << out.str();
         EXPECT_NE(out.str().find(", menus "), std::string::npos) << out.str();
+        // The wind-down answered every popup, as a player and the native layer would.
+        EXPECT_NE(out.str().find(", popups 0, "), std::string::npos) << out.str();
     }
     standin::Engine::reset();
 }

@@ -78,6 +78,58 @@ eng::Task<> strayModule(std::vector<std::string> args) {
     co_return;
 }
 
+// "Reach": areas a finger can and cannot press, each signalling its tag.
+eng::Task<> reachModule(std::vector<std::string>) {
+    eng::World w = eng::GetGameWorld();
+    auto make = [&](const char* tag, double x, double y) {
+        eng::GameObject o = w.createGameObject();
+        o.setTag(tag);
+        o.setPos(x, y);
+        o.addSprite("gfx/menu/frame");
+        o.addTouch(200, 100, 1).setLayer("Popups");
+        o.addCoroutine(signalOnUp(o));
+        return o;
+    };
+    make("Shown", 100, 100);
+    make("Hidden", 300, 300).setVisible(false);
+    make("Clear", 300, 500).setAlpha(0);
+    eng::GameObject parent = w.createGameObject();
+    parent.setTag("Veil");
+    parent.setAlpha(0);
+    make("UnderVeil", 300, 700).setParent(parent);
+    make("Beside", 900, 300);   // wholly right of the 640-wide screen
+    make("HalfOff", 640, 900);  // its left half on the screen
+    // An object of its own alpha under a transparent parent is drawn.
+    eng::GameObject own = make("OwnAlpha", 100, 1000);
+    own.setParent(parent);
+    own.inheritAlpha(false);
+    eng::GameObject noDrawable = w.createGameObject();
+    noDrawable.setTag("Bare");
+    noDrawable.setPos(100, 300);
+    co_return;
+}
+
+// "Clipped": a text on a layer a clip object cuts to a 100 x 100 window.
+eng::Task<> clippedModule(std::vector<std::string>) {
+    eng::World w = eng::GetGameWorld();
+    eng::GameObject root = w.createGameObject();
+    root.setTag("ListRoot");
+    root.setPos(200, 200);
+    eng::ClipObject clip = w.createGameObject("ClipObject").CastToClipObject();
+    clip.setParent(root);
+    clip.setClipping("SubPopupsClipping", 100, 100);
+    eng::GameObject row = w.createGameObject();
+    row.setTag("RowInside");
+    row.setParent(root);
+    row.addTextRaster("font_text", "Inside").SetLayerByName("SubPopupsClipping");
+    eng::GameObject below = w.createGameObject();
+    below.setTag("RowBelow");
+    below.setParent(root);
+    below.setPos(0, 400);
+    below.addTextRaster("font_text", "Below").SetLayerByName("SubPopupsClipping");
+    co_return;
+}
+
 class RunnerTest : public StandinTest {
   protected:
     void SetUp() override {
@@ -85,6 +137,8 @@ class RunnerTest : public StandinTest {
         runner::addModule({"Areas", "", &areasModule});
         runner::addModule({"Record", "SOUND...", &recordModule});
         runner::addModule({"Stray", "X Y", &strayModule});
+        runner::addModule({"Reach", "", &reachModule});
+        runner::addModule({"Clipped", "", &clippedModule});
     }
     int play(const std::string& script, runner::Options o = {}) {
         out.str({});
@@ -117,6 +171,19 @@ TEST(ScriptParse, SplitsWordsQuotesAndComments) {
 
     std::vector<runner::Step> steps;
     runner::ParseError pe;
+    // A dump's note is the last comment block above it; a divider heads a
+    // section and says nothing of a picture.
+    ASSERT_TRUE(
+        runner::parseScript("# about the flow\ndump\n# ---- part two\ndump\n"
+                            "# -------------------- fled\n# The flight.\nwait 1\ndump\n"
+                            "# --\ndump\n",
+                            steps, pe));
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_EQ(steps[0].note, "about the flow");
+    EXPECT_EQ(steps[1].note, "");
+    EXPECT_EQ(steps[3].note, "The flight.");
+    EXPECT_EQ(steps[4].note, "--");
+
     ASSERT_TRUE(
         runner::parseScript("# a tour\n\n   # indented comment\nwait 1\r\n  settle\n", steps, pe));
     ASSERT_EQ(steps.size(), 2u);
@@ -157,6 +224,9 @@ TEST_F(RunnerTest, ErrorsStopAtTheirLineWithTheirExitCode) {
         {"wait 0\ntouch press 1 2\n", kMalformed, "line 2: touch takes down"},
         {"wait 0\ntouch down 1 two\n", kMalformed, "line 2: touch needs a position in pixels"},
         {"wait 0\nrun Nobody\n", kMalformed, "line 2: unknown module Nobody"},
+        // The screen is the state file's: set under built screens it would half apply.
+        {"wait 0\nset screen 1024 768\n", kMalformed,
+         "line 2: set screen: the screen's size is set before start-up, in the state file"},
         // Failed checks.
         {"run Areas\nexpect Far\nexpect Gone\n", kFailed, "line 3: expect Gone"},
         {"run Areas\nexpect-not Label\n", kFailed, "line 2: expect-not Label"},
@@ -240,6 +310,77 @@ TEST_F(RunnerTest, TapGoesToWhateverLiesInFront) {
         << err.str();
 }
 
+TEST_F(RunnerTest, TapPressesOnlyWhatAFingerCan) {
+    const struct {
+        const char* tag;
+        const char* failure;  // null: the tap reaches the tagged area
+    } cases[] = {
+        {"Shown", nullptr},
+        {"HalfOff", nullptr},
+        {"OwnAlpha", nullptr},
+        {"Hidden", "tap Hidden: not drawn: the object is hidden"},
+        {"Clear", "tap Clear: not drawn: the object is fully transparent"},
+        {"UnderVeil", "tap UnderVeil: not drawn: its ancestor Veil is fully transparent"},
+        {"Beside", "tap Beside: no part of its touch area is on the screen"},
+    };
+    for (const auto& c : cases) {
+        const std::string script =
+            std::string("run Reach\ntap ") + c.tag + "\nexpect-call tutorialSignal " + c.tag + "\n";
+        EXPECT_EQ(play(script), c.failure ? runner::kFailed : runner::kOk) << c.tag << err.str();
+        if (c.failure) {
+            EXPECT_NE(err.str().find(std::string("line 2: ") + c.failure), std::string::npos)
+                << err.str();
+        }
+    }
+    // The part on the screen is pressed: the middle of the area's left half.
+    EXPECT_EQ(play("run Reach\ntouch down 590 900\ntouch up 590 900\n"
+                   "expect-call tutorialSignal HalfOff\n"),
+              runner::kOk);
+}
+
+TEST_F(RunnerTest, ExpectVisibleNeedsADrawableOfALivingObjectOnTheScreen) {
+    const struct {
+        const char* tag;
+        bool visible;
+    } cases[] = {
+        {"Shown", true},   {"HalfOff", true},    {"OwnAlpha", true},  {"Hidden", false},
+        {"Clear", false},  {"UnderVeil", false}, {"Beside", false},   {"Bare", false},
+        {"Nobody", false}, {"RowInside", true},  {"RowBelow", false},
+    };
+    for (const auto& c : cases) {
+        const std::string tag = c.tag;
+        const std::string run = "run Reach\nrun Clipped\n";
+        EXPECT_EQ(play(run + "expect-visible " + tag + "\n"),
+                  c.visible ? runner::kOk : runner::kFailed)
+            << tag << err.str();
+        EXPECT_EQ(play(run + "expect-not-visible " + tag + "\n"),
+                  c.visible ? runner::kFailed : runner::kOk)
+            << tag << err.str();
+    }
+}
+
+// The friend recommendation's one in two is drawn from the runner's seed:
+// a script plays the same on every run, and another seed may draw otherwise.
+TEST_F(RunnerTest, TheSeedDecidesTheFrontEndsDraws) {
+    const std::string script =
+        "set recommend Ann\nmenu TRANSITION from_start_to_tower\nsettle\n"
+        "tap GENERIC_POPUP_CONFIRM\nsettle\nmenu GOTOMENU FloorSelect\nsettle\n"
+        "expect RECOMMEND_FRIEND_POPUP_CONFIRM\n";
+    auto offered = [&](std::uint32_t seed) {
+        runner::Options o;
+        o.seed = seed;
+        return play(script, o) == runner::kOk;
+    };
+    int yes = 0;
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+        const bool first = offered(seed);
+        EXPECT_EQ(offered(seed), first) << "seed " << seed;
+        yes += first;
+    }
+    EXPECT_GT(yes, 0);
+    EXPECT_LT(yes, 8);
+}
+
 TEST_F(RunnerTest, MenuBackAndPostArriveAsTheNativeLayerSendsThem) {
     std::vector<eng::Message> got;
     gHeard = &got;
@@ -304,6 +445,24 @@ TEST_F(RunnerTest, DumpWritesNumberedPicturesAndStateFilesApply) {
         << svg.str();
     EXPECT_NE(svg.str().find(">gfx/menu/frame</text>"), std::string::npos) << svg.str();
 
+    // A clipped layer's texts are cut by its clip rectangle, as its images are.
+    ASSERT_EQ(play("run Clipped\n# Rows in a window\ndump clipped\n", o), runner::kOk) << err.str();
+    std::ifstream cf(dir / "clipped.svg");
+    std::stringstream clipped;
+    clipped << cf.rdbuf();
+    EXPECT_NE(clipped.str().find("<clipPath id=\"clip1\"><rect x=\"150\" y=\"150\" width=\"100\" "
+                                 "height=\"100\"/></clipPath>"),
+              std::string::npos)
+        << clipped.str();
+    for (const char* row : {"Inside", "Below"}) {
+        const auto at = clipped.str().find(std::string(">") + row + "</tspan>");
+        ASSERT_NE(at, std::string::npos) << row;
+        const auto g = clipped.str().rfind("<g ", at);
+        EXPECT_NE(clipped.str().substr(g, at - g).find("clip-path=\"url(#clip1)\""),
+                  std::string::npos)
+            << row;
+    }
+
     // A name is a plain file name, used once.
     for (const char* bad : {"dump ../up\n", "dump Big\n", "dump a/b\n", "dump x\ndump x\n"}) {
         EXPECT_EQ(play(bad, o), runner::kMalformed) << bad;
@@ -323,6 +482,25 @@ namespace {
 
 // The language has one reference; a step or state key added without a line
 // there is one nobody can find.
+// Every picture of the scenarios says in the index what it shows.
+TEST(ScenarioDocs, EveryDumpSaysWhatItShows) {
+    for (const auto& f :
+         std::filesystem::directory_iterator(std::string(FRONTEND_SOURCE_DIR) + "/scenarios")) {
+        if (f.path().extension() != ".scn") continue;
+        std::ifstream in(f.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<runner::Step> steps;
+        runner::ParseError pe;
+        ASSERT_TRUE(runner::parseScript(text.str(), steps, pe)) << f.path();
+        for (const auto& s : steps) {
+            if (s.name() != "dump") continue;
+            EXPECT_FALSE(s.note.empty())
+                << f.path().filename().string() << ":" << s.line << ": a dump without a comment";
+        }
+    }
+}
+
 TEST(ScenarioDocs, ListEveryStepAndStateKey) {
     std::ifstream f(std::string(FRONTEND_SOURCE_DIR) + "/docs/scenarios.md");
     ASSERT_TRUE(f) << "docs/scenarios.md is missing";

@@ -46,9 +46,20 @@ eng::Task<> newContent() {
     };
 }
 
+// Enough of a ban reason for any sentence a server sends; a longer one would
+// push the notice's only button off the screen and leave the game stuck.
+constexpr std::size_t kReasonShown = 400;
+
 eng::Task<> banned(std::string reason, int n) {
     note("GenericPopup.new _REQ_ERR_");
-    // The reason is the server's text: shown as it stands.
+    // The reason is the server's text: shown as it stands, cut to a length
+    // that keeps the notice on the screen (never inside a UTF-8 sequence).
+    if (reason.size() > kReasonShown) {
+        std::size_t cut = kReasonShown;
+        while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80) --cut;
+        reason.resize(cut);
+        reason += "...";
+    }
     auto popup =
         co_await GenericPopup::New(std::move(reason), "Network", 60, {},
                                    notice(kBannedNoticePrefix + std::to_string(n), LOC("OK")));

@@ -506,7 +506,8 @@ Task<> PlayerInfo::playerHit(std::string text) {
     const Utils::AttackInfo hit = Utils::ToAttackInfo(text);
     auto panel = ref();
     if (panel && hit.isFromBuff != 1) {
-        static std::minstd_rand random{std::random_device{}()};
+        // A fixed seed: only the hit's look turns, and a script plays alike on every run.
+        static std::minstd_rand random{20140601};
         std::string name = "hit_" + DamageTypeString(int(hit.damageType));
         const char* suffix = hit.strength >= 2 ? "_hard" : hit.strength >= 1 ? "_medium" : "_light";
         name += hit.critical == 1 ? "_critical" : suffix;

@@ -59,6 +59,22 @@ TEST_F(ControllerTest, BannedAccountNoticesEachHaveTheirOwnIdAndReconnect) {
     EXPECT_EQ(callsNamed("retryConnection").size(), 2u);
 }
 
+// A server's ban reason of any length leaves the notice's OK on the screen.
+TEST_F(ControllerTest, ALongBanReasonIsCutSoItsNoticeCanBeAnswered) {
+    at("Menu");
+    post(eng::Message(eng::MsgType::RequestError)
+             .set("type", game::MsgRequestError_BANNED)
+             .set("reason", std::string(10000, 'x')));
+    settle();
+    const eng::GameObject ok = eng::GetGameWorld().getObjectByTag("GENERIC_POPUP_CONFIRM");
+    ASSERT_TRUE(ok.alive());
+    EXPECT_GT(ok.touches().front().centreY(), 0);
+    EXPECT_LT(ok.touches().front().centreY(), sys::screenHeight());
+    ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+    settle();
+    EXPECT_EQ(callsNamed("retryConnection").size(), 1u);
+}
+
 TEST_F(ControllerTest, NewDayErrorDuringAMissionOpensThePopupAndEmptyWaitsItsTurn) {
     state().set("tutorial", "TUT_START");
     go("TRANSITION", "from_start_to_tower");

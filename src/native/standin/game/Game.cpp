@@ -68,7 +68,7 @@ const std::vector<std::pair<std::string, std::string>>& stateKeys() {
         {"request-answer success|api|timeout|error [REASON]",
          "the answer of the next request action"},
         {"image-load-frames N", "frames a newly used image takes to load"},
-        {"screen W H", "the screen's size in pixels (640 1136 at start)"},
+        {"screen W H", "the screen's size in pixels (640 1136 at start); in the state file only"},
     };
     static const auto all = [] {
         auto k = keys;

@@ -309,13 +309,35 @@ double getMonsterTextX() {
 double getMonsterTextY() {
     return sys::screenHeight() / 2 - 60;
 }
+// The monster's picture is the native layer's: an animation named after
+// the monster, as large as the screen's monster zone and where it stands.
+constexpr const char* kMonsterAnims = "xml_bin/anim_monsters.bin";
+constexpr const char* kMonsterTag = "NativeMonsterAnim";
+constexpr double kMonsterW = 450, kMonsterH = 500;
+
+void hideMonsterPicture() {
+    eng::GetGameWorld().destroyGameObject(eng::GetGameWorld().getObjectByTag(kMonsterTag));
+}
+
 void animateMonsterEntrance() {
     standin::gameState().record("animateMonsterEntrance");
+    hideMonsterPicture();
+    const std::string& name = combat().monsterName.empty() ? "monster" : combat().monsterName;
+    if (!standin::animDesc(kMonsterAnims, name))
+        standin::setImageAnim(kMonsterAnims, name, 1, true, kMonsterW, kMonsterH);
+    eng::GameObject o = eng::GetGameWorld().createGameObject("AEObject");
+    o.setTag(kMonsterTag);
+    o.setPos(sys::screenWidth() / 2 + 120, sys::screenHeight() / 2 + 80);
+    eng::AEAnim a = o.addAEAnim(kMonsterAnims);
+    a.SetLayerByName("Combat");
+    a.SetPriority(30);
+    a.play(name, true);
     // A fight the player walked into, not one the monster opened.
     if (!combat().ambushed) event("initiatedFight");
 }
 void hideMonsterAnim() {
     standin::gameState().record("hideMonsterAnim");
+    hideMonsterPicture();
 }
 
 bool isPlayerAmbushed() {

@@ -590,6 +590,7 @@ void resetTextColor(eng::TextRaster text) {
 }
 void setClipping(std::string_view layer, double x, double y, double w, double h) {
     gameState().record("setClipping", layer, x, y, w, h);
+    standin::Engine::get().layerClips[std::string(layer)] = {x, y, w, h};
 }
 
 void updateKey(int itemId) {

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <vector>
 
 #include "native/Scene.h"
 #include "native/Sys.h"
 #include "native/standin/scene/Engine.h"
+#include "native/standin/scene/Visible.h"
 
 namespace standin {
 
@@ -264,18 +266,33 @@ std::string sceneSvg() {
       << num(sh) << "\" viewBox=\"0 0 " << num(sw) << ' ' << num(sh)
       << "\" font-family=\"sans-serif\">\n";
     o << "<rect width=\"100%\" height=\"100%\" fill=\"#202428\"/>\n";
+    // One clip path per distinct clip rectangle, defined where first used.
+    std::map<std::string, std::string> clipIds;
     for (const DrawableRec* d : order) {
         if (d->kind == eng::DrawableKind::Shader) continue;
-        const eng::Drawable h(d->id);
         const double ws = e.worldScale(d->owner);
         double scale = d->scale * ws;
         if (d->kind == eng::DrawableKind::Text) scale = eng::TextRaster(d->id).drawnScale() * ws;
-        const double w = h.width() * scale, ht = h.height() * scale;
-        const double px = e.worldX(d->owner) + d->x * ws, py = e.worldY(d->owner) + d->y * ws;
-        const double left = px - w * d->ax, top = py - ht * d->ay;
+        const Box box = drawableBox(*d);
+        const double w = box.width(), ht = box.height();
+        const double left = box.left, top = box.top;
         const double alpha = std::clamp(e.worldAlpha(d->owner) * d->colour.a, 0.0, 1.0);
+        // What its layer's clip rectangle hides is not drawn, texts and
+        // images alike: a scrolled list's rows end at the list's window.
+        std::string clipRef;
+        Box clip;
+        if (d->kind != eng::DrawableKind::Mask && clipFor(*d, clip)) {
+            const Box c = clip.cut({-1, -1, sw + 1, sh + 1});
+            const std::string rect = "x=\"" + num(c.left) + "\" y=\"" + num(c.top) + "\" width=\"" +
+                                     num(std::max(0.0, c.width())) + "\" height=\"" +
+                                     num(std::max(0.0, c.height())) + "\"";
+            auto [it, fresh] = clipIds.emplace(rect, "clip" + std::to_string(clipIds.size() + 1));
+            if (fresh)
+                o << "<clipPath id=\"" << it->second << "\"><rect " << rect << "/></clipPath>\n";
+            clipRef = " clip-path=\"url(#" + it->second + ")\"";
+        }
         o << "<g opacity=\"" << num(alpha) << "\" data-layer=\"" << xml(d->layer)
-          << "\" data-priority=\"" << num(d->priority) << "\">";
+          << "\" data-priority=\"" << num(d->priority) << "\"" << clipRef << ">";
         if (d->kind == eng::DrawableKind::Text) {
             const auto lines = textLines(d->text, d->font, 1, d->wrapWidth / std::max(scale, 1e-9));
             const double lh = textLineHeight(d->font) * scale;

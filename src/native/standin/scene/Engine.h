@@ -335,6 +335,11 @@ class Engine {
     int imageLoadFrames = 1;
     /// The screen in pixels: the upright phone screen the layouts are drawn for.
     double screenWidth = 640, screenHeight = 1136;
+    /// Layers the native layer clips to a screen rectangle (`setClipping`).
+    struct LayerClip {
+        double x = 0, y = 0, w = 0, h = 0;
+    };
+    std::map<std::string, LayerClip, std::less<>> layerClips;
     std::vector<std::string> debugLines;
 
     Node* node(std::uint64_t id) const;
