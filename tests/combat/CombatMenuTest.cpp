@@ -298,8 +298,11 @@ TEST_F(CombatTest, APvpFightCountsDownToItsStalemateWithTheCounterOnScreen) {
     fight();
     const eng::GameObject counter = world().getObjectByTag("CountDownObj");
     ASSERT_TRUE(counter.alive());
-    // The HUD rests one frame height (180) up; the counter 120 below it, slid up 100.
-    EXPECT_NEAR(counter.wy(), 1136 + 90 - 180 + 120 - 100, 0.5) << "slid in, on screen";
+    // The HUD rests one frame height up from just below the screen; the
+    // counter 120 below it, slid up 100.
+    const double h = standin::imageSize("battle_bottom").h;
+    const double hudAtRest = 1136 + h / 2 - h;
+    EXPECT_NEAR(counter.wy(), hudAtRest + 120 - 100, 0.5) << "slid in, on screen";
     EXPECT_EQ(texts(counter), "2");
     bool redHit = false;
     for (auto& [id, sh] : engine().shaders) redHit |= sh->name == "gradient_red_hit";
@@ -313,12 +316,12 @@ TEST_F(CombatTest, APvpFightCountsDownToItsStalemateWithTheCounterOnScreen) {
     settle();
     EXPECT_EQ(anim("CountDownObj", "xml_bin/anim_avatar_attacks.bin").currentName(),
               "attack_burning");
-    EXPECT_NEAR(counter.wy(), 1136 + 90 - 180 + 120, 0.5) << "gone down for good";
+    EXPECT_NEAR(counter.wy(), hudAtRest + 120, 0.5) << "gone down for good";
     EXPECT_TRUE(called("playSfx audio/sfx/attack_enrage.wav"));
     EXPECT_TRUE(logged("CombatMenu: PVP stalemate"));
     ASSERT_TRUE(tap("ATTACK_BUTTON_2"));
     settle();
-    EXPECT_NEAR(counter.wy(), 1136 + 90 - 180 + 120, 0.5) << "a later round end changes nothing";
+    EXPECT_NEAR(counter.wy(), hudAtRest + 120, 0.5) << "a later round end changes nothing";
 }
 
 TEST_F(CombatTest, ThePvpEnemyHudShowsTheOpponentsRankStarsRoundItsPortrait) {

@@ -15,41 +15,43 @@ const std::vector<Parked>& parkedOffScreen() {
         {"buttonZone_Ticker",
          "the ticker's touch blocker hangs 82 px down from 30 px above the bottom edge: it only "
          "swallows taps, and its centre lies below the screen"},
+        {"ItemDetailsdetailsObj",
+         "an item's details panel waits 20 px below the bottom edge until a tap slides it up"},
+        {"fuseSelectObj",
+         "the forge's panel slides up out of view while the chooser or a fused item's reveal is "
+         "up"},
+        {"TRautoObj", "the vault's automatic-pick button slides 100 px down, off the screen, once "
+                      "the automatic pick starts"},
+        {"INVENTORY_BUTTON",
+         "the stash drawer hides above the screen in combat and on the way to the vault, its "
+         "button switched off",
+         true},
     };
     return parked;
 }
 
-const std::vector<const char*>& pendingLayouts() {
-    // TEMPORARY: the tower, combat and armory screens not yet laid out for
-    // the phone screen. Remove each tag as its screen is laid out; remove
-    // the list with the last.
-    static const std::vector<const char*> pending = {
-        "buttonZone_ArmoryDropdownButton",  // the category dropdown's closed lists
-        "ItemDetailsdetailsObj",            // the item details panel
-        "confirmHud",                       // the arsenal's confirm bar
-        "fuseSelectObj",                    // the fuse screen's slots
-        "FUSE_BUTTON",
-        "TAVERN_BUTTON",  // the fight's and the floor map's tavern button
-        "CHOOSE_RANDOM",  // the treasure room's random chest
-    };
-    return pending;
-}
-
 namespace {
 
-bool parkedTag(std::string_view tag) {
-    if (tag.empty()) return false;
+bool switchedOff(const Engine& e, const Node& n) {
+    return std::none_of(n.touches.begin(), n.touches.end(), [&](auto tid) {
+        const TouchRec* t = e.touch(tid);
+        return t && t->enabled;
+    });
+}
+
+bool parked(const Engine& e, const Node& n) {
+    if (n.tag.empty()) return false;
     const auto& p = parkedOffScreen();
-    const auto& q = pendingLayouts();
-    return std::any_of(p.begin(), p.end(), [&](const Parked& k) { return tag == k.tag; }) ||
-           std::any_of(q.begin(), q.end(), [&](const char* k) { return tag == k; });
+    return std::any_of(p.begin(), p.end(), [&](const Parked& k) {
+        return n.tag == k.tag && (!k.whileSwitchedOff || switchedOff(e, n));
+    });
 }
 
 // Whether a finger could meet the object: it and every ancestor shown and
 // not fully transparent, and none of them parked off screen by design.
 bool live(const Engine& e, const Node& n) {
     for (const Node* at = &n; at; at = e.node(at->parent)) {
-        if (!at->visible || at->alpha <= 0 || parkedTag(at->tag)) return false;
+        if (!at->visible || at->alpha <= 0 || parked(e, *at)) return false;
     }
     return true;
 }

@@ -25,15 +25,13 @@ std::vector<OffScreen> offScreen();
 std::string describe(const OffScreen& o);
 
 /// The tags whose objects lie off screen at rest by design, each with its
-/// reason; an object under one of them is never reported.
+/// reason; an object under one of them is never reported (with
+/// `whileSwitchedOff`, only while none of its own touch areas is on).
 struct Parked {
     const char* tag;
     const char* reason;
+    bool whileSwitchedOff = false;
 };
 const std::vector<Parked>& parkedOffScreen();
-
-/// TEMPORARY: tags of screens still laid out for another screen, left out
-/// like the parked ones until each is laid out for the phone screen.
-const std::vector<const char*>& pendingLayouts();
 
 }  // namespace standin
