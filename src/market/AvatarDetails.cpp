@@ -91,6 +91,33 @@ Task<> titleStep(std::weak_ptr<Record> weak, int rarity) {
     if (auto now = weak.lock()) now->finishedLoading = true;
 }
 
+/// Everything of the reveal goes, and it leaves the popup stack.
+void takeDown() {
+    State& now = st();
+    g_UnregisterPopup(now.root);
+    eng::World world = eng::GetGameWorld();
+    for (eng::GameObject o : {now.bottomObj, now.detailsObj, now.popupObj, now.root})
+        world.destroyGameObject(o);
+    now.root = now.bottomObj = now.popupObj = now.detailsObj = {};
+    now.record.reset();
+    now.closing = false;
+}
+
+/// Takes a half-built reveal down when the task building it ends before its
+/// card is there (its caller's object went): its full-screen zone would
+/// otherwise swallow every tap for good.
+struct HalfBuilt {
+    std::weak_ptr<Record> record;
+    bool armed = true;
+    ~HalfBuilt() {
+        if (!armed) return;
+        auto r = record.lock();
+        if (!r || st().record != r) return;
+        game::setMusicVolume(1, 1);
+        takeDown();
+    }
+};
+
 }  // namespace
 
 Task<> preload(game::AvatarRecord hero) {
@@ -155,7 +182,9 @@ Task<std::shared_ptr<Record>> New(game::AvatarRecord hero, bool newHero, Options
     card.parent = root;
     card.newAvatar = newHero;
     card.extra_text = options.extra_text;
+    HalfBuilt guard{r};
     auto popup = co_await AvatarPopup::New(kLayer, 40, hero.id, card);
+    guard.armed = false;
     if (!root.alive() || st().record != r) co_return r;
     r->popup = popup;
     if (newHero) {
@@ -177,14 +206,7 @@ void hide() {
     auto t = Transition::New("xml_bin/anim_transitions.bin", "fade_to_black", "fade_from_black",
                              "Tutorial");
     t->onTransIn = []() -> Task<> {
-        State& now = st();
-        g_UnregisterPopup(now.root);
-        eng::World world = eng::GetGameWorld();
-        for (eng::GameObject o : {now.bottomObj, now.detailsObj, now.popupObj, now.root})
-            world.destroyGameObject(o);
-        now.root = now.bottomObj = now.popupObj = now.detailsObj = {};
-        now.record.reset();
-        now.closing = false;
+        takeDown();
         eng::Callback<> cb = std::exchange(onClose, nullptr);
         co_await eng::call(cb);
     };

@@ -174,6 +174,27 @@ TEST_F(RevealTest, ANewHeroShowsItsSkillOnTheFirstTapAndClosesOnTheSecond) {
     EXPECT_EQ(count("tutorialSignal BLACK_MARKET_REVEAL_DONE"), 1);
 }
 
+// The reveal that opened the hero's card may go while the card's images
+// load (its screen left under it): the half-built card must not stay behind
+// with a full-screen zone that swallows every tap.
+TEST_F(RevealTest, AHeroRevealWhoseOpenerGoesWhileItsCardLoadsLeavesNothingBehind) {
+    BlackMarketReveal::show("9", "avatar");
+    openChest();
+    for (int f = 0; f < 600 && !obj("ITEM_REVEAL_DISMISS"); ++f) frames(1);
+    ASSERT_TRUE(obj("ITEM_REVEAL_DISMISS"));
+    ASSERT_TRUE(AvatarDetails::current());
+    ASSERT_FALSE(AvatarDetails::current()->popup) << "the card still loads";
+    world().destroyGameObject(obj("BlackMarketReveal"));
+    settle();
+    EXPECT_FALSE(obj("ITEM_REVEAL_DISMISS"));
+    EXPECT_FALSE(obj("AvatarDetails"));
+    EXPECT_FALSE(AvatarDetails::current());
+    BlackMarketReveal::show("9", "avatar");
+    openChest();
+    settle();
+    EXPECT_TRUE(obj("ITEM_REVEAL_DISMISS")) << "the next reveal opens";
+}
+
 TEST_F(RevealTest, AHeroWithAnItemGreetsClosesOnOneTapAndChainsToAHeroChest) {
     state().set("text.MERCHANT_GREETING", "A gift!");
     state().set("text.FOUND_AVATAR_009_0", "Hello.");

@@ -20,8 +20,9 @@ const std::vector<Parked>& parkedOffScreen() {
         {"fuseSelectObj",
          "the forge's panel slides up out of view while the chooser or a fused item's reveal is "
          "up"},
-        {"TRautoObj", "the vault's automatic-pick button slides 100 px down, off the screen, once "
-                      "the automatic pick starts"},
+        {"TRautoObj",
+         "the vault's automatic-pick button slides 100 px down, off the screen, once "
+         "the automatic pick starts"},
         {"INVENTORY_BUTTON",
          "the stash drawer hides above the screen in combat and on the way to the vault, its "
          "button switched off",
