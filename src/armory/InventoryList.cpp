@@ -72,6 +72,17 @@ Task<> pause(double seconds) {
     co_await ActionHelper::wait(timer.o, seconds);
 }
 
+/// Waits for a tile's slide to end, or for the tile to go: the builder may
+/// destroy it meanwhile, and a destroyed object's action never completes.
+Task<> waitForSlide(eng::Action slide, eng::GameObject tile) {
+    if (!slide || slide.done() || !tile.alive()) co_return;
+    auto gone = [tile](const eng::Message&) { return !tile.alive(); };
+    eng::WaitRequest end;
+    end.add(slide.receiver(), eng::MsgType::ActionCompleted);
+    end.add(game::engineReceiver(), eng::MsgType::Update, gone);
+    co_await eng::waitFor(std::move(end));
+}
+
 eng::GameObject tileObject(const Entry& e) {
     if (e.item) return e.item->gameobject;
     if (e.skill) return e.skill->gameobject;
@@ -186,18 +197,20 @@ Task<> update(const std::vector<game::Item>& items, const std::vector<game::Skil
     const std::size_t capacity = std::size_t(std::max(0, game::getMaxInvSize()));
     std::vector<std::size_t> gone;
     eng::Action last;
+    eng::GameObject lastTile;
     for (std::size_t i = s.entries.size(); i-- > 0;) {
         const Entry& e = s.entries[i];
         if (i + 1 <= capacity || !e.item || !e.item->data.isNull() || e.isRemove) continue;
         gone.push_back(i);
         if (!isBuilt(e)) continue;
-        last = tileObject(e).movePosition(0, H(), 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN);
+        lastTile = tileObject(e);
+        last = lastTile.movePosition(0, H(), 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN);
         last.start();
         co_await pause(0.03);
         if (state().generation != gen) co_return;
     }
     if (gone.empty()) co_return;
-    if (last && !last.done()) co_await ActionHelper::waitForAction(last);
+    co_await waitForSlide(last, lastTile);
     State& st = state();
     if (st.generation != gen) co_return;
     // `gone` runs backwards, so erasing in its order keeps the others' places.
@@ -348,6 +361,7 @@ Task<> hide() {
         const double h = H();
         if (!s.entries.empty()) game::playSfx("audio/sfx/list_slide_out.wav");
         eng::Action last;
+        eng::GameObject lastTile;
         for (std::size_t i = s.entries.size(); i-- > 0;) {
             const Entry& e = state().entries[i];
             if (!isBuilt(e)) continue;
@@ -357,11 +371,12 @@ Task<> hide() {
             if (sy > 0 && sy < h + 75) {
                 last = t.movePosition(0, h + 75, 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN);
                 last.start();
+                lastTile = t;
                 if (i == 0) break;
                 co_await pause(0.03 * gTransitionSpeed);
             }
         }
-        if (last && !last.done()) co_await ActionHelper::waitForAction(last);
+        co_await waitForSlide(last, lastTile);
         eng::GetGameWorld().destroyGameObject(state().root);
         game::abortDismantle();
     }

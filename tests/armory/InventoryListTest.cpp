@@ -145,6 +145,36 @@ TEST_F(InventoryListTest, ARefreshShowsSortValuesAndTrimsEmptyTilesPastTheCapaci
     EXPECT_TRUE(InventoryList::entries()[8].item->data.isNull());
 }
 
+TEST_F(InventoryListTest, ARefreshReturnsWhenADragUnbuildsTheTrimmedTilesMidSlide) {
+    ASSERT_TRUE(state().set("arsenal", "100"));
+    show();
+    // Rows 15 and below in the window: the tiles to be trimmed are built.
+    InventoryList::swiper().setScrollOffset(-(InventoryList::listY(60) + 200));
+    advance(0.15);
+    ASSERT_TRUE(InventoryList::entries()[60].item->built());
+    for (int id = 61; id <= 100; ++id) ASSERT_TRUE(state().set("item-remove", std::to_string(id)));
+    state().hud.maxInvSize = 60;
+
+    bool done = false;
+    auto refresh = [&done]() -> eng::Task<> {
+        co_await InventoryList::refresh("ALL", "", "ALL");
+        done = true;
+    };
+    eng::RunIndyCoroutine(refresh);
+    // The last tile to slide away has started: the player drags the list
+    // back to the top, and the builder takes that tile away mid-slide.
+    const auto tile = InventoryList::entries()[60].item;
+    const double rest = tile->gameobject.y();
+    for (int i = 0; i < 300 && tile->built() && tile->gameobject.y() == rest; ++i) advance(0.01);
+    ASSERT_TRUE(tile->built());
+    InventoryList::swiper().setScrollOffset(0);
+    advance(0.15);
+    ASSERT_FALSE(tile->built());
+    settle();
+    EXPECT_TRUE(done) << "the refresh waits for a slide that never ends";
+    EXPECT_EQ(InventoryList::entries().size(), 60u);
+}
+
 TEST_F(InventoryListTest, AHideDuringARefreshsWaitCancelsItsShow) {
     ASSERT_TRUE(state().set("arsenal", "16"));
     show();
