@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "armory/InventoryItem.h"
 #include "armory/InventorySkill.h"
@@ -157,6 +158,19 @@ void setScrollSize() {
     s.swipe.setScrollSize(H() + extraFor(s.entries.size()));
 }
 
+/// The items of the query ready to fuse: an item with a material, or a
+/// material an item takes. Two queries for the whole list, where each tile
+/// at its highest level would ask two of its own each time it opens.
+std::shared_ptr<const std::unordered_set<int>> fuseReadyIds(const std::string& sort) {
+    auto ids = std::make_shared<std::unordered_set<int>>();
+    // With the list's sort: the native layer keeps the last sort asked for
+    // the tiles' sort values.
+    for (const char* c : {"FUSE_READY_ITEM", "FUSE_READY_MATERIAL"}) {
+        for (const game::Item& i : game::getItems(c, "", sort)) ids->insert(i.getID());
+    }
+    return ids;
+}
+
 InventoryItem::Params tileParams(const std::string& category, const std::string& sort,
                                  const Options& o, bool isRemove) {
     InventoryItem::Params p;
@@ -171,11 +185,13 @@ InventoryItem::Params tileParams(const std::string& category, const std::string&
     return p;
 }
 
-Task<> update(const std::vector<game::Item>& items, const std::vector<game::SkillRecord>& skills) {
+Task<> update(const std::vector<game::Item>& items, const std::vector<game::SkillRecord>& skills,
+              std::shared_ptr<const std::unordered_set<int>> fuseReady) {
     State& s = state();
     const unsigned gen = s.generation;
     std::size_t next = 0;
     for (Entry& e : s.entries) {
+        if (e.item) e.item->fuseReady = fuseReady;
         if (e.isRemove) continue;
         if (e.item) {
             InventoryItem::Params p = e.item->params;
@@ -235,18 +251,20 @@ Task<> show(std::string category, std::string param, std::string sort,
 
     std::vector<game::Item> items;
     std::vector<game::SkillRecord> skills;
+    std::shared_ptr<const std::unordered_set<int>> fuseReady;
     std::size_t n = 0;
     if (o.skills) {
         skills = game::getSkills(category, param, sort);
         n = skills.size();
     } else {
+        if (o.showFuseEffect) fuseReady = fuseReadyIds(sort);
         items = game::getItems(category, param, sort, o.showMaterials);
         game::clearItemDismantleFlags();
         n = o.showEmpty ? std::max(std::size_t(std::max(0, game::getMaxInvSize())), items.size())
                         : items.size();
     }
     if (s.root.alive()) {
-        if (!s.entries.empty()) co_await update(items, skills);
+        if (!s.entries.empty()) co_await update(items, skills, std::move(fuseReady));
         co_return;
     }
 
@@ -303,6 +321,7 @@ Task<> show(std::string category, std::string param, std::string sort,
         }
         e.item = InventoryItem::New(item, o.itemLayer, kPriority, s.root, x, y, {},
                                     tileParams(category, sort, o, e.isRemove));
+        e.item->fuseReady = fuseReady;
         if (std::abs(y - startY) < h / 2 + 100) buildEntry(i);
     }
 

@@ -175,6 +175,35 @@ TEST_F(InventoryListTest, ARefreshReturnsWhenADragUnbuildsTheTrimmedTilesMidSlid
     EXPECT_EQ(InventoryList::entries().size(), 60u);
 }
 
+TEST_F(InventoryListTest, WithTheFuseEffectTheTilesReadyToFuseShine) {
+    const struct {
+        const char* item;
+        bool shines;
+    } cases[] = {
+        {"1 slot=0 kind=10 level=10 max-level=10 fuse=20", true},   // the ember fuses with it
+        {"1 slot=0 kind=10 level=9 max-level=10 fuse=20", false},   // not at its top level
+        {"1 slot=0 kind=10 level=10 max-level=10 fuse=21", false},  // no such material
+        {"1 slot=8 kind=20 level=10 max-level=10", true},           // a material the sword takes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        standin::Engine::reset();
+        ASSERT_TRUE(state().set("item", c.item));
+        ASSERT_TRUE(state().set("item", "2 slot=8 kind=20"));
+        ASSERT_TRUE(state().set("item", "3 slot=6 kind=30 level=10 max-level=10 fuse=20"));
+        ASSERT_TRUE(state().set("first-fuse-seen", "on"));
+        InventoryList::Options o;
+        o.showFuseEffect = true;
+        show("ALL", "STR", o);
+        const auto& tile = InventoryList::entries()[0].item;
+        ASSERT_EQ(tile->data.getID(), 1);
+        EXPECT_EQ(tile->frame().currentName() == "shine", c.shines);
+        // Every reopening, after a refresh too, shines again.
+        run(InventoryList::refresh("ALL", "", "STR"));
+        EXPECT_EQ(InventoryList::entries()[0].item->frame().currentName() == "shine", c.shines);
+    }
+}
+
 TEST_F(InventoryListTest, AHideDuringARefreshsWaitCancelsItsShow) {
     ASSERT_TRUE(state().set("arsenal", "16"));
     show();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "native/GameFlow.h"
 #include "native/standin/game/ArmoryState.h"
@@ -634,9 +635,18 @@ NativeList getItems(std::string_view category, std::string_view param, std::stri
     standin::ArmoryState& a = gameState().armory;
     a.itemSort = std::string(sort);
     std::vector<const ArmoryItem*> picked;
+    const bool ready = category == "FUSE_READY_ITEM" || category == "FUSE_READY_MATERIAL";
+    std::optional<standin::FuseReadyIndex> index;
+    if (ready) index.emplace();
     for (const ArmoryItem& i : a.items) {
         if (!showMaterials && (i.slot == ItemSlot_MATERIAL || i.slot == ItemSlot_DUST)) continue;
-        if (standin::inCategory(i, category, param)) picked.push_back(&i);
+        if (ready) {
+            const bool material = i.slot == ItemSlot_MATERIAL;
+            if (material == (category == "FUSE_READY_MATERIAL") && index->ready(i))
+                picked.push_back(&i);
+        } else if (standin::inCategory(i, category, param)) {
+            picked.push_back(&i);
+        }
     }
     if (sort != "ALL") {
         std::stable_sort(picked.begin(), picked.end(), [sort](auto* x, auto* y) {
