@@ -183,9 +183,11 @@ Task<> ArmoryDropdown::disableTouch() {
     disableOptions();
 }
 
+// The options of a closed list rest above the button, off to the top edge
+// of the screen: they take taps only while the list is open.
 void ArmoryDropdown::enableTouch() {
     btn->enable();
-    enableOptions();
+    if (expanded) enableOptions();
 }
 
 Task<> ArmoryDropdown::disable() {
@@ -200,7 +202,6 @@ Task<> ArmoryDropdown::disable() {
 void ArmoryDropdown::enable() {
     expanded = false;
     btn->enable();
-    enableOptions();
     btn->text.setVisible(true);
     arrow.setVisible(true);
 }

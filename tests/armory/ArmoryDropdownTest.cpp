@@ -130,4 +130,26 @@ TEST_F(ArmoryDropdownTest, TheBackKeyClosesAnOpenListWithItsHook) {
     EXPECT_TRUE(d->btn->enabled);
 }
 
+TEST_F(ArmoryDropdownTest, AClosedListsOptionsTakeNoTapsHoweverTouchComesBack) {
+    const struct {
+        const char* how;
+        void (*back)(ArmoryDropdown&);
+    } cases[] = {
+        {"enableTouch", [](ArmoryDropdown& d) { d.enableTouch(); }},
+        {"enable", [](ArmoryDropdown& d) { d.enable(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto d = make();
+        d->load(sorts(), {});
+        run(d->disableTouch());
+        c.back(*d);
+        EXPECT_TRUE(d->btn->enabled);
+        for (auto& o : d->options) EXPECT_FALSE(o.zone->enabled) << "closed: at rest above";
+        run(d->open());
+        for (auto& o : d->options) EXPECT_TRUE(o.zone->enabled) << "open";
+        run(d->close());
+    }
+}
+
 }  // namespace
