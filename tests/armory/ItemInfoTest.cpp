@@ -63,6 +63,12 @@ TEST_F(ItemInfoTest, TheCycleAlternatesValueAndComparisonUnlessEquippedOrAView) 
     EXPECT_EQ(p->attributes[0].stat->text.text(), "4");
     advance(2.05);
     EXPECT_EQ(p->attributes[0].stat->text.text(), up("+4"));
+    // Each step resets the colour a coloured text left (the engine tints
+    // the raster after its span) before the next text replaces it.
+    p->attributes[0].stat->text.setColour({0, 1, 0, 1});
+    advance(2.0);
+    EXPECT_EQ(p->attributes[0].stat->text.text(), "4");
+    EXPECT_EQ(p->attributes[0].stat->text.colour(), (eng::Colour{1, 1, 1, 1}));
 
     item("2 slot=1 str=4 equipped=on");
     auto worn = panel(2);
