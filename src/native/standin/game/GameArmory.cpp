@@ -127,7 +127,9 @@ bool inCategory(const ArmoryItem& i, std::string_view cat, std::string_view para
     }
     // The belt: what a mission carries besides the worn items.
     if (cat == "SLOT_BELT") return beltOffers(i, slot);
-    if (cat == "CHARACTER") return i.equipped;
+    // The stash's recycling: what the character owns, worn or not (the worn
+    // ones can't be marked, the others can).
+    if (cat == "CHARACTER") return true;
     if (const auto fuse = inFuseCategory(i, cat, param)) return *fuse;
     return cat == "ALL";
 }
