@@ -64,6 +64,13 @@ TEST_F(ArmoryDropdownTest, AChoiceIsPostedRememberedAndRestoredNextTime) {
     again->load(sorts(), l);
     EXPECT_EQ(again->selectedItem, "STR");
     EXPECT_EQ(again->btn->text.text(), "STR_LABEL");
+
+    // The game started afresh: nothing chosen in it yet.
+    standin::Engine::reset();
+    auto fresh = make();
+    fresh->load(sorts(), l);
+    EXPECT_EQ(fresh->btn->text.text(), "ALL");
+    EXPECT_EQ(g_ItemSelect_Sort()[2], "ALL");
 }
 
 TEST_F(ArmoryDropdownTest, TheKeyMinusOneRemembersNothing) {
