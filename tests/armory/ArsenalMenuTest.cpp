@@ -270,6 +270,18 @@ TEST_F(ArsenalMenuTest, AReinforcePopupOpenedWhileRecyclingReturnsToRecycling) {
     EXPECT_EQ(TransitionManager::currentMenu(), "Armory");
 }
 
+TEST_F(ArsenalMenuTest, TheRedEquipButtonShowsTheEquipPointsNoticeOverThePopup) {
+    ASSERT_TRUE(state().set("item", "5 slot=3 points=9 can-equip=off"));
+    at("Arsenal");
+    select(5);
+    ASSERT_TRUE(ArsenalMenu::itemPopupOpen());
+    EXPECT_FALSE(showsText("MAX_LOOT_POINTS"));
+    press("ITEM_INFO_EQUIP_RED");
+    EXPECT_TRUE(showsText("MAX_LOOT_POINTS")) << "the player reads why";
+    EXPECT_FALSE(called("equipItem 5"));
+    EXPECT_TRUE(ArsenalMenu::itemPopupOpen()) << "the item's popup stays behind it";
+}
+
 TEST_F(ArsenalMenuTest, LeavingClosesThePopupsAndBuildsNoListAfterwards) {
     // The item info popup closes first.
     at("Arsenal");

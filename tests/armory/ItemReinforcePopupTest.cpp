@@ -131,6 +131,14 @@ TEST_F(ItemReinforcePopupTest, TheCostStartsFifteenPixelsLeftOfTheDustIconsCentr
     EXPECT_DOUBLE_EQ(r->costText.x(), *iconX - 15);
 }
 
+TEST_F(ItemReinforcePopupTest, TheAttributesShowTheItemsOwnValuesWithoutItsBonus) {
+    ASSERT_TRUE(state().set("item", "1 bonus=2:1:0"));
+    auto r = open(60);
+    std::vector<std::string> shown;
+    for (const auto& a : r->attributes) shown.push_back(standin::stripMarkup(a->text.text()));
+    EXPECT_EQ(shown, (std::vector<std::string>{"8", "3", "0"}));
+}
+
 TEST_F(ItemReinforcePopupTest, ALevelUpCountsTheAttributesUpAndStaysOpen) {
     ASSERT_TRUE(state().set("reinforce-gain", "50:3:0"));
     auto r = open(1000);
