@@ -22,10 +22,13 @@ D placed(D d, const std::string& layer, double priority) {
 }  // namespace
 
 std::map<int, std::string>& g_ItemSelect_Sort() {
-    // Kept for the whole run, as the script-wide table is: a picker opened
-    // again restores the choices made before.
-    static std::map<int, std::string> table;
-    return table;
+    // Kept for as long as the game runs, as the script-wide table is: a
+    // picker opened again restores the choices made before. A game started
+    // afresh (a new world) starts with none, as the choosers' other state.
+    struct Table {
+        std::map<int, std::string> choices;
+    };
+    return eng::worldState<Table>().choices;
 }
 
 std::shared_ptr<ArmoryDropdown> ArmoryDropdown::New(std::string sheet, std::string name,
@@ -183,9 +186,11 @@ Task<> ArmoryDropdown::disableTouch() {
     disableOptions();
 }
 
+// The options of a closed list rest above the button, off to the top edge
+// of the screen: they take taps only while the list is open.
 void ArmoryDropdown::enableTouch() {
     btn->enable();
-    enableOptions();
+    if (expanded) enableOptions();
 }
 
 Task<> ArmoryDropdown::disable() {
@@ -200,7 +205,6 @@ Task<> ArmoryDropdown::disable() {
 void ArmoryDropdown::enable() {
     expanded = false;
     btn->enable();
-    enableOptions();
     btn->text.setVisible(true);
     arrow.setVisible(true);
 }

@@ -456,6 +456,10 @@ Task<> hide() {
         state().currentPopup.reset();
     }
     state().hiding = true;
+    // Left in RECYCLE, or while turning to it: the chooser's mode is the
+    // module's, and the hub and the loadouts expect the HUD's bottom bar.
+    ItemSelect::changeMode("IDLE");
+    if (state().bottomBarAway) bottomBar(true);
     co_await ItemSelect::hideList();
     eng::RunIndyCoroutine(ItemSelect::hide(false));
     State& st = state();
@@ -591,6 +595,9 @@ Task<> showReinforcePopup(game::Item item) {
     auto popup = ItemReinforcePopup::New(item, kPopupLayer, 50, s.root);
     if (!popup) co_return;
     s.reinforcePopup = popup;
+    // Its close returns to the mode it was opened from: in RECYCLE the marks
+    // and the confirm bar are still there.
+    const std::string from = s.mode == "RECYCLE" ? "RECYCLE" : "IDLE";
     co_await changeMode("REINFORCE");
     if (StatBar* bar = ref()) bar->changeStatLayer(kPopupLayer);
     ItemReinforcePopup* raw = popup.get();
@@ -605,7 +612,7 @@ Task<> showReinforcePopup(game::Item item) {
     };
     popup->refresh();
     std::weak_ptr<ItemReinforcePopup> weak = popup;
-    popup->onClose = [weak]() -> Task<> {
+    popup->onClose = [weak, from]() -> Task<> {
         State& st = state();
         auto p = weak.lock();
         const bool ours = p && st.reinforcePopup == p;
@@ -614,8 +621,10 @@ Task<> showReinforcePopup(game::Item item) {
         // list to build for a chooser that is leaving.
         if (!ours || st.hiding || !st.root.alive()) co_return;
         releaseLock();
-        co_await changeMode("IDLE");
+        // Moved back while still in REINFORCE, which moves every stat.
         if (StatBar* bar = ref()) bar->changeStatLayer(kStatLayer, true);
+        co_await changeMode(from);
+        if (state().hiding || !state().root.alive()) co_return;
         if (p->requireRefresh) {
             eng::RunIndyCoroutine(ItemSelect::refresh());
             refresh();

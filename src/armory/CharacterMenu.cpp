@@ -327,8 +327,12 @@ Task<> show(bool showNav, bool showPVPLoadouts) {
         dot.setPos(20 * double(i), 0);
         s.dots.push_back(dot);
         if (loadouts[i].active()) start = int(i);
-        if (!r.isPVP && page->playerInfo) page->playerInfo->gameobject.setVisible(false);
     }
+    // A tower set: the HUD's own player panel stands in for the start page's
+    // header until the slide-in ends; the other pages keep theirs.
+    std::shared_ptr<CharacterPage> standIn;
+    if (!r.isPVP && std::size_t(start) < r.pages.size()) standIn = r.pages[std::size_t(start)];
+    if (standIn && standIn->playerInfo) standIn->playerInfo->gameobject.setVisible(false);
     s.dotObj.setPos(238 - 10 * (double(loadouts.size()) - 1), 230);
 
     s.swiper.setDirection(eng::SwipeDirection::Horizontal);
@@ -351,14 +355,13 @@ Task<> show(bool showNav, bool showPVPLoadouts) {
 
     s.pageLayer.setPos(0, -sh);
     s.bottom.setPos(sw / 2, kBarDrop);
-    auto startPage = pageAt(r, r.lastPage);
     s.bottom.movePosition(0, -kBarDrop, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT).start();
     eng::Action in =
         s.pageLayer.movePosition(0, sh, 0.5 * gTransitionSpeed, sys::Quadratic_EASEOUT);
     in.start();
     co_await ActionHelper::waitForAction(in);
     if (!root.alive()) co_return;
-    if (startPage && startPage->playerInfo) startPage->playerInfo->gameobject.setVisible(true);
+    if (standIn && standIn->playerInfo) standIn->playerInfo->gameobject.setVisible(true);
 
     root.addCoroutine(messages(root));
 

@@ -25,12 +25,6 @@ double drawnHeight(const eng::TextRaster& t) {
     return t.height() * t.drawnScale();
 }
 
-std::vector<std::weak_ptr<ExceedInventoryPopup>>& live() {
-    auto& l = eng::worldState<std::vector<std::weak_ptr<ExceedInventoryPopup>>>();
-    std::erase_if(l, [](const auto& w) { return w.expired(); });
-    return l;
-}
-
 Task<> closeWeak(std::weak_ptr<ExceedInventoryPopup> weak) {
     if (auto s = weak.lock()) co_await s->close();
 }
@@ -48,16 +42,9 @@ std::shared_ptr<ExceedInventoryPopup> ExceedInventoryPopup::New(std::string mess
                                                                 std::string layer, double priority,
                                                                 eng::GameObject parent,
                                                                 Options options) {
-    // One popup per id: a refusal repeated while it shows (the tower button
-    // tapped again, the popup command sent twice) would stack copies that
-    // each need closing.
+    // No look for an open one: each call opens a popup of its own.
     const std::string tag = "ExceedInventoryPopup" + options.id;
-    for (const auto& open : live()) {
-        auto p = open.lock();
-        if (p && !p->hidden && p->gameobject.alive() && p->gameobject.tag() == tag) return p;
-    }
     auto self = std::make_shared<ExceedInventoryPopup>();
-    live().push_back(self);
     ExceedInventoryPopup& pp = *self;
     pp.layer = layer;
     pp.priority = priority;

@@ -1,6 +1,7 @@
 #include "armory/FuseMenu.h"
 
 #include <charconv>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -58,13 +59,17 @@ struct State {
     double slideOffset = 0;
     double restY = 0;
     eng::Action slide;
-    bool autoEquipNewItem = false;
+    /// The fuses sent and not answered yet, oldest first: the native layer
+    /// answers them in turn, each with the visit and equip choice of its own.
+    struct Pending {
+        int visit;
+        bool autoEquip;
+    };
+    std::deque<Pending> pending;
+    bool answerAwaited = false;
     /// Counts the forge's shows and hides: a step that waited compares it
     /// with its own to know whether its forge is still the one on screen.
     int visit = 0;
-    /// The visit whose fuse waits for the native layer's answer; 0: none.
-    int pendingVisit = 0;
-    bool answerAwaited = false;
     /// Our switch-off of the back key (a fuse, its reveal) waits for its
     /// switch-on.
     bool backKeyHeld = false;
@@ -196,31 +201,48 @@ Task<> newItemClosed(int visit) {
     };
 }
 
-/// Waits for the answer of the fuse under way. One waiter serves every
-/// fuse: a fuse started before it was answered is answered once.
-Task<> awaitNewItem() {
-    const eng::Message m = co_await eng::waitFor(game::receiver(), eng::MsgType::FuseItemCreated);
-    State& s = state();
-    s.answerAwaited = false;
-    const int visit = std::exchange(s.pendingVisit, 0);
+bool fusePending(int visit) {
+    for (const State::Pending& p : state().pending) {
+        if (p.visit == visit) return true;
+    }
+    return false;
+}
+
+/// One answer, for the oldest fuse sent: its new item is put on when the
+/// fused item was worn, and revealed when its forge is still on screen.
+Task<> newItemCreated(State::Pending fuse, int id) {
     eng::debugLog("FuseItemCreated!");
-    const game::Item item(m.integer("id", -1));
-    if (std::exchange(s.autoEquipNewItem, false) && game::canEquip(item))
-        game::equipItem(item.getID());
+    const game::Item item(id);
+    if (fuse.autoEquip && game::canEquip(item)) game::equipItem(item.getID());
     // Left meanwhile: leaving switched the back key on and took the forge away.
-    if (!shown(visit)) co_return;
+    if (!shown(fuse.visit)) co_return;
     co_await showNewItem(item);
+}
+
+/// Waits for the answers of the fuses sent, as long as any is outstanding.
+/// Each answer is handled in a task of its own, so an answer that follows
+/// while a reveal runs is not missed.
+Task<> awaitNewItems() {
+    while (!state().pending.empty()) {
+        const eng::Message m =
+            co_await eng::waitFor(game::receiver(), eng::MsgType::FuseItemCreated);
+        State& s = state();
+        if (s.pending.empty()) break;
+        const State::Pending fuse = s.pending.front();
+        s.pending.pop_front();
+        eng::RunIndyCoroutine(newItemCreated(fuse, m.integer("id", -1)));
+    }
+    state().answerAwaited = false;
 }
 
 void fuse(int visit) {
     State& s = state();
-    if (!shown(visit) || s.pendingVisit == visit) return;
+    if (!shown(visit) || fusePending(visit)) return;
     const auto ref = s.ref;
     if (ref->itemA.isNull() || ref->itemB.isNull()) return;
-    s.autoEquipNewItem = ref->itemA.getEquippedStatus();
-    s.pendingVisit = visit;
+    s.pending.push_back({visit, ref->itemA.getEquippedStatus()});
     holdBackKey();
-    if (!std::exchange(s.answerAwaited, true)) eng::RunIndyCoroutine(awaitNewItem());
+    if (!std::exchange(s.answerAwaited, true)) eng::RunIndyCoroutine(awaitNewItems());
     game::fuseItems(ref->itemA, ref->itemB);
 }
 
@@ -237,7 +259,7 @@ Task<> fusePressed() {
         co_return;
     }
     // The forge is at work on these two already.
-    if (s.pendingVisit == s.visit) co_return;
+    if (fusePending(s.visit)) co_return;
     const int visit = s.visit;
     if (ref->itemA.isMaterial()) {
         fuse(visit);
@@ -292,7 +314,10 @@ int itemBeingSelected() {
     return state().itemBeingSelected;
 }
 bool autoEquipNewItem() {
-    return state().autoEquipNewItem;
+    for (const State::Pending& p : state().pending) {
+        if (p.autoEquip) return true;
+    }
+    return false;
 }
 
 Task<> show(std::optional<std::string> itemId) {

@@ -59,7 +59,7 @@ void showSelect();
 /// Which slot the next selection fills: 0 the item slot, 1 the material
 /// slot, 2 none. A slot's tap sets it; each selection moves it on.
 int itemBeingSelected();
-/// Whether the item of the fuse under way is to be equipped.
+/// Whether the new item of a fuse under way is to be equipped.
 bool autoEquipNewItem();
 
 }  // namespace FuseMenu

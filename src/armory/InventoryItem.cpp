@@ -456,10 +456,14 @@ void InventoryItem::stopWiggle() {
 
 void InventoryItem::checkFuseState() {
     if (!built() || !params.showFuseEffect || data.isNull() || !data.isMaxLevel()) return;
-    const std::string id = std::to_string(data.getID());
-    if (game::getItems("ITEM_FUSE_COMPONENT", id).empty() &&
-        game::getItems("FUSE_ITEM_COMPONENT", id).empty())
-        return;
+    if (fuseReady) {
+        if (!fuseReady->count(data.getID())) return;
+    } else {
+        const std::string id = std::to_string(data.getID());
+        if (game::getItems("ITEM_FUSE_COMPONENT", id).empty() &&
+            game::getItems("FUSE_ITEM_COMPONENT", id).empty())
+            return;
+    }
     frameState("shine", true);
     if (!game::firstFuseSeen()) {
         game::setFirstFuseSeen(true);

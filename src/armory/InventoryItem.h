@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "native/GameArmory.h"
@@ -66,6 +67,11 @@ class InventoryItem : public std::enable_shared_from_this<InventoryItem> {
     double xPos = 0, yPos = 0;
     Params params;
     eng::GameObject parent;
+
+    /// The ids of the items ready to fuse, worked out once by the list that
+    /// holds the tile for each of its queries; none: the tile asks the
+    /// native layer itself.
+    std::shared_ptr<const std::unordered_set<int>> fuseReady;
 
     // Only while built.
     eng::GameObject gameobject;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "armory/InventoryItem.h"
 #include "armory/InventorySkill.h"
@@ -70,6 +71,17 @@ Task<> pause(double seconds) {
     } timer;
     timer.o.setTag("InventoryListTimer");
     co_await ActionHelper::wait(timer.o, seconds);
+}
+
+/// Waits for a tile's slide to end, or for the tile to go: the builder may
+/// destroy it meanwhile, and a destroyed object's action never completes.
+Task<> waitForSlide(eng::Action slide, eng::GameObject tile) {
+    if (!slide || slide.done() || !tile.alive()) co_return;
+    auto gone = [tile](const eng::Message&) { return !tile.alive(); };
+    eng::WaitRequest end;
+    end.add(slide.receiver(), eng::MsgType::ActionCompleted);
+    end.add(game::engineReceiver(), eng::MsgType::Update, gone);
+    co_await eng::waitFor(std::move(end));
 }
 
 eng::GameObject tileObject(const Entry& e) {
@@ -146,6 +158,19 @@ void setScrollSize() {
     s.swipe.setScrollSize(H() + extraFor(s.entries.size()));
 }
 
+/// The items of the query ready to fuse: an item with a material, or a
+/// material an item takes. Two queries for the whole list, where each tile
+/// at its highest level would ask two of its own each time it opens.
+std::shared_ptr<const std::unordered_set<int>> fuseReadyIds(const std::string& sort) {
+    auto ids = std::make_shared<std::unordered_set<int>>();
+    // With the list's sort: the native layer keeps the last sort asked for
+    // the tiles' sort values.
+    for (const char* c : {"FUSE_READY_ITEM", "FUSE_READY_MATERIAL"}) {
+        for (const game::Item& i : game::getItems(c, "", sort)) ids->insert(i.getID());
+    }
+    return ids;
+}
+
 InventoryItem::Params tileParams(const std::string& category, const std::string& sort,
                                  const Options& o, bool isRemove) {
     InventoryItem::Params p;
@@ -160,11 +185,13 @@ InventoryItem::Params tileParams(const std::string& category, const std::string&
     return p;
 }
 
-Task<> update(const std::vector<game::Item>& items, const std::vector<game::SkillRecord>& skills) {
+Task<> update(const std::vector<game::Item>& items, const std::vector<game::SkillRecord>& skills,
+              std::shared_ptr<const std::unordered_set<int>> fuseReady) {
     State& s = state();
     const unsigned gen = s.generation;
     std::size_t next = 0;
     for (Entry& e : s.entries) {
+        if (e.item) e.item->fuseReady = fuseReady;
         if (e.isRemove) continue;
         if (e.item) {
             InventoryItem::Params p = e.item->params;
@@ -186,18 +213,20 @@ Task<> update(const std::vector<game::Item>& items, const std::vector<game::Skil
     const std::size_t capacity = std::size_t(std::max(0, game::getMaxInvSize()));
     std::vector<std::size_t> gone;
     eng::Action last;
+    eng::GameObject lastTile;
     for (std::size_t i = s.entries.size(); i-- > 0;) {
         const Entry& e = s.entries[i];
         if (i + 1 <= capacity || !e.item || !e.item->data.isNull() || e.isRemove) continue;
         gone.push_back(i);
         if (!isBuilt(e)) continue;
-        last = tileObject(e).movePosition(0, H(), 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN);
+        lastTile = tileObject(e);
+        last = lastTile.movePosition(0, H(), 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN);
         last.start();
         co_await pause(0.03);
         if (state().generation != gen) co_return;
     }
     if (gone.empty()) co_return;
-    if (last && !last.done()) co_await ActionHelper::waitForAction(last);
+    co_await waitForSlide(last, lastTile);
     State& st = state();
     if (st.generation != gen) co_return;
     // `gone` runs backwards, so erasing in its order keeps the others' places.
@@ -222,18 +251,20 @@ Task<> show(std::string category, std::string param, std::string sort,
 
     std::vector<game::Item> items;
     std::vector<game::SkillRecord> skills;
+    std::shared_ptr<const std::unordered_set<int>> fuseReady;
     std::size_t n = 0;
     if (o.skills) {
         skills = game::getSkills(category, param, sort);
         n = skills.size();
     } else {
+        if (o.showFuseEffect) fuseReady = fuseReadyIds(sort);
         items = game::getItems(category, param, sort, o.showMaterials);
         game::clearItemDismantleFlags();
         n = o.showEmpty ? std::max(std::size_t(std::max(0, game::getMaxInvSize())), items.size())
                         : items.size();
     }
     if (s.root.alive()) {
-        if (!s.entries.empty()) co_await update(items, skills);
+        if (!s.entries.empty()) co_await update(items, skills, std::move(fuseReady));
         co_return;
     }
 
@@ -290,6 +321,7 @@ Task<> show(std::string category, std::string param, std::string sort,
         }
         e.item = InventoryItem::New(item, o.itemLayer, kPriority, s.root, x, y, {},
                                     tileParams(category, sort, o, e.isRemove));
+        e.item->fuseReady = fuseReady;
         if (std::abs(y - startY) < h / 2 + 100) buildEntry(i);
     }
 
@@ -348,6 +380,7 @@ Task<> hide() {
         const double h = H();
         if (!s.entries.empty()) game::playSfx("audio/sfx/list_slide_out.wav");
         eng::Action last;
+        eng::GameObject lastTile;
         for (std::size_t i = s.entries.size(); i-- > 0;) {
             const Entry& e = state().entries[i];
             if (!isBuilt(e)) continue;
@@ -357,11 +390,12 @@ Task<> hide() {
             if (sy > 0 && sy < h + 75) {
                 last = t.movePosition(0, h + 75, 0.4 * gTransitionSpeed, sys::Quadratic_EASEIN);
                 last.start();
+                lastTile = t;
                 if (i == 0) break;
                 co_await pause(0.03 * gTransitionSpeed);
             }
         }
-        if (last && !last.done()) co_await ActionHelper::waitForAction(last);
+        co_await waitForSlide(last, lastTile);
         eng::GetGameWorld().destroyGameObject(state().root);
         game::abortDismantle();
     }

@@ -78,11 +78,12 @@ void detailsStep(const std::shared_ptr<Record>& r, const game::Item& item) {
     r->anim.setPos(0, sh / 2);
     r->anim.play(r->reveal ? "reveal" : "info");
     const std::string picture = item.getFullSpriteName(true);
-    r->anim.remap("item", picture);
-    r->anim.remap("item_2", picture);
+    r->anim.remap("item", picture, false);
+    r->anim.remap("item_2", picture, true);
+    // The ramp tints the backdrop only, never the item's picture.
     const std::string word = g_DamageWord(item.getStats().damage_type);
     if (!word.empty())
-        r->anim.setAnimShader(GradientShader::getShader("gradient_" + word + "_sky"));
+        r->anim.setAnimShader(GradientShader::getShader("gradient_" + word + "_sky"), "background");
 
     ItemInfo::Options o;
     o.itemView = true;

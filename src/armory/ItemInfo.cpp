@@ -6,6 +6,7 @@
 
 #include "armory/InventoryItem.h"
 #include "native/GameHud.h"
+#include "native/GameMissions.h"
 #include "ui/ActionHelper.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
@@ -347,6 +348,8 @@ Task<> ItemInfo::cycle(std::weak_ptr<ItemInfo> weak) {
             auto self = weak.lock();
             if (!self) co_return;
             for (Attribute& a : self->attributes) {
+                // A coloured comparison leaves its colour behind otherwise.
+                game::resetTextColor(a.stat->text);
                 a.stat->changeText(a.texts[a.cursor]);
                 a.cursor = (a.cursor + 1) % a.texts.size();
             }

@@ -150,11 +150,13 @@ std::shared_ptr<ItemReinforcePopup> ItemReinforcePopup::New(game::Item item, std
     }
     r.levelText = place(r.pane_.addTextRaster(game::getTextFont(), "", ms), 0, -19, p - 2);
     r.levelText.setShrinkToFit(460);
-    eng::Sprite icon = place(r.pane_.addSpriteFrame(kSheet, "material_dust"), -30, 23, p - 3);
+    constexpr double kIconX = -30;
+    eng::Sprite icon = place(r.pane_.addSpriteFrame(kSheet, "material_dust"), kIconX, 23, p - 3);
     icon.setScale(ms);
+    // Left-aligned from 15 px left of the icon's centre, in front of it.
     r.costText =
         place(r.pane_.addTextRaster(game::getWhiteTextFont(), "", 1, eng::TextFormat::Left),
-              -30 + icon.width() * ms / 2 + 5, 23, p - 2);
+              kIconX - 15, 23, p - 2);
     r.costText.setAnchor(0, 0.5);
 
     ItemReinforcePopup* raw = self.get();

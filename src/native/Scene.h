@@ -211,13 +211,17 @@ class AEAnim : public Drawable {
     /// Length of the current animation in seconds.
     double duration() const;
     bool playing() const;
-    /// Replaces the image drawn on one of the animation's layers.
-    void remap(std::string_view layerName, std::string_view image) const;
+    /// Replaces the image drawn on one of the animation's layers. `flag` is
+    /// the engine's own switch of the remap, passed as the screens give it.
+    void remap(std::string_view layerName, std::string_view image, bool flag = false) const;
     /// Lets `follower` follow the animated layer `layerName`.
     void addFollower(std::string_view layerName, GameObject follower) const;
     MessageReceiver GetReceiver() const;
     std::vector<ResourceImage> GetImages() const;
+    /// The shader of the whole animation.
     void setAnimShader(ShaderProgram p) const;
+    /// The shader of one of the animation's layers only.
+    void setAnimShader(ShaderProgram p, std::string_view layerName) const;
 };
 
 /// A clip rectangle (the mask drawable of a clip object).

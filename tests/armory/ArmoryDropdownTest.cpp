@@ -64,6 +64,13 @@ TEST_F(ArmoryDropdownTest, AChoiceIsPostedRememberedAndRestoredNextTime) {
     again->load(sorts(), l);
     EXPECT_EQ(again->selectedItem, "STR");
     EXPECT_EQ(again->btn->text.text(), "STR_LABEL");
+
+    // The game started afresh: nothing chosen in it yet.
+    standin::Engine::reset();
+    auto fresh = make();
+    fresh->load(sorts(), l);
+    EXPECT_EQ(fresh->btn->text.text(), "ALL");
+    EXPECT_EQ(g_ItemSelect_Sort()[2], "ALL");
 }
 
 TEST_F(ArmoryDropdownTest, TheKeyMinusOneRemembersNothing) {
@@ -128,6 +135,28 @@ TEST_F(ArmoryDropdownTest, TheBackKeyClosesAnOpenListWithItsHook) {
     d->enable();
     EXPECT_TRUE(d->arrow.visible());
     EXPECT_TRUE(d->btn->enabled);
+}
+
+TEST_F(ArmoryDropdownTest, AClosedListsOptionsTakeNoTapsHoweverTouchComesBack) {
+    const struct {
+        const char* how;
+        void (*back)(ArmoryDropdown&);
+    } cases[] = {
+        {"enableTouch", [](ArmoryDropdown& d) { d.enableTouch(); }},
+        {"enable", [](ArmoryDropdown& d) { d.enable(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto d = make();
+        d->load(sorts(), {});
+        run(d->disableTouch());
+        c.back(*d);
+        EXPECT_TRUE(d->btn->enabled);
+        for (auto& o : d->options) EXPECT_FALSE(o.zone->enabled) << "closed: at rest above";
+        run(d->open());
+        for (auto& o : d->options) EXPECT_TRUE(o.zone->enabled) << "open";
+        run(d->close());
+    }
 }
 
 }  // namespace

@@ -209,8 +209,9 @@ TEST_F(ArsenalMenuTest, AVisitLeftMidChangeLeavesTheNextOneIdle) {
     go("TRANSITION", "previous_menu");
     settle();
     ASSERT_EQ(TransitionManager::currentMenu(), "Armory");
+    EXPECT_TRUE(Hud::menuBotShown()) << "the hub with its bottom bar";
+    EXPECT_EQ(ItemSelect::mode(), "IDLE") << "no recycle mode for the next chooser";
     takeCalls();
-    EXPECT_FALSE(Hud::menuBotShown()) << "left with the HUD's bar away";
     at("Arsenal");
     EXPECT_TRUE(Hud::menuBotShown());
     EXPECT_EQ(ArsenalMenu::mode(), "IDLE");
@@ -247,6 +248,38 @@ TEST_F(ArsenalMenuTest, ReinforcingShowsTheDustLeftAndRefreshesTheList) {
     EXPECT_TRUE(called("tutorialSignal ITEM_SELECT_REFRESH")) << "levels changed";
     select(3);
     EXPECT_TRUE(ArsenalMenu::itemPopupOpen());
+}
+
+TEST_F(ArsenalMenuTest, AReinforcePopupOpenedWhileRecyclingReturnsToRecycling) {
+    at("Arsenal");
+    press("BUTTON_RECYCLE");
+    mark(2, true);
+    post(eng::Message(eng::MsgType::OpenReinforcePopup).set("id", 4));
+    settle();
+    ASSERT_EQ(ArsenalMenu::mode(), "REINFORCE");
+    press("REINFORCE_CANCEL");
+    EXPECT_FALSE(exists("ItemReinforcePopup"));
+    EXPECT_EQ(ArsenalMenu::mode(), "RECYCLE");
+    EXPECT_EQ(ItemSelect::mode(), "RECYCLE");
+    EXPECT_TRUE(confirmUsable()) << "item 2 is still marked";
+    // The back key cancels the recycling, then leaves.
+    back();
+    EXPECT_EQ(ArsenalMenu::mode(), "IDLE");
+    EXPECT_EQ(TransitionManager::currentMenu(), "Arsenal");
+    back();
+    EXPECT_EQ(TransitionManager::currentMenu(), "Armory");
+}
+
+TEST_F(ArsenalMenuTest, TheRedEquipButtonShowsTheEquipPointsNoticeOverThePopup) {
+    ASSERT_TRUE(state().set("item", "5 slot=3 points=9 can-equip=off"));
+    at("Arsenal");
+    select(5);
+    ASSERT_TRUE(ArsenalMenu::itemPopupOpen());
+    EXPECT_FALSE(showsText("MAX_LOOT_POINTS"));
+    press("ITEM_INFO_EQUIP_RED");
+    EXPECT_TRUE(showsText("MAX_LOOT_POINTS")) << "the player reads why";
+    EXPECT_FALSE(called("equipItem 5"));
+    EXPECT_TRUE(ArsenalMenu::itemPopupOpen()) << "the item's popup stays behind it";
 }
 
 TEST_F(ArsenalMenuTest, LeavingClosesThePopupsAndBuildsNoListAfterwards) {

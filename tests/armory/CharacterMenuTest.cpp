@@ -131,9 +131,32 @@ TEST_F(CharacterMenuTest, EnterAfterPressIsNotReenabledByAScroll) {
     settle();
     takeCalls();
     EXPECT_TRUE(CharacterMenu::statRefreshDisabled());
-    swipe(-onePage());
+    // The blocker swallows every touch now, so the scroll comes from the
+    // swiper itself: it glides on to the next page and reports its end.
+    auto swiper = world().getObjectByTag("CMswiper").CastToSwipeObject();
+    swiper.glideTo(swiper.scrollOffset() - (sys::screenWidth() + 50), 0.3);
+    settle();
+    ASSERT_EQ(currentPage(), 2) << "the scroll reached the screen";
     EXPECT_FALSE(enter()->enabled);
     EXPECT_FALSE(called("equipLoadout 3")) << "no delayed equip after Enter";
+}
+
+TEST_F(CharacterMenuTest, EveryPageShowsItsHeaderOnceTheSlideInEnds) {
+    for (const char* menu : {"Character", "CharacterTower"}) {
+        SCOPED_TRACE(menu);
+        at("Armory");
+        go("GOTOMENU", menu);
+        const auto& pages = CharacterMenu::ref().pages;
+        ASSERT_EQ(pages.size(), 3u);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            ASSERT_TRUE(pages[i]->playerInfo);
+            EXPECT_TRUE(pages[i]->playerInfo->gameobject.visible()) << "page " << i;
+        }
+        swipe(-onePage());
+        ASSERT_EQ(currentPage(), 2);
+        EXPECT_TRUE(pages[2]->playerInfo->gameobject.visible()) << "the page swiped to";
+        go("GOTOMENU", "Armory");
+    }
 }
 
 TEST_F(CharacterMenuTest, AnInvalidLoadoutShowsTheNoticeAndStartsNothing) {

@@ -111,6 +111,22 @@ TEST_F(ExceedInventoryPopupTest, TheArsenalButtonTheBackKeyAndThePanel) {
     EXPECT_TRUE(gPopups.empty());
 }
 
+TEST_F(ExceedInventoryPopupTest, EachNewOpensAPopupOfItsOwn) {
+    auto first = open();
+    auto second = open();
+    ASSERT_NE(first, second);
+    EXPECT_TRUE(first->gameobject.alive());
+    EXPECT_TRUE(second->gameobject.alive());
+    EXPECT_NE(first->gameobject.id(), second->gameobject.id());
+    bool closed = false;
+    auto back = [&closed]() -> eng::Task<> { closed = co_await g_CloseTopmostPopup(); };
+    eng::RunIndyCoroutine(back);
+    settle();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(second->gameobject.alive()) << "the back key closes the one on top";
+    EXPECT_TRUE(first->gameobject.alive());
+}
+
 TEST_F(ExceedInventoryPopupTest, OneStorageOfferAtATimeAndOneFromTheMarketWithoutAPopup) {
     auto p = open();
     press(p->increaseButton);

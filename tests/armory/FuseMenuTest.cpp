@@ -3,6 +3,9 @@
 
 #include "../flow/ControllerFixture.h"
 #include "armory/FuseMenu.h"
+#include "armory/InventoryItem.h"
+#include "armory/ItemDetails.h"
+#include "armory/ItemInfo.h"
 #include "armory/ItemSelect.h"
 
 namespace {
@@ -336,6 +339,38 @@ TEST_F(FuseMenuTest, LeavingMidFuseFreesTheBackKeyAndTheLateAnswerOnlyEquips) {
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"equipItem 5"});
     EXPECT_FALSE(exists("Cutscene"));
     EXPECT_FALSE(exists("ItemDetails"));
+    EXPECT_FALSE(FuseMenu::autoEquipNewItem());
+}
+
+TEST_F(FuseMenuTest, EachAnswerGoesWithItsOwnFuseWhenTwoAreOutstanding) {
+    ASSERT_TRUE(state().set("fuse-answer", "manual"));
+    forge();
+    fill(3, 4);  // the helm, not worn: its new item (5) is not put on
+    ASSERT_TRUE(tap("FUSE_BUTTON"));
+    settle();
+    ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+    settle();
+    go("GOTOMENU", "Armory");  // the native layer leaves before the answer
+    go("GOTOMENU", "Fuse");
+    ASSERT_EQ(TransitionManager::currentMenu(), "Fuse");
+    fill(1, 2);  // the worn sword: its new item (6) is put on and revealed
+    ASSERT_TRUE(tap("FUSE_BUTTON"));
+    settle();
+    ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+    settle();
+    ASSERT_EQ(callsNamed("fuseItems").size(), 2u);
+    takeCalls();
+
+    post(eng::Message(eng::MsgType::FuseItemCreated).set("id", 5));
+    settle();
+    EXPECT_TRUE(takeCalls().empty()) << "the first fuse's forge is gone and its item was not worn";
+    EXPECT_FALSE(exists("ItemDetails"));
+    post(eng::Message(eng::MsgType::FuseItemCreated).set("id", 6));
+    settle();
+    EXPECT_EQ(callsNamed("equipItem"), std::vector<std::string>{"equipItem 6"});
+    auto reveal = ItemDetails::current();
+    ASSERT_TRUE(reveal && reveal->panel);
+    EXPECT_EQ(reveal->panel->inventoryItem->data.getID(), 6);
     EXPECT_FALSE(FuseMenu::autoEquipNewItem());
 }
 

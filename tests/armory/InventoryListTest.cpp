@@ -5,6 +5,7 @@
 #include "armory/InventoryList.h"
 #include "armory/InventorySkill.h"
 #include "native/Sys.h"
+#include "ui/Globals.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_F(InventoryListTest, TheRememberedItemsRowStartsAtTheCentreWithinTheList) {
     const struct {
         int id;
         bool centred;  // else: as far as the list reaches
-    } cases[] = {{20, true}, {17, true}, {2, false}, {120, false}};
+    } cases[] = {{20, true}, {17, true}, {2, false}, {120, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         standin::Engine::reset();
@@ -82,11 +83,14 @@ TEST_F(InventoryListTest, TheRememberedItemsRowStartsAtTheCentreWithinTheList) {
         show("ALL", "ALL", o);
         const auto& e = InventoryList::entries()[std::size_t(c.id - 1)].item;
         ASSERT_TRUE(e->built());
+        const double offset = InventoryList::swiper().scrollOffset();
+        EXPECT_GE(offset, -range()) << "never past the end";
         if (c.centred) {
             EXPECT_DOUBLE_EQ(e->gameobject.wy(), h / 2);
+            EXPECT_LT(offset, 0) << "scrolled to it";
         } else {
-            EXPECT_GE(InventoryList::swiper().scrollOffset(), -range()) << "clamped at the end";
-            EXPECT_LE(InventoryList::swiper().scrollOffset(), 0);
+            EXPECT_DOUBLE_EQ(offset, 0)
+                << "above the centre unscrolled: the list starts at the top";
         }
         run(InventoryList::hide());
     }
@@ -143,6 +147,114 @@ TEST_F(InventoryListTest, ARefreshShowsSortValuesAndTrimsEmptyTilesPastTheCapaci
     run(InventoryList::refresh("ALL", "", "ALL"));
     EXPECT_EQ(InventoryList::entries().size(), 9u) << "empty tiles up to the capacity stay";
     EXPECT_TRUE(InventoryList::entries()[8].item->data.isNull());
+}
+
+TEST_F(InventoryListTest, ARefreshReturnsWhenADragUnbuildsTheTrimmedTilesMidSlide) {
+    ASSERT_TRUE(state().set("arsenal", "100"));
+    show();
+    // Rows 15 and below in the window: the tiles to be trimmed are built.
+    InventoryList::swiper().setScrollOffset(-(InventoryList::listY(60) + 200));
+    advance(0.15);
+    ASSERT_TRUE(InventoryList::entries()[60].item->built());
+    for (int id = 61; id <= 100; ++id) ASSERT_TRUE(state().set("item-remove", std::to_string(id)));
+    state().hud.maxInvSize = 60;
+
+    bool done = false;
+    auto refresh = [&done]() -> eng::Task<> {
+        co_await InventoryList::refresh("ALL", "", "ALL");
+        done = true;
+    };
+    eng::RunIndyCoroutine(refresh);
+    // The last tile to slide away has started: the player drags the list
+    // back to the top, and the builder takes that tile away mid-slide.
+    const auto tile = InventoryList::entries()[60].item;
+    const double rest = tile->gameobject.y();
+    for (int i = 0; i < 300 && tile->built() && tile->gameobject.y() == rest; ++i) advance(0.01);
+    ASSERT_TRUE(tile->built());
+    InventoryList::swiper().setScrollOffset(0);
+    advance(0.15);
+    ASSERT_FALSE(tile->built());
+    settle();
+    EXPECT_TRUE(done) << "the refresh waits for a slide that never ends";
+    EXPECT_EQ(InventoryList::entries().size(), 60u);
+}
+
+TEST_F(InventoryListTest, WithTheFuseEffectTheTilesReadyToFuseShine) {
+    const struct {
+        const char* item;
+        bool shines;
+    } cases[] = {
+        {"1 slot=0 kind=10 level=10 max-level=10 fuse=20", true},   // the ember fuses with it
+        {"1 slot=0 kind=10 level=9 max-level=10 fuse=20", false},   // not at its top level
+        {"1 slot=0 kind=10 level=10 max-level=10 fuse=21", false},  // no such material
+        {"1 slot=8 kind=20 level=10 max-level=10", true},           // a material the sword takes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        standin::Engine::reset();
+        ASSERT_TRUE(state().set("item", c.item));
+        ASSERT_TRUE(state().set("item", "2 slot=8 kind=20"));
+        ASSERT_TRUE(state().set("item", "3 slot=6 kind=30 level=10 max-level=10 fuse=20"));
+        ASSERT_TRUE(state().set("first-fuse-seen", "on"));
+        InventoryList::Options o;
+        o.showFuseEffect = true;
+        show("ALL", "STR", o);
+        const auto& tile = InventoryList::entries()[0].item;
+        ASSERT_EQ(tile->data.getID(), 1);
+        EXPECT_EQ(tile->frame().currentName() == "shine", c.shines);
+        // Every reopening, after a refresh too, shines again.
+        run(InventoryList::refresh("ALL", "", "STR"));
+        EXPECT_EQ(InventoryList::entries()[0].item->frame().currentName() == "shine", c.shines);
+    }
+}
+
+TEST_F(InventoryListTest, AListShownWithoutEntriesIgnoresLaterShowsAndRefreshes) {
+    ASSERT_TRUE(state().set("arsenal", "16"));
+    InventoryList::Options o;
+    o.showEmpty = false;
+    show("ALTAR_NONE", "ALL", o);  // a category nothing is in
+    ASSERT_TRUE(InventoryList::shown());
+    ASSERT_TRUE(InventoryList::entries().empty());
+    show("ALL", "ALL", o);
+    EXPECT_TRUE(InventoryList::entries().empty()) << "a show adds nothing";
+    run(InventoryList::refresh("ALL", "", "STR"));
+    EXPECT_TRUE(InventoryList::entries().empty()) << "nor does a refresh";
+    EXPECT_TRUE(InventoryList::shown());
+    run(InventoryList::hide());
+    show("ALL", "ALL", o);
+    EXPECT_EQ(InventoryList::entries().size(), 16u) << "hidden first, it shows afresh";
+}
+
+TEST_F(InventoryListTest, AHideSlidesTheTilesOutFromTheLastWithPausesBetween) {
+    ASSERT_TRUE(state().set("arsenal", "8"));
+    InventoryList::Options o;
+    o.showEmpty = false;
+    show("ALL", "ALL", o);
+    std::vector<eng::GameObject> tiles;
+    for (const auto& e : InventoryList::entries()) tiles.push_back(e.item->gameobject);
+    ASSERT_EQ(tiles.size(), 8u);
+    std::vector<double> rest, started(tiles.size(), -1);
+    for (auto t : tiles) rest.push_back(t.y());
+    takeCalls();
+    eng::RunIndyCoroutine(InventoryList::hide());
+    EXPECT_TRUE(called("playSfx audio/sfx/list_slide_out.wav"));
+    double now = 0;
+    for (int f = 0; f < 120 && tiles[0].alive(); ++f) {
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            if (started[i] < 0 && tiles[i].y() > rest[i]) started[i] = now;
+        }
+        EXPECT_FALSE(called("abortDismantle")) << "only once the last slide ends";
+        now += 1.0 / 60;
+        frames(1);
+    }
+    for (std::size_t i = 0; i + 1 < tiles.size(); ++i) {
+        ASSERT_GE(started[i], 0) << "tile " << i << " slid";
+        EXPECT_GT(started[i], started[i + 1]) << "tile " << i << " after tile " << i + 1;
+    }
+    EXPECT_GE(started[0] - started[7], 7 * 0.03 * gTransitionSpeed - 1e-9) << "a pause each";
+    settle();
+    EXPECT_FALSE(InventoryList::shown());
+    EXPECT_TRUE(called("abortDismantle"));
 }
 
 TEST_F(InventoryListTest, AHideDuringARefreshsWaitCancelsItsShow) {

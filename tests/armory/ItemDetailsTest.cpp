@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "armory/ItemDetails.h"
+#include "native/standin/scene/Engine.h"
 #include "ui/PopupHelper.h"
 
 namespace {
@@ -113,6 +114,26 @@ TEST_F(ItemDetailsTest, AViewShowsTheInfoFormWithoutBannerAndClosesOnATap) {
     settle();
     EXPECT_FALSE(ItemDetails::current());
     EXPECT_DOUBLE_EQ(state().musicVolume, 1);
+}
+
+TEST_F(ItemDetailsTest, TheRampTintsOnlyTheBackgroundAndThePictureTakesBothItemLayers) {
+    for (bool reveal : {true, false}) {
+        SCOPED_TRACE(reveal);
+        auto r = ItemDetails::New(game::Item(1), reveal);
+        settle();
+        const auto* d = engine().drawable(r->anim.id());
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->shader, 0u) << "not on the whole animation, the picture with it";
+        ASSERT_EQ(d->layerShaders.count("background"), 1u);
+        EXPECT_EQ(eng::ShaderProgram(d->layerShaders.at("background")).name(),
+                  "gradient_caustic_sky");
+        EXPECT_EQ(d->layerShaders.size(), 1u);
+        EXPECT_EQ(d->remaps.at("item"), d->remaps.at("item_2"));
+        EXPECT_FALSE(d->remapFlags.at("item"));
+        EXPECT_TRUE(d->remapFlags.at("item_2"));
+        ItemDetails::hide();
+        settle();
+    }
 }
 
 TEST_F(ItemDetailsTest, PreloadedPartsWaitInvisiblyUntilTheClose) {

@@ -42,8 +42,21 @@ TEST_F(ItemInfoTest, ComparisonSignsAgainstTheWornItem) {
          {"0", Color::span(Color::DEFAULT, "0")},
          {"2", up("+2")}},
         {"str=3 con=4 dex=2", "str=5 con=1 dex=2", {"5", up("+2")}, {"1", down("-3")}, {"2", "0"}},
+        // A bonus: the value without it, the comparison the change to the
+        // player's total (o = v - d).
+        {"str=3 con=4 dex=2",
+         "str=9 con=1 dex=2 bonus=2:0:0",
+         {"7", up("+6")},
+         {"1", down("-3")},
+         {"2", "0"}},
+        {nullptr,
+         "str=5 con=0 dex=2 bonus=2:0:0",
+         {"3", up("+5")},
+         {"0", Color::span(Color::DEFAULT, "0")},
+         {"2", up("+2")}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
         standin::Engine::reset();
         if (c.worn) item(std::string("1 slot=0 equipped=on ") + c.worn);
         item(std::string("2 slot=0 ") + c.shown);
@@ -63,6 +76,12 @@ TEST_F(ItemInfoTest, TheCycleAlternatesValueAndComparisonUnlessEquippedOrAView) 
     EXPECT_EQ(p->attributes[0].stat->text.text(), "4");
     advance(2.05);
     EXPECT_EQ(p->attributes[0].stat->text.text(), up("+4"));
+    // Each step resets the colour a coloured text left (the engine tints
+    // the raster after its span) before the next text replaces it.
+    p->attributes[0].stat->text.setColour({0, 1, 0, 1});
+    advance(2.0);
+    EXPECT_EQ(p->attributes[0].stat->text.text(), "4");
+    EXPECT_EQ(p->attributes[0].stat->text.colour(), (eng::Colour{1, 1, 1, 1}));
 
     item("2 slot=1 str=4 equipped=on");
     auto worn = panel(2);

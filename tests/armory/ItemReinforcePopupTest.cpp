@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "TestSupport.h"
 #include "armory/ItemReinforcePopup.h"
 #include "ui/Button.h"
@@ -115,6 +117,26 @@ TEST_F(ItemReinforcePopupTest, TheArrowsStepWithinTheRange) {
     EXPECT_FALSE(r->downButton->enabled);
     EXPECT_TRUE(r->confirmButton->enabled);
     EXPECT_EQ(log, (std::vector<std::string>{"50", "90", "140", "90", "50", "20"}));
+}
+
+TEST_F(ItemReinforcePopupTest, TheCostStartsFifteenPixelsLeftOfTheDustIconsCentre) {
+    auto r = open(60);
+    eng::GameObject pane = r->costText.owner();
+    std::optional<double> iconX;
+    for (eng::Drawable d : pane.drawables()) {
+        if (d.kind() == eng::DrawableKind::Frame && eng::Sprite(d.id()).name() == "material_dust")
+            iconX = d.x();
+    }
+    ASSERT_TRUE(iconX);
+    EXPECT_DOUBLE_EQ(r->costText.x(), *iconX - 15);
+}
+
+TEST_F(ItemReinforcePopupTest, TheAttributesShowTheItemsOwnValuesWithoutItsBonus) {
+    ASSERT_TRUE(state().set("item", "1 bonus=2:1:0"));
+    auto r = open(60);
+    std::vector<std::string> shown;
+    for (const auto& a : r->attributes) shown.push_back(standin::stripMarkup(a->text.text()));
+    EXPECT_EQ(shown, (std::vector<std::string>{"8", "3", "0"}));
 }
 
 TEST_F(ItemReinforcePopupTest, ALevelUpCountsTheAttributesUpAndStaysOpen) {

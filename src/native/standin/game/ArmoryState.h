@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,14 @@ struct ArmoryState {
     const ArmoryItem* find(int id) const;
     /// After items are added or taken out.
     void itemsChanged() { index_.clear(); }
+    /// Between `dismantleItems` and `finishDismantle`: the items the tiles
+    /// take out one by one are gone for `find` at once and leave `items` in
+    /// one pass when the run ends, so a batch costs what the arsenal holds,
+    /// not that times the batch.
+    bool batch = false;
+    std::unordered_set<int> doomed;
+    /// Takes the doomed items out of `items`.
+    void flushRemovals();
     /// `n` items of every slot, rarity and damage type; capacity n.
     void fill(int n);
     KeyResult set(std::string_view key, const ValueReader& read);

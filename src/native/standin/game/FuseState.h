@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -31,5 +33,20 @@ const std::vector<std::pair<std::string, std::string>>& fuseStateKeys();
 /// empty when the category is none of them.
 std::optional<bool> inFuseCategory(const ArmoryItem& item, std::string_view category,
                                    std::string_view param);
+
+/// The categories "FUSE_READY_ITEM" and "FUSE_READY_MATERIAL" for a whole
+/// query at once: the arsenal's materials by kind and the kinds the items
+/// at their highest level take, gathered in one pass, so a query costs what
+/// the arsenal holds rather than its square.
+class FuseReadyIndex {
+  public:
+    FuseReadyIndex();
+    /// An item with a material to fuse with, or a material an item takes.
+    bool ready(const ArmoryItem& item) const;
+
+  private:
+    std::unordered_multimap<int, int> materials_;  // kind -> id
+    std::unordered_set<int> wanted_;               // kinds
+};
 
 }  // namespace standin

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "native/GameFlow.h"
 #include "native/standin/game/ArmoryState.h"
@@ -122,7 +123,9 @@ bool inCategory(const ArmoryItem& i, std::string_view cat, std::string_view para
     }
     // The belt: what a mission carries besides the worn items.
     if (cat == "SLOT_BELT") return beltOffers(i, slot);
-    if (cat == "CHARACTER") return i.equipped;
+    // The stash's recycling: what the character owns, worn or not (the worn
+    // ones can't be marked, the others can).
+    if (cat == "CHARACTER") return true;
     if (const auto fuse = inFuseCategory(i, cat, param)) return *fuse;
     return cat == "ALL";
 }
@@ -158,7 +161,16 @@ double skillSortValue(const game::SkillRecord& s, std::string_view sort) {
 
 }  // namespace
 
+void ArmoryState::flushRemovals() {
+    if (doomed.empty()) return;
+    std::erase_if(items, [this](const ArmoryItem& i) { return doomed.count(i.id) > 0; });
+    doomed.clear();
+    itemsChanged();
+    gameState().hud.invSize = int(items.size());
+}
+
 ArmoryItem* ArmoryState::find(int id) {
+    if (!doomed.empty() && doomed.count(id)) return nullptr;
     auto hit = [this, id]() -> ArmoryItem* {
         auto it = index_.find(id);
         if (it == index_.end() || it->second >= items.size() || items[it->second].id != id)
@@ -628,11 +640,22 @@ NativeList getItems(std::string_view category, std::string_view param, std::stri
                     bool showMaterials) {
     if (category == "BELT") return standin::beltItems();
     standin::ArmoryState& a = gameState().armory;
+    // A query never lists an item a batch has taken out.
+    if (!a.doomed.empty()) a.flushRemovals();
     a.itemSort = std::string(sort);
     std::vector<const ArmoryItem*> picked;
+    const bool ready = category == "FUSE_READY_ITEM" || category == "FUSE_READY_MATERIAL";
+    std::optional<standin::FuseReadyIndex> index;
+    if (ready) index.emplace();
     for (const ArmoryItem& i : a.items) {
         if (!showMaterials && (i.slot == ItemSlot_MATERIAL || i.slot == ItemSlot_DUST)) continue;
-        if (standin::inCategory(i, category, param)) picked.push_back(&i);
+        if (ready) {
+            const bool material = i.slot == ItemSlot_MATERIAL;
+            if (material == (category == "FUSE_READY_MATERIAL") && index->ready(i))
+                picked.push_back(&i);
+        } else if (standin::inCategory(i, category, param)) {
+            picked.push_back(&i);
+        }
     }
     if (sort != "ALL") {
         std::stable_sort(picked.begin(), picked.end(), [sort](auto* x, auto* y) {
@@ -692,21 +715,32 @@ void clearItemDismantleFlags() {
 }
 void dismantleItems() {
     gameState().record("dismantleItems");
+    gameState().armory.batch = true;
     standin::dustOnDismantleVerified(gameState().armory.dismantleSucceeds);
     standin::post(eng::MsgType::DismantleVerified,
                   eng::Message().set("success", gameState().armory.dismantleSucceeds));
 }
 void finishDismantle() {
     gameState().record("finishDismantle");
+    gameState().armory.flushRemovals();
+    gameState().armory.batch = false;
     standin::dustOnDismantleFinished();
 }
 void abortDismantle() {
     gameState().record("abortDismantle");
+    gameState().armory.flushRemovals();
+    gameState().armory.batch = false;
     clearItemDismantleFlags();
 }
 void removeItemFromInventory(int itemId) {
     gameState().record("removeItemFromInventory", itemId);
-    auto& items = gameState().armory.items;
+    standin::ArmoryState& a = gameState().armory;
+    if (a.batch) {
+        if (a.find(itemId)) a.doomed.insert(itemId);
+        gameState().hud.invSize = int(a.items.size() - a.doomed.size());
+        return;
+    }
+    auto& items = a.items;
     std::erase_if(items, [itemId](const ArmoryItem& i) { return i.id == itemId; });
     gameState().armory.itemsChanged();
     gameState().hud.invSize = int(items.size());

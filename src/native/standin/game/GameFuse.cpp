@@ -48,6 +48,29 @@ bool fusesWithAny(const ArmoryItem& item, bool asMaterial) {
 
 }  // namespace
 
+FuseReadyIndex::FuseReadyIndex() {
+    for (const ArmoryItem& o : gameState().armory.items) {
+        if (isMaterial(o)) materials_.emplace(o.kind, o.id);
+    }
+    for (const ArmoryItem& o : gameState().armory.items) {
+        if (isMaterial(o) || o.slot == game::ItemSlot_DUST || o.level < o.maxLevel) continue;
+        wanted_.insert(o.fuse.begin(), o.fuse.end());
+    }
+}
+
+bool FuseReadyIndex::ready(const ArmoryItem& i) const {
+    if (isMaterial(i)) return wanted_.count(i.kind) > 0;
+    if (i.slot == game::ItemSlot_DUST || i.level < i.maxLevel) return false;
+    for (int kind : i.fuse) {
+        // A material of that kind other than the item itself.
+        auto [from, to] = materials_.equal_range(kind);
+        for (auto it = from; it != to; ++it) {
+            if (it->second != i.id) return true;
+        }
+    }
+    return false;
+}
+
 std::optional<bool> inFuseCategory(const ArmoryItem& i, std::string_view cat,
                                    std::string_view param) {
     if (cat == "FUSE_READY_ITEM") return fusesWithAny(i, false);

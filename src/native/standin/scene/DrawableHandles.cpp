@@ -357,9 +357,10 @@ bool AEAnim::playing() const {
     DRW(false);
     return d->animPlaying;
 }
-void AEAnim::remap(std::string_view layerName, std::string_view image) const {
+void AEAnim::remap(std::string_view layerName, std::string_view image, bool flag) const {
     DRW();
     d->remaps[std::string(layerName)] = std::string(image);
+    d->remapFlags[std::string(layerName)] = flag;
     E().imageFor(image);
 }
 void AEAnim::addFollower(std::string_view layerName, GameObject follower) const {
@@ -381,6 +382,10 @@ std::vector<ResourceImage> AEAnim::GetImages() const {
 void AEAnim::setAnimShader(ShaderProgram p) const {
     DRW();
     d->shader = p.id();
+}
+void AEAnim::setAnimShader(ShaderProgram p, std::string_view layerName) const {
+    DRW();
+    d->layerShaders[std::string(layerName)] = p.id();
 }
 
 #undef DRW

@@ -127,6 +127,8 @@ struct DrawableRec {
     std::vector<std::pair<std::string, bool>> animQueue;
     std::uint64_t animReceiver = 0;
     std::map<std::string, std::string> remaps;
+    std::map<std::string, bool> remapFlags;
+    std::map<std::string, std::uint64_t> layerShaders;  // shaders of single layers
     std::map<std::string, std::uint64_t> followers;
     // Clip.
     double clipW = 0, clipH = 0;
