@@ -23,6 +23,12 @@ const std::vector<Parked>& parkedOffScreen() {
         {"TRautoObj",
          "the vault's automatic-pick button slides 100 px down, off the screen, once "
          "the automatic pick starts"},
+        {"buttonZone_ArmoryDropdownButton",
+         "a closed dropdown's options rest just above its button, off the top edge, taking no "
+         "taps",
+         true},
+        {"confirmHud",
+         "the arsenal's confirm bar waits below the bottom edge until recycling starts"},
         {"INVENTORY_BUTTON",
          "the stash drawer hides above the screen in combat and on the way to the vault, its "
          "button switched off",
