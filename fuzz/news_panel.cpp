@@ -33,9 +33,9 @@ void checkWindow(const NewsPopup& p) {
     const standin::Engine& e = standin::Engine::get();
     const double half = 0.5 * kW, bottom = p.laidOutHeight();
     auto inside = [&](double left, double top, double w, double h, const char* what) {
-        fuzz::check(std::isfinite(left) && std::isfinite(top) && std::isfinite(w) &&
-                        std::isfinite(h),
-                    what);
+        fuzz::check(
+            std::isfinite(left) && std::isfinite(top) && std::isfinite(w) && std::isfinite(h),
+            what);
         fuzz::check(left >= -half - kSlack && left + w <= half + kSlack, what);
         fuzz::check(top >= -kSlack && top + h <= bottom + kSlack, what);
     };

@@ -38,7 +38,7 @@ struct Row {
     double height = 0, subHeight = 0;
     bool isOpen = false;
     bool locked = false;
-    bool deleting = false;  // on its way out: takes no further action
+    bool deleting = false;   // on its way out: takes no further action
     bool accepting = false;  // its friend request is sent or accepted: Accept takes no more
     eng::Sprite arrow;
     std::shared_ptr<Button> zone;

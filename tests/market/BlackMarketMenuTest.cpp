@@ -175,8 +175,9 @@ TEST_F(BlackMarketMenuTest, AChestThatTimedOutHoldsUpNoBagAndItsLateAnswerIsItsO
     takeCalls();
     ASSERT_TRUE(tap("MENU_LOOT_BAG"));
     EXPECT_TRUE(called("buyBlackMarketPackage 8 -1")) << "the bag goes out";
-    engine().post(state().receiverId,
-                  eng::Message(eng::MsgType::RequestError).set("type", 1.0).set("reason", "No bag"));
+    engine().post(
+        state().receiverId,
+        eng::Message(eng::MsgType::RequestError).set("type", 1.0).set("reason", "No bag"));
     settle();
     EXPECT_TRUE(called("alertError \"No bag\""));
     EXPECT_TRUE(state().backButtonEnabled);

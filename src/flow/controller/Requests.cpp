@@ -35,8 +35,8 @@ struct Queue {
     std::optional<Ticket> sent;    // holds the turn: sent, not answered, not timed out
     std::optional<Ticket> parked;  // timed out, still waiting
     std::map<Ticket, std::deque<eng::Message>> answers;  // handed over, not read yet
-    std::set<Ticket> dropped;  // parked ones a later time-out ended
-    int open = 0;              // asked for and not finished
+    std::set<Ticket> dropped;                            // parked ones a later time-out ended
+    int open = 0;                                        // asked for and not finished
 };
 
 eng::Task<> route();
