@@ -14,6 +14,7 @@
 #include "native/GameFlow.h"
 #include "native/GameMarket.h"
 #include "native/Sys.h"
+#include "tavern/NewsMarkup.h"
 #include "tavern/NewsPopup.h"
 #include "ui/ActionHelper.h"
 #include "ui/Button.h"
@@ -54,17 +55,7 @@ Skin readSkin(const game::BlackMarketEventRecord& e, const game::BlackMarketPack
 }
 
 std::string plainName(std::string_view name) {
-    std::string out;
-    for (char ch : name) {
-        if (ch == '<') {
-            out += "\u2039";
-        } else if (ch == '>') {
-            out += "\u203a";
-        } else {
-            out += ch;
-        }
-    }
-    return out;
+    return NewsMarkup::plain(name);
 }
 
 using Offer = MarketButtons::Slot;

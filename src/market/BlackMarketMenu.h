@@ -24,8 +24,8 @@ bool hasUpdate();
 void update();
 
 /// The news panel's text without an event: the chest's and the bag's
-/// titles, names and descriptions. Names are data: their "<" and ">" are
-/// shown as "‹" and "›", so a name never opens markup.
+/// titles, names and descriptions. Names are data (`NewsMarkup::plain`):
+/// their "<" and ">" are shown as "‹" and "›", so a name never opens markup.
 std::string infoText(const game::BlackMarketPackageRecord& chest,
                      const game::BlackMarketPackageRecord& bag);
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -42,6 +43,7 @@ struct Entry {
     GameObject obj, foot;
     double height = 0, subHeight = 0;
     bool isOpen = false;
+    bool removing = false;  // its removal waits for the server's answer
     std::string name;
     eng::Sprite arrow;
     std::shared_ptr<Button> zone;
@@ -58,10 +60,30 @@ struct State {
     GameObject ender;
     std::shared_ptr<Button> addButton, addDisabled;
     std::shared_ptr<ToolTip> fullHint;
+    /// Lives as long as this state: a row's move that ends after the world's
+    /// reset leaves the new state alone.
+    std::shared_ptr<char> token = std::make_shared<char>();
 };
 State& state() {
     return eng::worldState<State>();
 }
+
+/// Holds `menuLock` while a row opens or closes, and frees it however the
+/// move ends: finished, or cut off because the row went (its removal was
+/// answered meanwhile) and took the move's task with it.
+class MenuLock {
+  public:
+    explicit MenuLock(State& s) : state_(&s), token_(s.token) { s.menuLock = true; }
+    MenuLock(const MenuLock&) = delete;
+    MenuLock& operator=(const MenuLock&) = delete;
+    ~MenuLock() {
+        if (!token_.expired()) state_->menuLock = false;
+    }
+
+  private:
+    State* state_;
+    std::weak_ptr<char> token_;
+};
 
 eng::TextRaster text(GameObject parent, const std::string& font, const std::string& s, double scale,
                      eng::TextFormat format = eng::TextFormat::Center) {
@@ -123,11 +145,13 @@ void followDeleted(GameObject obj, const eng::Message& m) {
 [[nodiscard]] Task<> close(std::shared_ptr<Entry> e);
 
 [[nodiscard]] Task<> removeEntry(std::shared_ptr<Entry> e) {
-    State& s = state();
-    s.contentHeight -= e->height + e->subHeight;
+    e->removing = true;
     const std::string id = e->record.id;
     (void)co_await answered(co_await Requests::request(game::removeFriend, id));
     if (!e->obj.alive()) co_return;
+    // The row counts until it goes, with its opened part while that is
+    // there (it may have opened or closed while the answer was awaited).
+    state().contentHeight -= e->height + (e->subContents.alive() ? e->subHeight : 0);
     // Whatever the answer: the entry below moves up before this one goes.
     ListScreen::post("FriendDelete", e->foot);
     eng::GetGameWorld().destroyGameObject(e->obj);
@@ -196,6 +220,8 @@ void buildOpened(const std::shared_ptr<Entry>& e) {
     remove->onTouchDown = ListScreen::click;
     std::weak_ptr<Entry> weak = e;
     remove->onTouchUp = [weak, name](bool) -> Task<> {
+        // A row whose removal is under way takes no second one.
+        if (auto entry = weak.lock(); !entry || entry->removing) co_return;
         GenericPopup::Params params;
         params.id = "DELETE_FRIEND";
         params.confirm = "YES";
@@ -205,7 +231,7 @@ void buildOpened(const std::shared_ptr<Entry>& e) {
         popup->onConfirm = [weak]() -> Task<> {
             // The removal belongs to the entry, not to the question: closing
             // the question cannot cut it off half-way.
-            if (auto entry = weak.lock(); entry && entry->obj.alive())
+            if (auto entry = weak.lock(); entry && entry->obj.alive() && !entry->removing)
                 entry->obj.addCoroutine(removeEntry(entry));
             co_return;
         };
@@ -216,7 +242,7 @@ void buildOpened(const std::shared_ptr<Entry>& e) {
 Task<> open(std::shared_ptr<Entry> e) {
     State& s = state();
     if (s.menuLock) co_return;
-    s.menuLock = true;
+    const MenuLock lock(s);
     buildOpened(e);
     eng::Action move = e->foot.movePosition(0, e->subHeight, 0.3, sys::Quadratic_EASEOUT);
     move.start();
@@ -229,13 +255,12 @@ Task<> open(std::shared_ptr<Entry> e) {
     if (!e->obj.alive()) co_return;
     e->isOpen = true;
     e->zone->resize(s.w, e->height + e->subHeight, 0, e->subHeight / 2);
-    state().menuLock = false;
 }
 
 Task<> close(std::shared_ptr<Entry> e) {
     State& s = state();
     if (s.menuLock) co_return;
-    s.menuLock = true;
+    std::optional<MenuLock> lock(std::in_place, s);
     eng::Action move = e->foot.movePosition(0, -e->subHeight, 0.3, sys::Quadratic_EASEOUT);
     move.start();
     e->subContents.moveAlpha(0, 0.3, sys::Quadratic_EASEOUT).start();
@@ -249,7 +274,7 @@ Task<> close(std::shared_ptr<Entry> e) {
     e->zone->resize(t.w, e->height, 0, 0);
     eng::GetGameWorld().destroyGameObject(e->subContents);
     e->subContents = {};
-    t.menuLock = false;
+    lock.reset();
     ListScreen::post("FriendClose", e->obj);
 }
 

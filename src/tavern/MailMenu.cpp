@@ -38,7 +38,8 @@ struct Row {
     double height = 0, subHeight = 0;
     bool isOpen = false;
     bool locked = false;
-    bool deleting = false;  // on its way out: takes no further action
+    bool deleting = false;   // on its way out: takes no further action
+    bool accepting = false;  // its friend request is sent or accepted: Accept takes no more
     eng::Sprite arrow;
     std::shared_ptr<Button> zone;
 };
@@ -186,20 +187,35 @@ std::shared_ptr<Button> deleteButton(const std::shared_ptr<Row>& r, double line)
     }
 }
 
+/// Free-standing: the row may close (taking the Accept button and its task)
+/// while the server answers, and the accepted request must still go.
 [[nodiscard]] Task<> accept(std::weak_ptr<Row> weak) {
     auto r = weak.lock();
-    if (!r || r->deleting) co_return;
+    if (!r || r->deleting || r->accepting) co_return;
+    r->accepting = true;
     const std::string from = r->data.fromId, id = r->data.id;
     r.reset();
     std::function<void()> action = [from, id] { game::acceptFriendRequest(from, id); };
     Requests::Hooks accepted;
     accepted.success = eng::MsgType::FriendAccepted;
     const Requests::Result res = co_await Requests::request(std::move(action), std::move(accepted));
-    if (res.ok()) {
-        game::sendMenuCommand("POPUP", LOC("FRIEND_ADDED_SUCCESS"));
-        if (auto row = weak.lock()) startDelete(row);
-    } else if (res.outcome == Requests::Outcome::ApiError) {
-        game::alertError(res.reason);
+    if (!res.ok()) {
+        if (auto row = weak.lock()) row->accepting = false;  // it may be tried again
+        if (res.outcome == Requests::Outcome::ApiError) game::alertError(res.reason);
+        co_return;
+    }
+    game::sendMenuCommand("POPUP", LOC("FRIEND_ADDED_SUCCESS"));
+    // No row is deleted while another moves: this one goes once they are
+    // still again.
+    while (true) {
+        auto row = weak.lock();
+        if (!row || !row->obj.alive()) co_return;
+        if (!row->locked) {
+            startDelete(row);
+            co_return;
+        }
+        row.reset();
+        co_await eng::waitFor(game::engineReceiver(), eng::MsgType::Update);
     }
 }
 
@@ -245,7 +261,10 @@ void buildOpened(const std::shared_ptr<Row>& r) {
             yes->setText(LOC("ACCEPT"), game::getTextFont(), 0.9);
             yes->gameobject.setPos(-kW / 2 + kBorder + yes->getWidth() / 2,
                                    line + yes->getHeight() / 2);
-            yes->onTouchUp = [weak](bool) -> Task<> { co_await accept(weak); };
+            yes->onTouchUp = [weak](bool) -> Task<> {
+                eng::RunIndyCoroutine(accept(weak));
+                co_return;
+            };
             auto no = rowButton(r, "btn_confirmation_red", "btn_confirmation_red_over", 0, 0);
             no->setText(LOC("DECLINE"), game::getTextFont(), 0.9);
             no->gameobject.setPos(kW / 2 - kBorder - no->getWidth() / 2,

@@ -12,6 +12,7 @@
 #include "native/GameMissions.h"
 #include "native/GameTavern.h"
 #include "native/Sys.h"
+#include "tavern/NewsMarkup.h"
 #include "tavern/NewsPopup.h"
 #include "ui/ActionHelper.h"
 #include "ui/Globals.h"
@@ -126,9 +127,11 @@ std::string assembleText() {
         appendBonusMissions(text);
         text +=
             "\n\n" + game::getBlackMarketTitle() + "\n" + game::getBlackMarketChestTitle() + ":";
-        for (const auto& chest : game::getNonEventBlackMarketChests()) text += kItem + chest.name;
+        for (const auto& chest : game::getNonEventBlackMarketChests())
+            text += kItem + NewsMarkup::plain(chest.name);
         text += "\n" + game::getBlackMarketBagTitle() + ":";
-        for (const auto& bag : game::getNonEventBlackMarketPackages()) text += kItem + bag.name;
+        for (const auto& bag : game::getNonEventBlackMarketPackages())
+            text += kItem + NewsMarkup::plain(bag.name);
         const auto bmEvents = game::getBlackMarketEvents();
         const auto newsEvents = game::getNewsEvents();
         if (!bmEvents.empty() || !newsEvents.empty()) {

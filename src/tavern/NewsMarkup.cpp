@@ -215,4 +215,22 @@ bool isAssetName(std::string_view name) {
     return true;
 }
 
+std::string plain(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '<') {
+            out += "\u2039";
+        } else if (ch == '>') {
+            out += "\u203a";
+        } else if (ch == '[' && out.ends_with("LOC")) {
+            out += "\u200b[";
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 }  // namespace NewsMarkup

@@ -50,6 +50,11 @@ std::vector<Element> split(std::string_view text);
 /// The whole reading: keys through `lookup`, headings, then `split`.
 std::vector<Element> read(std::string_view text, const Lookup& lookup);
 
+/// A text from outside (a chest's or bag's name) to be put into markup as
+/// text: its "<" and ">" are shown as "‹" and "›" and a "LOC[" is
+/// broken by a zero-width space, so it opens no block, span or key.
+std::string plain(std::string_view text);
+
 // ---------------------------------------------------------------- values of attributes
 
 /// A number attribute, bounded to [lo, hi]; `def` when absent or not a number.

@@ -57,8 +57,16 @@ std::optional<std::string> localized(std::string_view key) {
 double scaleOf(const NewsMarkup::Element& e, double def) {
     return NewsMarkup::number(e, "scale", def, NewsMarkup::kMinScale, NewsMarkup::kMaxScale);
 }
+/// The scale asked for, cut so that a drawing `width` wide at scale 1 stays
+/// within the panel's width `room`.
+double fittedScale(const NewsMarkup::Element& e, double def, double width, double room) {
+    const double asked = scaleOf(e, def);
+    return width > 0 ? std::min(asked, room / width) : asked;
+}
+/// Room above and below a block: none for a negative offset, which would
+/// lay the block over the one before it, or above the text's top.
 double offsetOf(const NewsMarkup::Element& e) {
-    return NewsMarkup::number(e, "offsetY", 0, -NewsMarkup::kMaxOffset, NewsMarkup::kMaxOffset);
+    return NewsMarkup::number(e, "offsetY", 0, 0, NewsMarkup::kMaxOffset);
 }
 
 }  // namespace
@@ -126,8 +134,8 @@ void NewsPopup::layOut(const std::string& text) {
                                      align ? alignNamed(*align) : eng::TextFormat::Left, y + off);
             y += off + h + off;
         } else if (e.kind == "hr") {
-            const double scale = scaleOf(e, 1);
             eng::Sprite line = pane_.addSpriteFrame(kMainSheet, "info_divider");
+            const double scale = fittedScale(e, 1, line.width(), w);
             line.setAnchor(0.5, 0);
             line.setScale(scale);
             line.setPos(0, y + 20 + off);
@@ -141,8 +149,8 @@ void NewsPopup::layOut(const std::string& text) {
             // Outside names reach the asset loader: relative asset names only.
             if (!name || !NewsMarkup::isAssetName(*name)) continue;
             if (sheet && !NewsMarkup::isAssetName(*sheet)) continue;
-            const double scale = scaleOf(e, 1);
             eng::Sprite img = sheet ? pane_.addSpriteFrame(*sheet, *name) : pane_.addSprite(*name);
+            const double scale = fittedScale(e, 1, img.width(), w);
             img.setAnchor(0.5, 0);
             img.setScale(scale);
             img.setPos(0, y + off);
@@ -151,7 +159,7 @@ void NewsPopup::layOut(const std::string& text) {
             laid_.push_back({img, {}});
             y += off + img.height() * scale + off;
         } else if (e.kind == "item") {
-            const double scale = scaleOf(e, 1);
+            const double scale = fittedScale(e, 1, kTile, w);
             const auto given = e.attr("id");
             const std::vector<int> id = NewsMarkup::ids(given.value_or(""), 1);
             layItem(id.empty() ? 5 : id.front(), 0, y + 10 * scale + off, scale, kPriority);

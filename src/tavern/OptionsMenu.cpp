@@ -263,18 +263,19 @@ void build() {
     swiper.setScrollSize(last + 265);
     swiper.setWindowSize(sh - 80);
 
-    eng::Sprite shade = s.root.addSprite("gfx/gradient");
+    // The shade's own object carries its scale: the screen's width and 85
+    // high, whatever the image's size; its bottom edge 75 above the screen's.
+    GameObject shadeObj = world.createGameObject();
+    shadeObj.setTag("OptionsShade");
+    shadeObj.setParent(s.root);
+    shadeObj.setPos(0, sh / 2 - 75);
+    eng::Sprite shade = shadeObj.addSprite("gfx/gradient");
     shade.setFlipY(true);
     shade.setAnchor(0.5, 1);
-    shade.setPos(0, sh / 2 - 75);
-    shade.setScale(1);
     shade.SetLayerByName(kLayer);
     shade.SetPriority(5);
     const double gw = std::max(shade.width(), 1.0), gh = std::max(shade.height(), 1.0);
-    GameObject shadeObj = world.createGameObject();
-    shadeObj.setParent(s.root);
     shadeObj.setScale(sw / gw, 85 / gh);
-    (void)shadeObj;
 
     s.frame = world.createGameObject();
     s.frame.setTag("OptionsFrame");

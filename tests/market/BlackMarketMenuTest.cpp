@@ -159,6 +159,36 @@ TEST_F(BlackMarketMenuTest, AChestPurchaseKeepsTheZoneAndTheBackKeyUntilItsAnswe
     EXPECT_TRUE(engine().debugLines.back() == "success");
 }
 
+TEST_F(BlackMarketMenuTest, AChestThatTimedOutHoldsUpNoBagAndItsLateAnswerIsItsOwn) {
+    state().set("requests", "manual");
+    show();
+    buyChest();
+    confirm();
+    settle();
+    engine().post(state().receiverId,
+                  eng::Message(eng::MsgType::RequestError).set("type", 0.0).set("reason", ""));
+    settle();
+    // The player leaves with the back key and comes back for the bag.
+    eng::RunIndyCoroutine(BlackMarketMenu::hide());
+    settle();
+    show();
+    takeCalls();
+    ASSERT_TRUE(tap("MENU_LOOT_BAG"));
+    EXPECT_TRUE(called("buyBlackMarketPackage 8 -1")) << "the bag goes out";
+    engine().post(
+        state().receiverId,
+        eng::Message(eng::MsgType::RequestError).set("type", 1.0).set("reason", "No bag"));
+    settle();
+    EXPECT_TRUE(called("alertError \"No bag\""));
+    EXPECT_TRUE(state().backButtonEnabled);
+    EXPECT_FALSE(zoneOn()) << "the screen can be left";
+    EXPECT_TRUE(engine().debugLines.empty() || engine().debugLines.back() != "success");
+    engine().post(state().receiverId, eng::Message(eng::MsgType::RequestSuccess));
+    settle();
+    ASSERT_FALSE(engine().debugLines.empty());
+    EXPECT_EQ(engine().debugLines.back(), "success") << "the chest's late answer";
+}
+
 TEST_F(BlackMarketMenuTest, AnApiErrorShowsItsReasonAndACancelBuysNothing) {
     state().set("request-answer", "api Not now");
     show();

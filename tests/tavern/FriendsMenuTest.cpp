@@ -25,6 +25,13 @@ class FriendsTest : public ControllerTest {
         settle();
         advance(0.2);
     }
+    /// Taps a row on its header, which an opened part never covers.
+    void tapRow(int k) {
+        auto zones = all("FriendEntryZone");
+        ASSERT_GT(int(zones.size()), k);
+        const eng::TouchArea a = zones[std::size_t(k)].touches().front();
+        tapAt(a.centreX() - a.width() / 4, a.centreY() - a.height() / 2 + 30);
+    }
     /// Taps the delete button of the open entry and confirms.
     void deleteOpen() {
         std::vector<eng::GameObject> buttons = all("FRIEND_ENTRY_BUTTON");
@@ -103,11 +110,16 @@ TEST_F(FriendsTest, AFullListGreysTheAddButtonUntilAFriendGoes) {
 }
 
 TEST_F(FriendsTest, TheListHeightStaysRightWhenTheQuestionGoesBeforeTheAnswer) {
+    // The figure to reach: the list of the one friend left.
+    open(1);
+    const double one = FriendsMenu::contentHeight();
+    TearDown();
+    SetUp();
     open(2);
     const double before = FriendsMenu::contentHeight();
+    ASSERT_GT(before, one);
     openEntry(0);
-    const double opened = FriendsMenu::contentHeight();
-    EXPECT_GT(opened, before);
+    EXPECT_GT(FriendsMenu::contentHeight(), before);
     state().set("requests", "manual");
     deleteOpen();
     // The question is gone; the removal still waits for its answer.
@@ -117,9 +129,69 @@ TEST_F(FriendsTest, TheListHeightStaysRightWhenTheQuestionGoesBeforeTheAnswer) {
     post(eng::Message(eng::MsgType::RequestSuccess));
     settle();
     EXPECT_EQ(all("FriendEntry").size(), 1u);
-    const double entry = before - FriendsMenu::contentHeight();
-    EXPECT_GT(entry, 0);
-    EXPECT_NEAR(opened - FriendsMenu::contentHeight() - (opened - before), entry, 1e-6);
+    EXPECT_DOUBLE_EQ(FriendsMenu::contentHeight(), one);
+}
+
+TEST_F(FriendsTest, ARemovalAnsweredWhileItsRowMovesLeavesTheListFree) {
+    // The answer comes while the row closes, or while it opens again.
+    for (const bool closing : {true, false}) {
+        SCOPED_TRACE(closing ? "closing" : "opening");
+        SetUp();
+        open(1);
+        const double none = FriendsMenu::contentHeight();
+        TearDown();
+        SetUp();
+        open(2);
+        openEntry(0);
+        state().set("requests", "manual");
+        deleteOpen();
+        if (!closing) {
+            tapRow(0);  // closes it
+            settle();
+            advance(0.2);
+        }
+        tapRow(0);  // starts its move
+        advance(0.1);
+        post(eng::Message(eng::MsgType::RequestSuccess));
+        settle();
+        ASSERT_EQ(all("FriendEntry").size(), 1u);
+        EXPECT_DOUBLE_EQ(FriendsMenu::contentHeight(), none);
+        // The row left opens and closes again.
+        tapRow(0);
+        settle();
+        advance(0.2);
+        EXPECT_EQ(all("FRIEND_ENTRY_BUTTON").size(), 2u);
+        EXPECT_GT(FriendsMenu::contentHeight(), none);
+        tapRow(0);
+        settle();
+        EXPECT_TRUE(all("FRIEND_ENTRY_BUTTON").empty());
+        EXPECT_DOUBLE_EQ(FriendsMenu::contentHeight(), none);
+        TearDown();
+    }
+}
+
+TEST_F(FriendsTest, ARowBeingRemovedTakesNoSecondRemoval) {
+    open(1);
+    const double one = FriendsMenu::contentHeight();
+    TearDown();
+    SetUp();
+    open(2);
+    openEntry(0);
+    state().set("requests", "manual");
+    deleteOpen();
+    EXPECT_EQ(callsNamed("removeFriend").size(), 1u);
+    // The row is still listed and open: its delete button asks nothing more.
+    std::vector<eng::GameObject> buttons = all("FRIEND_ENTRY_BUTTON");
+    ASSERT_EQ(buttons.size(), 2u);
+    tapObject(buttons[1]);
+    settle();
+    advance(0.2);
+    EXPECT_FALSE(tap("GENERIC_POPUP_CONFIRM")) << "no second question";
+    EXPECT_EQ(callsNamed("removeFriend").size(), 1u);
+    post(eng::Message(eng::MsgType::RequestSuccess));
+    settle();
+    EXPECT_EQ(all("FriendEntry").size(), 1u);
+    EXPECT_DOUBLE_EQ(FriendsMenu::contentHeight(), one);
 }
 
 TEST_F(FriendsTest, TheLastLoadoutLaysItsTilesOutByCount) {

@@ -94,7 +94,7 @@ TEST_F(MailTest, AFriendRequestWithoutDetailsOffersOnlyItsButtons) {
 }
 
 TEST_F(MailTest, DeletingRowsMovesTheRestAndTheCountFollows) {
-    add("0|0|x|First|one");
+    add("1|F5|Bob||");
     add("0|0|x|Second|two");
     open();
     const auto rows = all("MailItem");
@@ -102,12 +102,11 @@ TEST_F(MailTest, DeletingRowsMovesTheRestAndTheCountFollows) {
     const eng::GameObject pane = rows[0].parent();
     EXPECT_TRUE(showsText("2/500"));
     openRow(0);
-    tapObject(buttons().back());  // delete
-    settle();
+    tapObject(buttons()[1]);  // decline: deletes at once, no question
     advance(0.2);
-    ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
-    // A second tap on delete while the row goes takes nothing more.
-    tapObject(buttons().back());
+    // A second decline while the row goes takes nothing more.
+    ASSERT_EQ(all("MailItem").size(), 2u);
+    tapObject(buttons()[1]);
     settle();
     EXPECT_EQ(count("deleteMail M1000"), 1);
     EXPECT_TRUE(showsText("1/500"));
@@ -115,6 +114,26 @@ TEST_F(MailTest, DeletingRowsMovesTheRestAndTheCountFollows) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].parent(), pane);
     EXPECT_DOUBLE_EQ(left[0].y(), titleOffset);
+}
+
+TEST_F(MailTest, AFriendRequestAcceptedWhileAnotherRowMovesIsAcceptedOnceAndGoesOnceFree) {
+    add("1|F5|Bob||");
+    add("0|0|x|Note|hello");
+    open();
+    openRow(0);
+    state().set("requests", "manual");
+    tapObject(buttons()[0]);  // accept
+    advance(0.2);
+    tapObject(buttons()[0]);  // again, while the answer is awaited
+    EXPECT_EQ(count("acceptFriendRequest F5 M1000"), 1);
+    tapObject(all("MailItemZone")[1]);  // the second row opens: every row is locked
+    post(eng::Message(eng::MsgType::FriendAccepted).set("id", "F5"));
+    EXPECT_TRUE(called("sendMenuCommand POPUP FRIEND_ADDED_SUCCESS"));
+    EXPECT_FALSE(called("deleteMail M1000")) << "not while the other row moves";
+    settle();
+    EXPECT_EQ(count("deleteMail M1000"), 1) << "once it is free";
+    EXPECT_EQ(all("MailItem").size(), 1u);
+    EXPECT_EQ(count("acceptFriendRequest F5 M1000"), 1);
 }
 
 TEST_F(MailTest, ADeclineDuringAnotherRowsMoveIsRefused) {

@@ -62,14 +62,43 @@ TEST_F(NewsPopupTest, EachElementHangsFromTheRunningHeightAndAdvancesIt) {
     y += 10 + 0.5 * line + 10 + 0.75 * line;  // and below, then a run
     EXPECT_EQ(eng::Sprite(d[5].id()).name(), "info_divider");
     EXPECT_EQ(d[5].y(), y + 20);
-    y += 20 + (10 - 8) + 20 + 0.75 * line;
+    // The divider (560 wide) is cut to the panel's width.
+    const double cut = kW / 560;
+    EXPECT_DOUBLE_EQ(d[5].scale(), cut);
+    y += 20 + (10 - 8) * cut + 20 + 0.75 * line;
     EXPECT_EQ(eng::Sprite(d[7].id()).sheet(), "xml_resources/s.xml");
     EXPECT_EQ(eng::Sprite(d[7].id()).name(), "gfx/news/a");
-    EXPECT_EQ(d[7].y(), y);
+    EXPECT_DOUBLE_EQ(d[7].y(), y);
     EXPECT_EQ(eng::Sprite(d[9].id()).sheet(), "") << "without a sheet: the image file";
     EXPECT_EQ(d[9].scale(), 2);
     for (const auto& x : d) EXPECT_EQ(x.layer(), "SubPopupsClipping");
     EXPECT_EQ(p->scrollSize(), p->laidOutHeight() + 35);
+}
+
+TEST_F(NewsPopupTest, NoBlockReachesBeyondThePanelOrAboveTheText) {
+    const struct {
+        const char* text;
+        double width;  // the drawing's or the tile's width at scale 1
+    } cases[] = {
+        {"<hr scale=\"4\"/>", 560},
+        {"<item scale=\"4\"/>", 150},
+        {"<p offsetY=\"-500\">x</p>", 0},
+        {"<img name=\"gfx/news/b\" offsetY=\"-40\"/>", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetUp();
+        auto p = panel(c.text);
+        for (auto d : laid(*p)) {
+            EXPECT_GE(d.y(), 0) << "nothing above the text's top";
+            if (c.width > 0 && d.kind() != eng::DrawableKind::Text) {
+                EXPECT_LE(c.width * d.scale(), kW + 1e-9);
+            }
+        }
+        for (auto t : tilesOf(*p)) EXPECT_LE(150 * t.scaleX(), kW + 1e-9);
+        EXPECT_GE(p->laidOutHeight(), 0);
+        TearDown();
+    }
 }
 
 TEST_F(NewsPopupTest, ItemsAndGridsOfFourToARow) {

@@ -3,6 +3,7 @@
 #include "flow/ControllerFixture.h"
 #include "native/GameTavern.h"
 #include "tavern/News.h"
+#include "tavern/NewsMarkup.h"
 
 namespace {
 
@@ -84,6 +85,29 @@ TEST_F(NewsTest, TheNewsCountsAsSeenOnceOnlyAndTheBadgeFollows) {
     settle();
     EXPECT_EQ(callsNamed("viewedNews").size(), 1u);
     EXPECT_EQ(objectsTagged("News"), 1);
+}
+
+TEST_F(NewsTest, ChestAndBagNamesGoIntoTheNewsAsText) {
+    state().set("text.RED", "<c=#FF0000FF>");
+    game::BlackMarketPackageRecord chest, bag;
+    chest.name = "<p font=\"battle\">Chest</p>";
+    bag.name = "LOC[RED]Bag";
+    state().tavern.newsChests = {chest};
+    state().tavern.newsBags = {bag};
+    const std::string text = News::assembleText();
+    for (const auto& e : NewsMarkup::read(
+             text, [](std::string_view) -> std::optional<std::string> { return std::nullopt; })) {
+        EXPECT_FALSE(e.block) << "a name opened a " << e.kind << " block";
+    }
+    EXPECT_NE(text.find("Chest"), std::string::npos);
+    EXPECT_EQ(text.find("<p"), std::string::npos);
+    const std::string expanded =
+        NewsMarkup::expandKeys(text, [](std::string_view k) -> std::optional<std::string> {
+            if (k == "RED") return "<c=#FF0000FF>";
+            return std::nullopt;
+        });
+    EXPECT_EQ(expanded.find("<c=#FF0000FF>"), std::string::npos) << "a name's key is not expanded";
+    EXPECT_NE(expanded.find("Bag"), std::string::npos);
 }
 
 }  // namespace

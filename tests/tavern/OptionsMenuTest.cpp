@@ -91,6 +91,24 @@ TEST_F(OptionsTest, WithoutExtrasTheColumnEndsAfterTheVolumes) {
     EXPECT_EQ(size, 885);
 }
 
+TEST_F(OptionsTest, TheShadeIsAsWideAsTheScreenAnd85High) {
+    open();
+    settle();
+    std::vector<eng::Sprite> shades;
+    for (auto& [id, d] : engine().drawables) {
+        if (d->kind == eng::DrawableKind::Sprite && d->name == "gfx/gradient")
+            shades.emplace_back(id);
+    }
+    ASSERT_EQ(shades.size(), 1u);
+    const eng::Sprite shade = shades.front();
+    const eng::GameObject o = shade.owner();
+    EXPECT_TRUE(shade.flippedY());
+    EXPECT_DOUBLE_EQ(shade.width() * shade.scale() * o.scaleX(), sys::screenWidth());
+    EXPECT_DOUBLE_EQ(shade.height() * shade.scale() * o.scaleY(), 85);
+    EXPECT_DOUBLE_EQ(o.wy() + shade.y(), sys::screenHeight() - 75) << "its bottom edge";
+    EXPECT_EQ(shade.priority(), 5);
+}
+
 TEST_F(OptionsTest, AReloadEndedByATimeOutStillRestartsTheChain) {
     state().set("debug-build", "on");
     state().set("request-answer", "timeout");

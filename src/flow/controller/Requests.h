@@ -5,9 +5,12 @@
 // The native layer's answers, `MsgRequestSuccess` and `MsgRequestError` on
 // the game-wide receiver, carry no request id, so two requests in flight
 // could take each other's answers. Here requests go out one at a time, in
-// the order they were asked for: a later one waits until the one before has
-// been answered. The wait for the answer is in place before the action is
-// called, a time-out error keeps it waiting, and a caller that goes away
+// the order they were asked for, and one router hands every answer to the
+// request it can only belong to. The wait for the answer is in place before
+// the action is called. A time-out error ends that request's turn (the next
+// one is sent) but not its wait: its late answer is its own while nothing
+// later is in flight, and a later time-out, which the native layer's retry
+// would repeat instead, ends it with `TimedOut`. A caller that goes away
 // meanwhile does not leave its answer to the next request.
 
 #include <functional>
@@ -25,7 +28,8 @@ enum class Outcome {
     ApiError,    // the server refused; `reason` says why
     OtherError,  // new day, banned account, network: handled elsewhere
     Cancelled,   // an answer of `cancelledBy` came first (a store purchase the player gave up)
-    TimedOut,    // a time-out, for the requests a time-out ends (`timeoutEnds`)
+    TimedOut,    // a time-out, for the requests a time-out ends (`timeoutEnds`), or a
+                 // timed-out request given up after a later one timed out too
 };
 
 struct Result {
@@ -48,7 +52,7 @@ struct Result {
 /// What a caller may do while its request waits.
 struct Hooks {
     /// Called in the request's own task each time a time-out arrives; the
-    /// request keeps waiting. It may run after the caller has gone, so it
+    /// request keeps waiting, and later requests go on. It may run after the caller has gone, so it
     /// must reach nothing of the caller's that may be gone (a screen switching
     /// the back key on, so the player can leave meanwhile).
     std::function<void()> onTimeout;
@@ -73,7 +77,8 @@ struct Hooks {
 /// server's answer.
 eng::WaitClause storePurchaseFailed();
 
-/// Requests asked for and not answered yet, the running one included.
+/// Requests asked for and not answered yet, the running one and those that
+/// timed out and still wait included.
 int pending();
 
 }  // namespace Requests

@@ -25,7 +25,7 @@ eng::Task<> ask(std::string name, std::vector<std::string>* log, Result* out) {
 
 class RequestsTest : public StandinTest {};
 
-TEST_F(RequestsTest, OneAtATimeInOrderThroughTimeOuts) {
+TEST_F(RequestsTest, OneAtATimeAndATimeOutLetsTheNextGo) {
     std::vector<std::string> log;
     Result a, b;
     eng::RunIndyCoroutine(ask("a", &log, &a));
@@ -33,13 +33,44 @@ TEST_F(RequestsTest, OneAtATimeInOrderThroughTimeOuts) {
     EXPECT_EQ(log, (std::vector<std::string>{"call a"}));
     EXPECT_EQ(Requests::pending(), 2);
     game::receiver().Send(error(game::MsgRequestError_TIMEOUT_ERROR));
-    EXPECT_EQ(log, (std::vector<std::string>{"call a"}));
-    game::receiver().Send(success());
-    EXPECT_EQ(log, (std::vector<std::string>{"call a", "call b", "answer a"}));
-    EXPECT_TRUE(a.ok());
+    EXPECT_EQ(log, (std::vector<std::string>{"call a", "call b"})) << "a's time-out ends its turn";
+    // While b is in flight the answers are b's.
     game::receiver().Send(error(game::MsgRequestError_API_ERROR, "NAME_TAKEN"));
+    EXPECT_EQ(log, (std::vector<std::string>{"call a", "call b", "answer b"}));
     EXPECT_EQ(b.outcome, Outcome::ApiError);
     EXPECT_EQ(b.reason, "NAME_TAKEN");
+    EXPECT_EQ(Requests::pending(), 1) << "a still waits";
+    // Nothing later in flight: a late answer can only be a's.
+    game::receiver().Send(success());
+    EXPECT_EQ(log, (std::vector<std::string>{"call a", "call b", "answer b", "answer a"}));
+    EXPECT_TRUE(a.ok());
+    EXPECT_EQ(Requests::pending(), 0);
+    // An answer nobody waits for is dropped, not kept for the next request.
+    game::receiver().Send(success());
+    Result c;
+    eng::RunIndyCoroutine(ask("c", &log, &c));
+    EXPECT_EQ(log.back(), "call c");
+    EXPECT_EQ(Requests::pending(), 1);
+}
+
+TEST_F(RequestsTest, ALaterTimeOutGivesUpTheEarlierOne) {
+    std::vector<std::string> log;
+    Result a, b, c;
+    eng::RunIndyCoroutine(ask("a", &log, &a));
+    game::receiver().Send(error(game::MsgRequestError_TIMEOUT_ERROR));
+    eng::RunIndyCoroutine(ask("b", &log, &b));
+    EXPECT_EQ(log, (std::vector<std::string>{"call a", "call b"}));
+    // b times out too: a retry would repeat b's exchange, so a gets no answer.
+    game::receiver().Send(error(game::MsgRequestError_TIMEOUT_ERROR));
+    EXPECT_EQ(log, (std::vector<std::string>{"call a", "call b", "answer a"}));
+    EXPECT_EQ(a.outcome, Outcome::TimedOut);
+    eng::RunIndyCoroutine(ask("c", &log, &c));
+    game::receiver().Send(success());
+    EXPECT_TRUE(c.ok()) << "c is in flight: the answer is c's";
+    EXPECT_EQ(Requests::pending(), 1);
+    game::receiver().Send(error(game::MsgRequestError_API_ERROR, "LATE"));
+    EXPECT_EQ(b.outcome, Outcome::ApiError) << "then b's late answer";
+    EXPECT_EQ(b.reason, "LATE");
     EXPECT_EQ(Requests::pending(), 0);
 }
 
