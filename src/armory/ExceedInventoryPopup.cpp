@@ -153,7 +153,9 @@ Task<> ExceedInventoryPopup::hide() {
     gameobject.moveAlpha(0, 0.3 * gTransitionSpeed, sys::Quadratic_EASEIN).start();
     eng::Action out = panel.movePosition(sw, 0, 0.3 * gTransitionSpeed, sys::Quadratic_EASEIN);
     out.start();
-    if (out) co_await ActionHelper::waitForAction(out);
+    // A close from elsewhere (the arsenal button during the back key's
+    // slide-out) may take the popup down meanwhile.
+    co_await ActionHelper::waitForActionOrGone(out, panel);
 }
 
 Task<> ExceedInventoryPopup::close() {

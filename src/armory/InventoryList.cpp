@@ -73,17 +73,6 @@ Task<> pause(double seconds) {
     co_await ActionHelper::wait(timer.o, seconds);
 }
 
-/// Waits for a tile's slide to end, or for the tile to go: the builder may
-/// destroy it meanwhile, and a destroyed object's action never completes.
-Task<> waitForSlide(eng::Action slide, eng::GameObject tile) {
-    if (!slide || slide.done() || !tile.alive()) co_return;
-    auto gone = [tile](const eng::Message&) { return !tile.alive(); };
-    eng::WaitRequest end;
-    end.add(slide.receiver(), eng::MsgType::ActionCompleted);
-    end.add(game::engineReceiver(), eng::MsgType::Update, gone);
-    co_await eng::waitFor(std::move(end));
-}
-
 eng::GameObject tileObject(const Entry& e) {
     if (e.item) return e.item->gameobject;
     if (e.skill) return e.skill->gameobject;
@@ -226,7 +215,8 @@ Task<> update(const std::vector<game::Item>& items, const std::vector<game::Skil
         if (state().generation != gen) co_return;
     }
     if (gone.empty()) co_return;
-    co_await waitForSlide(last, lastTile);
+    // The builder may destroy the tile meanwhile.
+    co_await ActionHelper::waitForActionOrGone(last, lastTile);
     State& st = state();
     if (st.generation != gen) co_return;
     // `gone` runs backwards, so erasing in its order keeps the others' places.
@@ -395,7 +385,8 @@ Task<> hide() {
                 co_await pause(0.03 * gTransitionSpeed);
             }
         }
-        co_await waitForSlide(last, lastTile);
+        // The builder may destroy the tile meanwhile.
+        co_await ActionHelper::waitForActionOrGone(last, lastTile);
         eng::GetGameWorld().destroyGameObject(state().root);
         game::abortDismantle();
     }

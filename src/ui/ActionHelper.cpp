@@ -13,6 +13,15 @@ Task<> waitForAction(eng::Action action) {
     co_await eng::waitFor(action.receiver(), MsgType::ActionCompleted);
 }
 
+Task<> waitForActionOrGone(eng::Action action, eng::GameObject object) {
+    if (!action || action.done() || !object.alive()) co_return;
+    auto gone = [object](const eng::Message&) { return !object.alive(); };
+    eng::WaitRequest end;
+    end.add(action.receiver(), MsgType::ActionCompleted);
+    end.add(game::engineReceiver(), MsgType::Update, gone);
+    co_await eng::waitFor(std::move(end));
+}
+
 Task<> wait(eng::GameObject object, double seconds) {
     eng::Action a = object.wait(seconds);
     if (!a) {

@@ -14,6 +14,10 @@ namespace ActionHelper {
 /// Suspends until the action's receiver gets `MsgActionCompleted`. Start the
 /// action first, in the same step.
 [[nodiscard]] eng::Task<> waitForAction(eng::Action action);
+/// Waits for `action` to complete, or for `object` (the one it moves) to go:
+/// a destroyed object's action never completes. Returns at once when either
+/// is already so.
+[[nodiscard]] eng::Task<> waitForActionOrGone(eng::Action action, eng::GameObject object);
 /// A wait action of `seconds` on the object, started and waited for. 0 still
 /// suspends until its completion arrives.
 [[nodiscard]] eng::Task<> wait(eng::GameObject object, double seconds);

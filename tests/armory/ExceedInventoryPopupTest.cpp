@@ -111,6 +111,24 @@ TEST_F(ExceedInventoryPopupTest, TheArsenalButtonTheBackKeyAndThePanel) {
     EXPECT_TRUE(gPopups.empty());
 }
 
+// The back key's close waits for the slide-out; the arsenal button tapped
+// meanwhile takes the popup down at once. The back key's wait (the
+// controller's handler, with its touch zone on) must end all the same.
+TEST_F(ExceedInventoryPopupTest, ABackKeyCloseEndsThoughTheArsenalButtonTakesThePopupMidSlide) {
+    auto p = open();
+    advance(0.2);
+    bool closed = false;
+    auto back = [&closed]() -> eng::Task<> { closed = co_await g_CloseTopmostPopup(); };
+    eng::RunIndyCoroutine(back);
+    frames(2);
+    ASSERT_TRUE(p->gameobject.alive()) << "still sliding out";
+    eng::RunIndyCoroutine(p->close());
+    EXPECT_FALSE(p->gameobject.alive());
+    frames(3);
+    EXPECT_TRUE(closed) << "the back key's close came to its end";
+    EXPECT_TRUE(gPopups.empty());
+}
+
 TEST_F(ExceedInventoryPopupTest, EachNewOpensAPopupOfItsOwn) {
     auto first = open();
     auto second = open();
