@@ -7,10 +7,13 @@
 //
 // All of it is timed, but two parts are counted apart. The opening (the
 // show, the refreshes, the trimming) waits out the drop-in's and the
-// refreshes' pauses: about 190 frames at every size, so "open_ms" weighs
+// refreshes' pauses: 140 to 190 frames at every size, so "open_ms" weighs
 // on a short list. The scroll is the work that grows with the list:
 // "per_item" is its time per item the window passed over (the distance
-// scrolled, in rows of four), which should be the same at every size. The
+// scrolled, in rows of four), which should be the same at every size but
+// a short one: the builder keeps built a screen above and below the window
+// (15 rows), so on a list not much longer than that most tiles are built
+// before the scroll starts and the scroll builds fewer. The
 // scroll starts at the remembered item, whose row the show clamps to the
 // list's end, so it does not pass the same share of every list: counting
 // by the distance keeps the sizes comparable. "whole_per_item" is the time
