@@ -3,14 +3,28 @@
 // capacity), a sort, a refresh that trims the empty places past the
 // capacity, and a scroll from the bottom to the top at a fixed distance per
 // frame, the tiles built and unbuilt near the window as it goes. The world's reset
-// and the arsenal's fill are not list work and are not timed. It should
-// grow linearly: the cost per item the same at every size.
+// and the arsenal's fill are not list work and are not timed.
+//
+// All of it is timed, but two parts are counted apart. The opening (the
+// show, the refreshes, the trimming) waits out the drop-in's and the
+// refreshes' pauses: 140 to 190 frames at every size, so "open_ms" weighs
+// on a short list. The scroll is the work that grows with the list:
+// "per_item" is its time per item the window passed over (the distance
+// scrolled, in rows of four), which should be the same at every size but
+// a short one: the builder keeps built a screen above and below the window
+// (15 rows), so on a list not much longer than that most tiles are built
+// before the scroll starts and the scroll builds fewer. The
+// scroll starts at the remembered item, whose row the show clamps to the
+// list's end, so it does not pass the same share of every list: counting
+// by the distance keeps the sizes comparable. "whole_per_item" is the time
+// of everything per item in the arsenal.
 //
 //   cmake --preset release && cmake --build --preset release
 //   ./build/release/item_list_bench
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "armory/InventoryList.h"
@@ -34,6 +48,10 @@ void play(eng::Task<> step) {
     for (int i = 0; !done && i < 6000; ++i) standin::Engine::get().frame();
 }
 
+double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
 void BM_ItemList(benchmark::State& state) {
     const auto n = state.range(0);
     // Pixels scrolled each frame: 600 px a second at 60 frames, a calm scroll.
@@ -41,6 +59,7 @@ void BM_ItemList(benchmark::State& state) {
     InventoryList::Options arsenal;
     arsenal.showFuseEffect = true;
     arsenal.showLastItem = true;
+    double opening = 0, scrolling = 0, scrolled = 0;
     for (auto _ : state) {
         state.PauseTiming();
         standin::Engine::reset();
@@ -55,28 +74,39 @@ void BM_ItemList(benchmark::State& state) {
         game.set("last-item", std::to_string(n - n / 10));
         state.ResumeTiming();
 
+        auto begin = std::chrono::steady_clock::now();
         play(InventoryList::show("ALL", "", "ALL", arsenal));
         play(InventoryList::refresh("ALL", "", "STR"));
+        opening += seconds(begin);
 
         state.PauseTiming();
         for (auto id = n - n / 10 + 1; id <= n; ++id) game.set("item-remove", std::to_string(id));
         game.hud.maxInvSize = int(n - n / 10);
         state.ResumeTiming();
 
+        begin = std::chrono::steady_clock::now();
         play(InventoryList::refresh("ALL", "", "STR"));
+        opening += seconds(begin);
+        begin = std::chrono::steady_clock::now();
         const eng::SwipeObject swipe = InventoryList::swiper();
+        scrolled -= swipe.scrollOffset();
         for (double offset = swipe.scrollOffset(); offset < 0; offset += kPerFrame) {
             swipe.setScrollOffset(offset);
             engine.frame();
         }
+        scrolling += seconds(begin);
         benchmark::DoNotOptimize(InventoryList::builtCount());
     }
     if (InventoryList::entries().size() != std::size_t(n - n / 10))
         state.SkipWithError("the list was not trimmed to the capacity");
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["per_item"] =
-        benchmark::Counter(double(state.iterations()) * double(n),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double runs = double(state.iterations());
+    state.counters["whole_per_item"] = benchmark::Counter(
+        runs * double(n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // The items passed: four to a row of 150 px.
+    const double passed = scrolled / 150 * 4;
+    state.counters["per_item"] = passed > 0 ? scrolling / passed : 0;
+    state.counters["open_ms"] = opening * 1e3 / runs;
     standin::Engine::reset();
 }
 BENCHMARK(BM_ItemList)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
