@@ -34,8 +34,6 @@ constexpr const char* kClipped = "PopupsClipping";  // the scrolled content
 constexpr const char* kBack = "PopupsBackground";   // the backdrop and the card
 constexpr const char* kTouches = "Popups";          // OK, tooltip zones, skill button
 using InfoSheet::addText;
-using InfoSheet::drawnHeight;
-using InfoSheet::kBlock;
 using InfoSheet::kCardH;
 using InfoSheet::kCardW;
 using InfoSheet::kNameWidth;
@@ -197,32 +195,9 @@ double PVPOpponentDetails::buildContent(const std::string& loadout) {
 
     y = InfoSheet::addAbilitiesTitle(content, font, kClipped, P - 3, y + 60);
 
-    auto line = [&](const std::string& f, const std::string& text) {
-        eng::TextRaster t = addText(content, f, text, 0.9, eng::TextFormat::Left, kClipped, P - 3);
-        t.setAnchor(0, 0);
-        t.setWrapWidth(kBlock);
-        t.setPos(-kBlock / 2, y);
-        return t;
-    };
-    const auto passives = game::getCurrentPVPPlayerPassiveAbilities();
-    if (passives.empty()) {
-        eng::TextRaster none =
-            addText(content, white, LOC("NONE"), 0.9, eng::TextFormat::Center, kClipped, P - 3);
-        none.setAnchor(0.5, 0);
-        none.setWrapWidth(kBlock);
-        none.setLineSpacing(InfoSheet::kTextLineSpacing);
-        none.setPos(0, y);
-        y += drawnHeight(none);
-    }
-    for (const auto& a : passives) {
-        std::string head = game::getSpecialLocalizedText(a.title_textID);
-        if (a.stack > 1) head += " " + std::string(std::size_t(std::min(a.stack - 1, 99)), '+');
-        y += drawnHeight(line(font, head)) - 15;
-        eng::TextRaster text = line(white, game::getSpecialLocalizedText(a.name_textID));
-        text.setLineSpacing(InfoSheet::kTextLineSpacing);
-        y += drawnHeight(text);
-    }
-    return y + 25;
+    return InfoSheet::addPassives(content, font, white, kClipped, P - 3,
+                                  game::getCurrentPVPPlayerPassiveAbilities(), y) +
+           25;
 }
 
 Task<> PVPOpponentDetails::hide() {

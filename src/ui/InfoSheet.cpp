@@ -141,4 +141,35 @@ double addAbilitiesTitle(eng::GameObject content, const std::string& font, const
     return y + drawnHeight(title);
 }
 
+double addPassives(eng::GameObject content, const std::string& font, const std::string& white,
+                   const std::string& layer, double priority,
+                   const std::vector<game::ActivePassiveRecord>& passives, double y) {
+    auto line = [&](const std::string& f, const std::string& text) {
+        eng::TextRaster t = addText(content, f, text, 0.9, eng::TextFormat::Left, layer, priority);
+        t.setAnchor(0, 0);
+        t.setWrapWidth(kBlock);
+        t.setPos(-kBlock / 2, y);
+        return t;
+    };
+    if (passives.empty()) {
+        eng::TextRaster none =
+            addText(content, white, LOC("NONE"), 0.9, eng::TextFormat::Center, layer, priority);
+        none.setAnchor(0.5, 0);
+        none.setWrapWidth(kBlock);
+        none.setLineSpacing(kTextLineSpacing);
+        none.setPos(0, y);
+        y += drawnHeight(none);
+    }
+    for (const auto& a : passives) {
+        std::string head = game::getSpecialLocalizedText(a.title_textID);
+        // The stack is the native layer's: a wild one builds no wild text.
+        if (a.stack > 1) head += " " + std::string(std::size_t(std::min(a.stack - 1, 99)), '+');
+        y += drawnHeight(line(font, head)) - 15;
+        eng::TextRaster text = line(white, game::getSpecialLocalizedText(a.name_textID));
+        text.setLineSpacing(kTextLineSpacing);
+        y += drawnHeight(text);
+    }
+    return y;
+}
+
 }  // namespace InfoSheet

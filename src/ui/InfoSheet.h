@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "native/GameHud.h"
 #include "native/Scene.h"
 #include "native/Task.h"
 
@@ -67,5 +69,11 @@ std::array<std::shared_ptr<PlayerStat>, 3> addStats(eng::GameObject content,
 /// under the title.
 double addAbilitiesTitle(eng::GameObject content, const std::string& font, const std::string& layer,
                          double priority, double y);
+
+/// The passive abilities from `y` down, each a title (its stack as "+"
+/// marks, at most 99) over its text, or "NONE"; gives the y under them.
+double addPassives(eng::GameObject content, const std::string& font, const std::string& white,
+                   const std::string& layer, double priority,
+                   const std::vector<game::ActivePassiveRecord>& passives, double y);
 
 }  // namespace InfoSheet

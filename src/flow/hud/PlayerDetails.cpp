@@ -28,7 +28,6 @@ constexpr const char* kLayer = "PlayerDetails";
 constexpr const char* kClipped = "PlayerDetailsClipping";
 using InfoSheet::addText;
 using InfoSheet::drawnHeight;
-using InfoSheet::kBlock;
 using InfoSheet::kCardH;
 using InfoSheet::kCardW;
 using InfoSheet::kNameWidth;
@@ -170,32 +169,7 @@ double PlayerDetails::buildContent(const Params& params) {
 
     const auto passives = params.loadout ? game::getLoadoutPassiveAbilities(*params.loadout)
                                          : game::getPlayerPassiveAbilities();
-    auto line = [&](const std::string& f, const std::string& text) {
-        eng::TextRaster t = addText(content, f, text, 0.9, eng::TextFormat::Left, kClipped, P - 3);
-        t.setAnchor(0, 0);
-        t.setWrapWidth(kBlock);
-        t.setPos(-kBlock / 2, y);
-        return t;
-    };
-    if (passives.empty()) {
-        eng::TextRaster none =
-            addText(content, white, LOC("NONE"), 0.9, eng::TextFormat::Center, kClipped, P - 3);
-        none.setAnchor(0.5, 0);
-        none.setWrapWidth(kBlock);
-        none.setLineSpacing(InfoSheet::kTextLineSpacing);
-        none.setPos(0, y);
-        y += drawnHeight(none);
-    }
-    for (const auto& a : passives) {
-        std::string head = game::getSpecialLocalizedText(a.title_textID);
-        // Capped as on the opponent's sheet: the stack is the native layer's.
-        if (a.stack > 1) head += " " + std::string(std::size_t(std::min(a.stack - 1, 99)), '+');
-        y += drawnHeight(line(font, head)) - 15;
-        eng::TextRaster text = line(white, game::getSpecialLocalizedText(a.name_textID));
-        text.setLineSpacing(InfoSheet::kTextLineSpacing);
-        y += drawnHeight(text);
-    }
-    return y + 25;
+    return InfoSheet::addPassives(content, font, white, kClipped, P - 3, passives, y) + 25;
 }
 
 void PlayerDetails::updateName() {
