@@ -121,7 +121,9 @@ eng::MessageReceiver receiverFor(eng::MsgType type) {
         case eng::MsgType::DoneImageLoading:
         case eng::MsgType::KeyboardEntryResult:
         case eng::MsgType::AdDidDismiss:
-        case eng::MsgType::BoughtItem:  // the store's answer
+        case eng::MsgType::BoughtItem:    // the store's answer
+        case eng::MsgType::DownloadedDB:  // the diamond store's packages
+        case eng::MsgType::AdResult:      // an advert that could not be shown
             return game::engineReceiver();
         // `MsgInvalidInput` explains a refused name on the game-wide receiver.
         default:

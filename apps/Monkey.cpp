@@ -284,7 +284,7 @@ class Monkey {
             for (auto t : n->touches) {
                 const auto* r = Engine::get().touch(t);
                 double x = 0, y = 0;
-                if (!r || !fingerPoint(t, *r, x, y)) continue;
+                if (!r || !fingerPoint(t, x, y)) continue;
                 const std::uint64_t hit = Engine::get().hitTest(x, y);
                 if (hit == t) return out;
                 const eng::TouchArea front(hit);
@@ -298,6 +298,8 @@ class Monkey {
 
     /// The distinct menus the controller recorded as current after a step.
     std::size_t menusReached() const { return menus_.size(); }
+    /// The touches the monkey sent to points off the screen.
+    std::size_t offScreenTouches() const { return offScreenTouches_; }
 
   private:
     void noteMenu() {
@@ -438,18 +440,6 @@ class Monkey {
         }
     }
 
-    /// A finger's point on an enabled area: the middle of the part of it on
-    /// the screen, when its object is drawn; false for an area no finger
-    /// can touch.
-    static bool fingerPoint(std::uint64_t id, const standin::TouchRec& t, double& x, double& y) {
-        if (!t.enabled || !standin::notDrawnWhy(t.owner).empty()) return false;
-        const standin::Box on = standin::touchOnScreen(id);
-        if (on.empty()) return false;
-        x = (on.left + on.right) / 2;
-        y = (on.top + on.bottom) / 2;
-        return true;
-    }
-
     struct Target {
         double x, y;
     };
@@ -459,7 +449,7 @@ class Monkey {
         std::vector<Target> points;
         for (const auto& [id, t] : Engine::get().touches) {
             double x = 0, y = 0;
-            if (fingerPoint(id, *t, x, y)) points.push_back({x, y});
+            if (fingerPoint(id, x, y)) points.push_back({x, y});
         }
         tapOneOf(points);
     }
@@ -470,7 +460,7 @@ class Monkey {
         std::vector<Target> points;
         for (const auto& [id, t] : Engine::get().touches) {
             double x = 0, y = 0;
-            if (fingerPoint(id, *t, x, y) && Engine::get().hitTest(x, y) == id)
+            if (fingerPoint(id, x, y) && Engine::get().hitTest(x, y) == id)
                 points.push_back({x, y});
         }
         tapOneOf(points);
@@ -484,10 +474,19 @@ class Monkey {
             return a.x != b.x ? a.x < b.x : a.y < b.y;
         });
         const Target p = points[std::size_t(pick(int(points.size())))];
-        Engine::get().applyTouch(eng::TouchEvent::Down, p.x, p.y);
+        press(eng::TouchEvent::Down, p.x, p.y);
         Engine::get().drain();
         if (pick(8) == 0) Engine::get().frame();
-        Engine::get().applyTouch(eng::TouchEvent::Up, p.x, p.y);
+        press(eng::TouchEvent::Up, p.x, p.y);
+    }
+
+    /// A finger's touch: a phone reports none off its screen, so one there
+    /// is the monkey's own fault and fails the run.
+    void press(eng::TouchEvent e, double x, double y) {
+        const standin::Box screen = standin::screenBox();
+        if (!(x >= screen.left && x <= screen.right && y >= screen.top && y <= screen.bottom))
+            ++offScreenTouches_;
+        Engine::get().applyTouch(e, x, y);
     }
 
     /// Into the tower, and walks there: a tap on a tile next to the player
@@ -506,12 +505,11 @@ class Monkey {
             "BUTTON_FLOOR_TILE_" + std::to_string(p.x + dx[d]) + "_" + std::to_string(p.y + dy[d]));
         const auto areas = tile.touches();
         if (areas.empty()) return;
-        const standin::TouchRec* t = Engine::get().touch(areas.front().id());
         double x = 0, y = 0;
-        if (!t || !fingerPoint(t->id, *t, x, y)) return;
-        Engine::get().applyTouch(eng::TouchEvent::Down, x, y);
+        if (!fingerPoint(areas.front().id(), x, y)) return;
+        press(eng::TouchEvent::Down, x, y);
         Engine::get().drain();
-        Engine::get().applyTouch(eng::TouchEvent::Up, x, y);
+        press(eng::TouchEvent::Up, x, y);
     }
 
     void message() {
@@ -564,9 +562,20 @@ class Monkey {
     std::mt19937 rng_;
     std::set<std::string> menus_;
     int nativeIdle_[3] = {};  // wind-down steps a popup has waited on the native layer
+    std::size_t offScreenTouches_ = 0;
 };
 
 }  // namespace
+
+bool fingerPoint(std::uint64_t area, double& x, double& y) {
+    const standin::TouchRec* t = Engine::get().touch(area);
+    if (!t || !t->enabled || !standin::notDrawnWhy(t->owner).empty()) return false;
+    const standin::Box on = standin::touchOnScreen(area);
+    if (on.empty()) return false;
+    x = (on.left + on.right) / 2;
+    y = (on.top + on.bottom) / 2;
+    return true;
+}
 
 int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err) {
     Engine::reset();
@@ -617,6 +626,8 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
         err << "monkey: seed " << options.seed << ": " << why << '\n';
         code = 1;
     };
+    if (monkey.offScreenTouches() > 0)
+        broken(std::to_string(monkey.offScreenTouches()) + " touches off the screen");
     if (Monkey::popupsOpen() > 0)
         broken("the wind-down ended with popups open: " + Monkey::stackText());
     if (!lockFree) broken("the transition lock is still held");

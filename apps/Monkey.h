@@ -20,6 +20,12 @@ struct MonkeyOptions {
     std::size_t minMenus = 0;
 };
 
+/// Where a finger presses an enabled touch area, as the monkey taps it: the
+/// middle of the part of it on the screen, when its object is drawn. False
+/// for an area no finger can touch (switched off, not drawn, wholly off the
+/// screen).
+bool fingerPoint(std::uint64_t area, double& x, double& y);
+
 /// Plays the run in a fresh world and prints one summary line to `out`;
 /// gives 0 when every invariant held, 1 (with the reason on `err`) when one
 /// broke.

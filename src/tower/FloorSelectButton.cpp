@@ -373,6 +373,7 @@ Task<> FloorSelectButton::timerTask(std::weak_ptr<FloorSelectButton> self) {
                 if (fade) req.add(fade.receiver(), eng::MsgType::ActionCompleted);
                 fadeWaitedFor = fade.id();
                 built = true;
+                ++row->timerWaitsBuilt_;
             }
         }
         const eng::Message m = co_await eng::waitFor(eng::WaitRequest(req));

@@ -10,6 +10,7 @@
 // `locked` and, for folders, hands over the sub-rows with `addButton`. The
 // record lives as long as its object (its tasks hold it weakly).
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,12 +128,17 @@ class FloorSelectButton : public std::enable_shared_from_this<FloorSelectButton>
     void close();
     double footOffset() const;
 
+    /// How often the countdown's task has built its wait: once, then once
+    /// per fade of the caption, never once per frame.
+    std::size_t timerWaitsBuilt() const { return timerWaitsBuilt_; }
+
   private:
     void showCaptionText(const std::string& text);
     void captionFaded();
     /// The per-frame step; false when the frame ends early.
     void captionFrame(double dt);
     static eng::Task<> timerTask(std::weak_ptr<FloorSelectButton> self);
+    std::size_t timerWaitsBuilt_ = 0;
     static constexpr double kEventCheckSeconds = 1;
     double eventCheckClock_ = 0;  // seconds since the event was last read
     static eng::Task<> chainTask(std::weak_ptr<FloorSelectButton> self);

@@ -62,6 +62,21 @@ eng::Task<> listenModule(std::vector<std::string>) {
     }
 }
 
+// "Hear TYPE": signals to the tutorial engine "engine" or "game" for the
+// receiver each message of the type arrives on.
+eng::Task<> signalEach(eng::MessageReceiver on, eng::MsgType type, std::string name) {
+    while (true) {
+        (void)co_await eng::waitFor(on, type);
+        game::tutorialSignal(name);
+    }
+}
+eng::Task<> hearModule(std::vector<std::string> args) {
+    eng::MsgType type{};
+    if (args.empty() || !eng::msgTypeByName(args[0], type)) co_return;
+    eng::RunIndyCoroutine(signalEach(game::engineReceiver(), type, "engine"));
+    eng::RunIndyCoroutine(signalEach(game::receiver(), type, "game"));
+}
+
 // "Record A B ...": one `playSfx A 0.5` per word.
 eng::Task<> recordModule(std::vector<std::string> args) {
     for (const auto& a : args) game::playSfx(a, 0.5);
@@ -406,6 +421,49 @@ TEST_F(RunnerTest, MenuBackAndPostArriveAsTheNativeLayerSendsThem) {
         EXPECT_NE(c.name, "sendMenuCommand") << c.str();
         EXPECT_NE(c.name, "queueMenuCommand") << c.str();
     }
+}
+
+// A posted message reaches the receiver the native layer sends it to, where
+// the front end waits for it.
+TEST_F(RunnerTest, PostDeliversEachMessageWhereTheNativeLayerSendsIt) {
+    runner::addModule({"Hear", "TYPE", &hearModule});
+    const struct {
+        const char* post;
+        const char* on;
+    } cases[] = {
+        {"MsgDownloadedDB", "engine"},
+        {"MsgAdResult placement=free_shards_btn success=false", "engine"},
+        {"MsgAdDidDismiss type=1 param=true", "engine"},
+        {"MsgBoughtItem success_=true", "engine"},
+        {"MsgKeyboardEntryResult cancelled=true", "engine"},
+        {"MsgRequestSuccess", "game"},
+        {"MsgContextChanged state=2", "game"},
+        {"MsgInvalidInput reason=x", "game"},
+    };
+    for (const auto& c : cases) {
+        const std::string post = c.post;
+        const std::string type = post.substr(0, post.find(' '));
+        EXPECT_EQ(play("run Hear " + type + "\npost " + post + "\ncalls\n"), runner::kOk)
+            << err.str();
+        EXPECT_NE(out.str().find(std::string("tutorialSignal ") + c.on), std::string::npos)
+            << post << "\n"
+            << out.str();
+        EXPECT_EQ(out.str().find(std::string("tutorialSignal ") +
+                                 (c.on == std::string("game") ? "engine" : "game")),
+                  std::string::npos)
+            << post << "\n"
+            << out.str();
+    }
+}
+
+// The docs' example: with the store's data left to the script, the diamond
+// store opens once the native layer posts it.
+TEST_F(RunnerTest, TheDiamondStoreOpensWhenTheScriptPostsItsData) {
+    EXPECT_EQ(play("set store-data manual\nmenu GOTOMENU Market\nsettle\ntap MENU_CURRENCY\n"
+                   "settle\nexpect-call requestNewStoreData\nexpect-not CurrencyPopup\n"
+                   "post MsgDownloadedDB\nsettle\nexpect CurrencyPopup\n"),
+              runner::kOk)
+        << err.str();
 }
 
 TEST_F(RunnerTest, DumpWritesNumberedPicturesAndStateFilesApply) {

@@ -9,6 +9,8 @@
 #include "market/AvatarSelectPopup.h"
 #include "market/AvatarSelectPopup2.h"
 #include "native/GameMarket.h"
+#include "native/Sys.h"
+#include "native/standin/scene/ScreenFit.h"
 #include "ui/Button.h"
 #include "ui/PopupHelper.h"
 
@@ -270,6 +272,24 @@ TEST_F(HeroPopupsTest, TheRosterSelectsThroughTheInfoCardAndConfirmsOnce) {
     EXPECT_EQ(confirms, 1);
     EXPECT_FALSE(obj("AvatarSelectPopup"));
     EXPECT_FALSE(obj("confirmHud"));
+}
+
+TEST_F(HeroPopupsTest, TheScreenCheckReachesTheRostersConfirmBarOnceItSlidesIn) {
+    auto roster = opened(AvatarSelectPopup2::New("MidPopUps", 20));
+    ASSERT_TRUE(roster);
+    EXPECT_EQ(roster->confirmHud.y(), sys::screenHeight() - 50);
+    std::vector<std::string> off;
+    for (const auto& o : standin::offScreen()) off.push_back(standin::describe(o));
+    EXPECT_EQ(off, std::vector<std::string>{});
+    // Were Cancel and Confirm laid out beside the screen, the check would say so.
+    roster->btn_cancel->gameobject.setPos(-sys::screenWidth(), 0);
+    roster->btn_confirm->gameobject.setPos(sys::screenWidth(), 0);
+    off.clear();
+    for (const auto& o : standin::offScreen()) off.push_back(o.tag + " " + o.what);
+    EXPECT_EQ(off,
+              (std::vector<std::string>{
+                  "ARSENAL_MENU_CANCEL touch", "ARSENAL_MENU_CANCEL text \"MENU_CANCEL\"",
+                  "ARSENAL_MENU_CONFIRM touch", "ARSENAL_MENU_CONFIRM text \"MENU_CONFIRM\""}));
 }
 
 TEST_F(HeroPopupsTest, TheBackKeyCancelsTheRosterAndAScreenChangeClosesItSilently) {

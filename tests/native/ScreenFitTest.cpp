@@ -111,6 +111,27 @@ TEST_F(ScreenFitTest, TagsParkedOffScreenByDesignAreLeftOutWithWhatTheyHold) {
     EXPECT_EQ(reported(), std::vector<std::string>{"OTHER touch layer GameHud at (320, 1200)"});
 }
 
+// A confirm bar or a panel that waits below the bottom edge is left out
+// there; once slid up, what it holds is checked like anything else.
+TEST_F(ScreenFitTest, WhatWaitsBelowTheScreenIsCheckedOnceItSlidesUp) {
+    using While = standin::Parked::While;
+    std::vector<std::string> tags;
+    for (const auto& p : standin::parkedOffScreen())
+        if (p.parkedWhile == While::BelowTheScreen) tags.push_back(p.tag);
+    EXPECT_EQ(tags, (std::vector<std::string>{"ItemDetailsdetailsObj", "confirmHud"}));
+    for (const std::string& tag : tags) {
+        SCOPED_TRACE(tag);
+        standin::Engine::reset();
+        GameObject bar = object(tag, 320, 1136 + 50);
+        object("CANCEL", -400, 0, bar).addTouch(100, 100, 0);
+        object("CONFIRM", 245, 0, bar).addTouch(100, 100, 0);
+        EXPECT_EQ(reported(), std::vector<std::string>{});
+        bar.setPos(320, 1136 - 50);
+        EXPECT_EQ(reported(),
+                  std::vector<std::string>{"CANCEL touch layer GameHud at (-80, 1086)"});
+    }
+}
+
 TEST(ImageSizes, EveryImageHasOneSize) {
     EXPECT_EQ(standin::imageSizeConflicts(), std::vector<std::string>{});
 }

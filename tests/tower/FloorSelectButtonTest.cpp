@@ -2,6 +2,7 @@
 // cost, extra texts and countdown, an event starting and ending under a
 // shown row, and the fixed caption.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,18 @@ TEST_F(FloorSelectButtonTest, AShownRowReadsItsEventOnceASecondNotEveryFrame) {
     frames(300);  // five seconds
     EXPECT_GE(reads, 4u);
     EXPECT_LE(reads, 6u);
+}
+
+TEST_F(FloorSelectButtonTest, TheCountdownsWaitIsBuiltOncePerFadeNotEveryFrame) {
+    auto r = row(100);
+    const std::size_t before = r->timerWaitsBuilt();
+    std::set<std::uint64_t> fades = {r->caption->fade.id()};
+    for (int i = 0; i < 1200; ++i) {  // twenty seconds, a fade every 1.5 or 3
+        frames(1);
+        fades.insert(r->caption->fade.id());
+    }
+    ASSERT_GE(fades.size(), 6u);
+    EXPECT_EQ(r->timerWaitsBuilt() - before, fades.size() - 1);
 }
 
 TEST_F(FloorSelectButtonTest, AFixedCaptionLeavesTheTimerTaskIdle) {

@@ -44,6 +44,30 @@ TEST_F(TowerSelectTest, QuickStepsSendOneRequestHalfASecondAfterTheLast) {
     EXPECT_EQ(selector()->label.colour(), game::GetColour(game::COLOUR_WHITE));
 }
 
+TEST_F(TowerSelectTest, OnceSettledLaterFramesLeaveTheSelectorAlone) {
+    arrow("Right");
+    advance(1);
+    settle();
+    ASSERT_EQ(requests(), 1);
+    auto s = selector();
+    ASSERT_FALSE(s->busy);
+    EXPECT_EQ(s->label.colour(), game::GetColour(game::COLOUR_WHITE));
+    EXPECT_TRUE(s->firstStep);
+    // Nothing it acts on changes from here: a tint and a flag set meanwhile
+    // stay as they are, however long the selector idles.
+    s->label.setColour(game::GetColour(game::COLOUR_GREY));
+    s->firstStep = false;
+    advance(2);
+    EXPECT_EQ(s->label.colour(), game::GetColour(game::COLOUR_GREY));
+    EXPECT_FALSE(s->firstStep);
+    // A step wakes it: it settles once more half a second after.
+    arrow("Left");
+    advance(0.6);
+    EXPECT_EQ(requests(), 2);
+    EXPECT_EQ(s->label.colour(), game::GetColour(game::COLOUR_WHITE));
+    EXPECT_TRUE(s->firstStep);
+}
+
 TEST_F(TowerSelectTest, SteppingAwayAndBackSendsNothing) {
     arrow("Left");  // wraps to the arena
     EXPECT_EQ(selector()->current, 3);

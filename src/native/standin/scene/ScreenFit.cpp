@@ -16,7 +16,8 @@ const std::vector<Parked>& parkedOffScreen() {
          "the ticker's touch blocker hangs 82 px down from 30 px above the bottom edge: it only "
          "swallows taps, and its centre lies below the screen"},
         {"ItemDetailsdetailsObj",
-         "an item's details panel waits 20 px below the bottom edge until a tap slides it up"},
+         "an item's details panel waits 20 px below the bottom edge until a tap slides it up",
+         Parked::While::BelowTheScreen},
         {"fuseSelectObj",
          "the forge's panel slides up out of view while the chooser or a fused item's reveal is "
          "up"},
@@ -26,13 +27,15 @@ const std::vector<Parked>& parkedOffScreen() {
         {"buttonZone_ArmoryDropdownButton",
          "a closed dropdown's options rest just above its button, off the top edge, taking no "
          "taps",
-         true},
+         Parked::While::SwitchedOff},
         {"confirmHud",
-         "the arsenal's confirm bar waits below the bottom edge until recycling starts"},
+         "the arsenal's confirm bar waits 50 px below the bottom edge until recycling starts, "
+         "the hero roster's until the roster slides in",
+         Parked::While::BelowTheScreen},
         {"INVENTORY_BUTTON",
          "the stash drawer hides above the screen in combat and on the way to the vault, its "
          "button switched off",
-         true},
+         Parked::While::SwitchedOff},
     };
     return parked;
 }
@@ -46,11 +49,29 @@ bool switchedOff(const Engine& e, const Node& n) {
     });
 }
 
+// Half a pixel of slack for layouts computed in fractions.
+constexpr double kSlack = 0.5;
+
+// Where a bar or a panel that slides up waits: once it has slid up, what it
+// holds must lie on the screen like anything else.
+bool belowTheScreen(const Engine& e, const Node& n) {
+    return e.worldY(n.id) > sys::screenHeight() + kSlack;
+}
+
 bool parked(const Engine& e, const Node& n) {
     if (n.tag.empty()) return false;
     const auto& p = parkedOffScreen();
     return std::any_of(p.begin(), p.end(), [&](const Parked& k) {
-        return n.tag == k.tag && (!k.whileSwitchedOff || switchedOff(e, n));
+        if (n.tag != k.tag) return false;
+        switch (k.parkedWhile) {
+            case Parked::While::Always:
+                return true;
+            case Parked::While::SwitchedOff:
+                return switchedOff(e, n);
+            case Parked::While::BelowTheScreen:
+                return belowTheScreen(e, n);
+        }
+        return false;
     });
 }
 
@@ -72,8 +93,6 @@ std::string tagOf(const Engine& e, const Node& n) {
 }
 
 bool onScreen(double x, double y) {
-    // Half a pixel of slack for layouts computed in fractions.
-    constexpr double kSlack = 0.5;
     return x >= -kSlack && y >= -kSlack && x <= sys::screenWidth() + kSlack &&
            y <= sys::screenHeight() + kSlack;
 }

@@ -25,12 +25,15 @@ std::vector<OffScreen> offScreen();
 std::string describe(const OffScreen& o);
 
 /// The tags whose objects lie off screen at rest by design, each with its
-/// reason; an object under one of them is never reported (with
-/// `whileSwitchedOff`, only while none of its own touch areas is on).
+/// reason; an object under one of them is never reported while it is
+/// parked: always, only while none of its own touch areas is on
+/// (`SwitchedOff`), or only while the object itself stands below the
+/// bottom edge, where it waits until it slides up (`BelowTheScreen`).
 struct Parked {
+    enum class While { Always, SwitchedOff, BelowTheScreen };
     const char* tag;
     const char* reason;
-    bool whileSwitchedOff = false;
+    While parkedWhile = While::Always;
 };
 const std::vector<Parked>& parkedOffScreen();
 
