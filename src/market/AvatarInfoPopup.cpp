@@ -104,7 +104,8 @@ Task<std::shared_ptr<AvatarInfoPopup>> AvatarInfoPopup::New(game::AvatarRecord h
     for (eng::Drawable d : card.drawables()) d.setPos(d.x(), d.y() - height / 2);
     for (eng::GameObject c : card.children()) c.setPos(c.x(), c.y() - height / 2);
 
-    eng::NineSlice bg = card.addNineSlice("gfx/menu/nine_slice_info", kCardWidth, height + 70);
+    eng::NineSlice bg =
+        card.addNineSlice("gfx/menu/nine_slice_info", kCardWidth, height + 70, 300, 200, 280, 280);
     bg.SetLayerByName(layer);
     bg.SetPriority(p - 1);
     // Taps on the card do nothing; a tap beside it closes the card.

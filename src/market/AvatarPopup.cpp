@@ -123,7 +123,8 @@ Task<std::shared_ptr<AvatarPopup>> AvatarPopup::New(std::string layer, double pr
         a->continueButton->gameobject.setPos(
             0, top + animH + 20 + textH + 20 + a->continueButton->getHeight() / 2);
 
-    eng::NineSlice bg = a->card.addNineSlice("gfx/menu/nine_slice_info", kCardWidth, cardH + 70);
+    eng::NineSlice bg = a->card.addNineSlice("gfx/menu/nine_slice_info", kCardWidth, cardH + 70,
+                                             300, 200, 280, 280);
     bg.SetLayerByName(layer);
     bg.SetPriority(p - 1);
     if (!options.bigReveal) a->addDimmer("AvatarPopupZone");

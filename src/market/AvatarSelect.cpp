@@ -26,7 +26,8 @@ eng::NineSlice Popup::buildFrame(std::shared_ptr<const void> record, double heig
     card.setParent(gameobject);
     card.tickAnimsOffScreen(true);
 
-    eng::NineSlice bg = card.addNineSlice("gfx/menu/nine_slice_info", kWidth, height);
+    eng::NineSlice bg =
+        card.addNineSlice("gfx/menu/nine_slice_info", kWidth, height, 300, 200, 280, 280);
     bg.SetLayerByName(layer);
     bg.SetPriority(p - 1);
     eng::TextRaster title = card.addTextRaster(game::getTextFont(), LOC("AVATAR_SELECT_TITLE"), 1,

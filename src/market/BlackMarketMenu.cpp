@@ -71,8 +71,11 @@ struct State {
     bool confirmChest = true;
     int eventId = -1;
     game::BlackMarketPackageRecord chest, bag;
-    /// A chest purchase asked and not answered yet.
-    bool chestPending = false;
+    /// The confirmed chest purchase that holds this screen (the zone on, the
+    /// back key off) until its answer or its time-out; 0: none. Numbered, so
+    /// a late answer to an earlier purchase frees nothing a later one holds.
+    int chestHold = 0;
+    int lastHold = 0;
 };
 State& st() {
     return eng::worldState<State>();
@@ -96,23 +99,36 @@ void answered(const Requests::Result& r) {
     if (r.outcome == Requests::Outcome::ApiError) game::alertError(r.reason);
 }
 
-Requests::Hooks purchaseHooks() {
+/// Frees the screen from chest purchase `hold`, if that one still holds it.
+void releaseChest(int hold) {
+    State& s = st();
+    if (hold == 0 || s.chestHold != hold) return;
+    s.chestHold = 0;
+    blocking(false);
+}
+
+/// A time-out keeps the request waiting; the player may leave meanwhile. A
+/// chest purchase (`hold`) also frees the screen it holds, so the offers and
+/// the bottom bar take taps again; the bag's handler keeps its button (and
+/// the zone) until its answer.
+Requests::Hooks purchaseHooks(int hold = 0) {
     Requests::Hooks h;
-    // A time-out keeps the request waiting; the player may leave meanwhile.
-    h.onTimeout = [] { game::enableBackButton(true); };
+    h.onTimeout = [hold] {
+        game::enableBackButton(true);
+        releaseChest(hold);
+    };
     return h;
 }
 
 Task<> buyChest(int id, int eventId) {
     State& s = st();
-    s.chestPending = true;
+    const int hold = ++s.lastHold;
+    s.chestHold = hold;
     std::function<void()> buy = [id, eventId] { game::buyBlackMarketPackage(id, eventId); };
-    const Requests::Result r = co_await Requests::request(std::move(buy), purchaseHooks());
-    State& after = st();
-    after.chestPending = false;
+    const Requests::Result r = co_await Requests::request(std::move(buy), purchaseHooks(hold));
     if (r.ok()) eng::debugLog("success");
     answered(r);
-    blocking(false);
+    releaseChest(hold);
 }
 
 Task<> showDlcPopup(bool request) {
@@ -178,7 +194,8 @@ Task<> chestReleased() {
         p.cancel = LOC("NO");
         auto popup = co_await GenericPopup::New(LOC("CONFIRM_MESSAGE"), "Popups", 20, {}, p);
         if (popup->live()) {
-            // The blocking zone stays on until the answer, or the cancel.
+            // The blocking zone stays on until the answer or its time-out, or
+            // the cancel.
             popup->onConfirm = [id = chest.id, eventId]() -> Task<> {
                 game::enableBackButton(false);
                 eng::RunIndyCoroutine(buyChest(id, eventId));
@@ -188,8 +205,8 @@ Task<> chestReleased() {
             popup->onClose = [raw]() -> Task<> {
                 if (!raw->confirming) {
                     blocking(false);
-                } else if (st().chestPending) {
-                    // The slide-out turned the back key on; the purchase still waits.
+                } else if (st().chestHold != 0) {
+                    // The slide-out turned the back key on; the purchase still holds.
                     game::enableBackButton(false);
                 }
                 co_return;
@@ -249,6 +266,7 @@ Task<> show() {
     s.root = world.createGameObject();
     s.root.setTag("BlackMarketMenu");
     s.root.setPos(sw / 2, 0);
+    s.chestHold = 0;  // a purchase held the screen it was asked on, not this one
     s.zone = Button::zone("PopupsBackground", 5, s.root, 0, sh / 2, sw, sh, false,
                           "BlackMarketDisablerZone");
     blocking(false);

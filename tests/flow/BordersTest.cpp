@@ -12,13 +12,26 @@
 #include "flow/ControllerFixture.h"
 #include "flow/controller/TransitionManager.h"
 #include "flow/hud/PlayerDetails.h"
+#include "market/AvatarPopup.h"
 #include "native/GameCombat.h"
 #include "tower/MissionCompletePopup.h"
 #include "tower/MissionVerifiedPopup.h"
 
 namespace {
 
-enum class Opens { Fight, OpponentSheet, SkillChoice, TournamentResults, Complete, Verified, Item };
+enum class Opens {
+    Fight,
+    OpponentSheet,
+    SkillChoice,
+    TournamentResults,
+    Complete,
+    Verified,
+    Item,
+    HeroChoice,
+    HeroRoster,
+    HeroInfo,
+    HeroEncounter
+};
 
 struct BorderCase {
     const char* name;
@@ -75,6 +88,21 @@ class BordersTest : public ControllerTest, public ::testing::WithParamInterface<
             case Opens::Item:
                 ASSERT_TRUE(state().set("item", "1 slot=0"));
                 ItemInfoPopup::New(game::Item(1), "MidPopUps", 50, {});
+                break;
+            case Opens::HeroChoice:
+                go("POPUP", "avatar_select");
+                break;
+            case Opens::HeroRoster:
+                go("POPUP", "avatar_select_2");
+                break;
+            case Opens::HeroInfo:
+                ASSERT_TRUE(state().set("unlocked-avatars", "1,2"));
+                go("POPUP", "avatar_select_2");
+                ASSERT_TRUE(tap("AvatarRoster_2"));
+                break;
+            case Opens::HeroEncounter:
+                eng::RunIndyCoroutine(
+                    []() -> eng::Task<> { (void)co_await AvatarPopup::New("Popups", 20, 5); });
                 break;
         }
         advance(10);
@@ -141,7 +169,27 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr,
                    {235, 235, 288, 288}},
         BorderCase{
-            "ItemPopup", Opens::Item, "gfx/menu/nine_slice_items", nullptr, {75, 75, 25, 25}}),
+            "ItemPopup", Opens::Item, "gfx/menu/nine_slice_items", nullptr, {75, 75, 25, 25}},
+        BorderCase{"FirstHeroChoice",
+                   Opens::HeroChoice,
+                   "gfx/menu/nine_slice_info",
+                   "popupObj",
+                   {300, 200, 280, 280}},
+        BorderCase{"HeroRoster",
+                   Opens::HeroRoster,
+                   "gfx/menu/nine_slice_info",
+                   "popupObj",
+                   {300, 200, 280, 280}},
+        BorderCase{"HeroInfoCard",
+                   Opens::HeroInfo,
+                   "gfx/menu/nine_slice_info",
+                   "AvatarInfoPopupObj",
+                   {300, 200, 280, 280}},
+        BorderCase{"HeroEncounterCard",
+                   Opens::HeroEncounter,
+                   "gfx/menu/nine_slice_info",
+                   "AvatarPopupObj",
+                   {300, 200, 280, 280}}),
     [](const ::testing::TestParamInfo<BorderCase>& i) { return std::string(i.param.name); });
 
 class SheetSpacingTest : public ControllerTest {

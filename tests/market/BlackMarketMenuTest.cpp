@@ -1,6 +1,6 @@
 // The black market: its offers and their skins, the news panel's text, the
 // bag badge, and the purchases: their checks in order, the request with its
-// answers, the blocking zone and the back key until the answer.
+// answers, the blocking zone and the back key until the answer or a time-out.
 
 #include "TestSupport.h"
 #include "flow/hud/Hud.h"
@@ -148,15 +148,78 @@ TEST_F(BlackMarketMenuTest, AChestPurchaseKeepsTheZoneAndTheBackKeyUntilItsAnswe
     settle();  // the confirmation has slid out
     EXPECT_FALSE(state().backButtonEnabled) << "off until the answer";
     EXPECT_TRUE(zoneOn());
-    engine().post(state().receiverId,
-                  eng::Message(eng::MsgType::RequestError).set("type", 0.0).set("reason", ""));
-    settle();
-    EXPECT_TRUE(state().backButtonEnabled) << "a time-out lets the player leave";
-    EXPECT_TRUE(zoneOn()) << "and the purchase still waits";
     engine().post(state().receiverId, eng::Message(eng::MsgType::RequestSuccess));
     settle();
     EXPECT_FALSE(zoneOn());
     EXPECT_TRUE(engine().debugLines.back() == "success");
+}
+
+// A time-out lets the player go on while the purchase waits: the chest's
+// frees the whole screen, offers and bottom bar, as an answer would; the
+// bag's handler holds its button until the answer, so only the back key
+// comes back.
+TEST_F(BlackMarketMenuTest, ATimeOutFreesTheScreenAChestHoldsButNotTheBagsButton) {
+    struct Case {
+        const char* offer;
+        bool freed;
+    } cases[] = {{"MENU_LOOT_CHEST", true}, {"MENU_LOOT_BAG", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offer);
+        SetUp();
+        state().set("requests", "manual");
+        eng::RunIndyCoroutine(Hud::showMenuBot());
+        show();
+        ASSERT_TRUE(tap(c.offer));
+        if (c.freed) confirm();
+        settle();
+        ASSERT_TRUE(zoneOn());
+        engine().post(state().receiverId,
+                      eng::Message(eng::MsgType::RequestError).set("type", 0.0).set("reason", ""));
+        settle();
+        EXPECT_TRUE(state().backButtonEnabled) << "a time-out lets the player leave";
+        EXPECT_EQ(zoneOn(), !c.freed);
+        takeCalls();
+        ASSERT_TRUE(tap("HUD_TAVERN_BUTTON"));
+        EXPECT_EQ(called("sendMenuCommand GOTOMENU Menu"), c.freed) << "the bottom bar";
+        advance(0.5);
+        ASSERT_TRUE(tap("MENU_LOOT_CHEST"));
+        settle();
+        EXPECT_EQ(obj("GenericPopupBM_CONFIRM_MESSAGE").alive(), c.freed) << "the chest again";
+        if (c.freed) {
+            // Bought again: this one holds the screen until its own answer.
+            confirm();
+            settle();
+            EXPECT_TRUE(called("buyBlackMarketPackage 7 -1"));
+            EXPECT_TRUE(zoneOn());
+            EXPECT_FALSE(state().backButtonEnabled);
+            engine().post(state().receiverId, eng::Message(eng::MsgType::RequestSuccess));
+            settle();
+            EXPECT_FALSE(zoneOn());
+        }
+        TearDown();
+    }
+}
+
+TEST_F(BlackMarketMenuTest, AChestsAnswerFreesNothingOfTheScreenShownAfterIt) {
+    state().set("requests", "manual");
+    show();
+    buyChest();
+    confirm();
+    settle();
+    // The screen is left and shown again while the chest waits; the bag's
+    // request queues behind it, the bag's handler holding the new screen.
+    eng::RunIndyCoroutine(BlackMarketMenu::hide());
+    settle();
+    show();
+    ASSERT_TRUE(tap("MENU_LOOT_BAG"));
+    ASSERT_TRUE(zoneOn());
+    engine().post(state().receiverId, eng::Message(eng::MsgType::RequestSuccess));
+    settle();
+    EXPECT_EQ(engine().debugLines.back(), "success") << "the chest's answer";
+    EXPECT_TRUE(zoneOn()) << "the bag still waits";
+    engine().post(state().receiverId, eng::Message(eng::MsgType::RequestSuccess));
+    settle();
+    EXPECT_FALSE(zoneOn());
 }
 
 TEST_F(BlackMarketMenuTest, AChestThatTimedOutHoldsUpNoBagAndItsLateAnswerIsItsOwn) {
