@@ -81,6 +81,7 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
 
     auto outside = Button::zone(layer, p, root, 0, 0, sw, sh);
     outside->onTouchUp = [weak](bool) { return outsideTapped(weak); };
+    if (opt.tutorialExempt) outside->exemptFromTutorial();
 
     pp.addTextRow(message);
     for (const Row& row : opt.extra) pp.addTextRow(row.text, row.font, row.scale);
@@ -104,6 +105,7 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
                                layer, p - 3, pp.panel, confirmX, 0);
     confirm->setText(pp.confirmCaption_, game::getTextFont(), 0.8);
     confirm->setTag("GENERIC_POPUP_CONFIRM");
+    if (opt.tutorialExempt) confirm->exemptFromTutorial();
     confirm->onTouchDown = []() -> Task<> {
         game::playSfx("audio/sfx/menu_click_01.wav");
         co_return;
@@ -116,6 +118,7 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
         auto cancel = Button::New(kSheet, "btn_confirmation_red", "btn_confirmation_red_over",
                                   layer, p - 3, pp.panel, kButtonSpread, 0);
         cancel->setText(game::getLocalizedText(*opt.cancel), game::getTextFont(), 0.8);
+        if (opt.tutorialExempt) cancel->exemptFromTutorial();
         cancel->onTouchDown = []() -> Task<> {
             game::playSfx("audio/sfx/menu_click_02.wav");
             co_return;

@@ -38,6 +38,9 @@ struct GenericPopupParams {
     std::vector<GenericPopupRow> extra;
     std::string sprite, spritesheet;  // a picture, shown when both are given
     double disable_time = 0;          // seconds the confirm button counts down
+    /// The popup's buttons and outside tap answer whatever the tutorial
+    /// blocks: for the notices that stop play, which nothing else answers.
+    bool tutorialExempt = false;
 };
 
 class GenericPopup : public std::enable_shared_from_this<GenericPopup> {

@@ -29,6 +29,14 @@ GenericPopup::Params notice(std::string id, std::string confirm) {
     return p;
 }
 
+/// A notice that stops play: only its own button answers it, so no tutorial
+/// step may block that button.
+GenericPopup::Params stopPlayNotice(std::string id, std::string confirm) {
+    GenericPopup::Params p = notice(std::move(id), std::move(confirm));
+    p.tutorialExempt = true;
+    return p;
+}
+
 eng::Task<> reopenNameKeyboard() {
     co_await ActionHelper::wait(state().root, 0.5);
     game::sendMenuCommand("INPUT", "name");
@@ -39,7 +47,7 @@ eng::Task<> reopenNameKeyboard() {
 eng::Task<> newContent() {
     note("GenericPopup.new DLC_POPUP");
     auto popup = co_await GenericPopup::New(LOC("NEW_DLC"), "Network", 60, {},
-                                            notice(kNewContentNotice, LOC("OK")));
+                                            stopPlayNotice(kNewContentNotice, LOC("OK")));
     popup->onConfirm = []() -> eng::Task<> {
         game::resetGame();
         co_return;
@@ -60,9 +68,9 @@ eng::Task<> banned(std::string reason, int n) {
         reason.resize(cut);
         reason += "...";
     }
-    auto popup =
-        co_await GenericPopup::New(std::move(reason), "Network", 60, {},
-                                   notice(kBannedNoticePrefix + std::to_string(n), LOC("OK")));
+    auto popup = co_await GenericPopup::New(
+        std::move(reason), "Network", 60, {},
+        stopPlayNotice(kBannedNoticePrefix + std::to_string(n), LOC("OK")));
     popup->onConfirm = []() -> eng::Task<> {
         game::retryConnection();
         co_return;
