@@ -181,6 +181,45 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
     co_return self;
 }
 
+std::string GenericPopup::fitMessage(std::string message) {
+    // The panel is centred and its frame reaches `kFrameExtra` below it, so
+    // a panel of H fits while H / 2 + kFrameExtra <= sh / 2; the buttons lie
+    // inside H. What is left of H is the rows' room.
+    const double room = sys::screenHeight() - 2 * kFrameExtra - kFirstRowTop - kPanelBelowContent;
+    // Measured as the engine lays the message row out, on a throw-away text.
+    eng::GameObject scratch = eng::GetGameWorld().createGameObject();
+    eng::TextRaster probe =
+        scratch.addTextRaster(game::getTextFont(), "", 1, eng::TextFormat::Center);
+    probe.setWrapWidth(kWrapWidth);
+    auto fits = [probe, room](const std::string& text) {
+        probe.changeText(text);
+        return drawnHeight(probe) <= room;
+    };
+    const std::size_t size = message.size();
+    // The first `n` bytes, less a split UTF-8 sequence and the blanks that
+    // would leave the "..." alone on a row; the whole message unchanged.
+    auto shown = [&message, size](std::size_t n) {
+        if (n >= size) return message;
+        while (n > 0 && (static_cast<unsigned char>(message[n]) & 0xC0) == 0x80) --n;
+        while (n > 0 && (message[n - 1] == ' ' || message[n - 1] == '\n')) --n;
+        return message.substr(0, n) + "...";
+    };
+    // Growing from a short cut, then halving: a long text is laid out only
+    // about as far as it could fit.
+    std::size_t fitting = 0, tooLong = std::min<std::size_t>(size, 64);
+    while (fits(shown(tooLong))) {
+        fitting = tooLong;
+        if (tooLong == size) break;
+        tooLong = std::min(size, tooLong * 2);
+    }
+    while (fitting < size && tooLong - fitting > 1) {
+        const std::size_t mid = fitting + (tooLong - fitting) / 2;
+        (fits(shown(mid)) ? fitting : tooLong) = mid;
+    }
+    eng::GetGameWorld().destroyGameObject(scratch);
+    return shown(fitting);
+}
+
 void GenericPopup::addTextRow(std::string text, std::string font, double scale) {
     if (!live_ || !panel) return;
     if (font.empty()) font = game::getTextFont();

@@ -74,6 +74,12 @@ class GenericPopup : public std::enable_shared_from_this<GenericPopup> {
 
     eng::Callback<> onConfirm, onCancel, onClose;
 
+    /// `message` as a popup without extra rows or picture can show it with its
+    /// panel and buttons on the screen: unchanged when it fits, else cut
+    /// (never inside a UTF-8 sequence) to the rows that fit, with "..." after
+    /// them. For outside texts, which may hold any number of lines.
+    static std::string fitMessage(std::string message);
+
     /// Whether this is a live popup (false for the record of a duplicate id).
     bool live() const { return live_; }
 
