@@ -121,6 +121,58 @@ TEST_F(ControllerTest, ABanReasonOfAnyLengthOrLinesLeavesItsNoticesOKOnTheScreen
     }
 }
 
+// Each notice is built in a task of its own: an error that comes while the
+// notice of the one before is still loading its images is heard too.
+TEST_F(ControllerTest, RequestErrorsToldTogetherEachGetTheirNotice) {
+    const eng::Message newDay =
+        eng::Message(eng::MsgType::RequestError).set("type", game::MsgRequestError_NEW_DAY);
+    struct Case {
+        eng::Message first, second;
+        std::vector<std::string> notices;
+        std::vector<std::string> answers;  // what the native layer hears from their OKs
+    };
+    const Case cases[] = {
+        {bannedError("Cheating"),
+         newDay,
+         {"GenericPopup_REQ_ERR_1", "GenericPopupNEW_DAY_POPUP"},
+         {"requestInit", "retryConnection"}},
+        {newDay,
+         bannedError("Cheating"),
+         {"GenericPopupNEW_DAY_POPUP", "GenericPopup_REQ_ERR_1"},
+         {"requestInit", "retryConnection"}},
+        {bannedError("One"),
+         bannedError("Two"),
+         {"GenericPopup_REQ_ERR_1", "GenericPopup_REQ_ERR_2"},
+         {"retryConnection", "retryConnection"}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        at("Menu");
+        state().set("image-load-frames", "3");
+        post(c.first);
+        ASSERT_FALSE(called("playSfx audio/sfx/menu_slide_in.wav")) << "still loading its images";
+        post(c.second);
+        settle();
+        for (const auto& tag : c.notices) EXPECT_TRUE(exists(tag)) << tag;
+        if (has(c.notices, "GenericPopupNEW_DAY_POPUP")) {
+            EXPECT_EQ(currentMenu(), "Empty");
+        }
+        takeCalls();
+        for (std::size_t i = 0; i < c.notices.size(); ++i) {
+            ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+            settle();
+        }
+        for (const auto& tag : c.notices) EXPECT_FALSE(exists(tag)) << tag;
+        std::vector<std::string> answers;
+        for (const auto& call : takeCalls()) {
+            if (call == "requestInit" || call == "retryConnection") answers.push_back(call);
+        }
+        std::sort(answers.begin(), answers.end());
+        EXPECT_EQ(answers, c.answers);
+        TearDown();
+    }
+}
+
 TEST_F(ControllerTest, NewDayErrorDuringAMissionOpensThePopupAndEmptyWaitsItsTurn) {
     state().set("tutorial", "TUT_START");
     go("TRANSITION", "from_start_to_tower");
