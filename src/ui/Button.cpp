@@ -27,14 +27,17 @@ Task<> holdUntilDestroyed(eng::GameObject object, std::shared_ptr<const void> re
     co_await eng::waitFor(object.receiver(), MsgType::Count);
 }
 
-Task<> tintOnTutorialChange(eng::GameObject object) {
+/// `button` is the record of a button's own object, none for other widgets.
+Task<> tintOnTutorialChange(eng::GameObject object, std::weak_ptr<const Button> button) {
     eng::Action fade;
     while (true) {
         Message m = co_await eng::waitFor(object.receiver(), MsgType::TutorialDisableButtons);
         if (!m.has("exception_")) continue;
         const std::string tag = object.tag();
         const std::string exception = m.text("exception_");
-        const bool white = g_TutorialAllowsTag(tag) || (!exception.empty() && exception == tag);
+        const auto b = button.lock();
+        const bool allowed = b ? b->tutorialAllows() : g_TutorialAllowsTag(tag);
+        const bool white = allowed || (!exception.empty() && exception == tag);
         fade.stop();
         fade = object.moveColour(game::GetColour(white ? game::COLOUR_WHITE : game::COLOUR_GREY),
                                  0.4, sys::Quadratic_EASEIN);
@@ -55,7 +58,23 @@ void g_KeepWithObject(eng::GameObject object, std::shared_ptr<const void> record
 
 void Button::addDisableMessage(eng::GameObject object) {
     if (!g_TutorialAllowsTag(object.tag())) object.setColour(game::GetColour(game::COLOUR_GREY));
-    object.addCoroutine(tintOnTutorialChange(object));
+    object.addCoroutine(tintOnTutorialChange(object, {}));
+}
+
+void Button::addTint(const std::shared_ptr<Button>& b) {
+    eng::GameObject o = b->gameobject;
+    if (!b->tutorialAllows()) o.setColour(game::GetColour(game::COLOUR_GREY));
+    o.addCoroutine(tintOnTutorialChange(o, b));
+}
+
+bool Button::tutorialAllows() const {
+    return tutorialExempt_ || g_TutorialAllowsTag(gameobject.tag());
+}
+
+void Button::exemptFromTutorial() {
+    if (tutorialExempt_) return;
+    tutorialExempt_ = true;
+    gameobject.setColour(game::GetColour(game::COLOUR_WHITE));
 }
 
 std::shared_ptr<Button> Button::make(std::string layer, double priority, eng::GameObject parent,
@@ -107,7 +126,7 @@ std::shared_ptr<Button> Button::New(std::string sheet, std::string name, std::st
     b->touch.setLayer(b->layer);
     b->touch.setMaxDrag(std::max(w, h));
     o.addCoroutine(run(b));
-    addDisableMessage(o);
+    addTint(b);
     return b;
 }
 
@@ -131,7 +150,7 @@ std::shared_ptr<Button> Button::zone(std::string layer, double priority, eng::Ga
     // Bound to the zone's object like a sprite button's: a free-standing task
     // would stay suspended for ever once the zone is gone.
     o.addCoroutine(run(b));
-    addDisableMessage(o);
+    addTint(b);
     return b;
 }
 
@@ -157,7 +176,7 @@ void Button::showDown(bool down) {
         downSprite.setVisible(down);
     } else if (autoDarken) {
         // Back to the tutorial's tint, which may have changed during the press.
-        const bool grey = down || !g_TutorialAllowsTag(gameobject.tag());
+        const bool grey = down || !tutorialAllows();
         gameobject.setColour(game::GetColour(grey ? game::COLOUR_GREY : game::COLOUR_WHITE));
     }
     if (upOverlaySprite) {
@@ -178,7 +197,8 @@ Task<> Button::handle(const Message& m) {
     }
     touchX = m.number("x");
     touchY = m.number("y");
-    if (!game::tutorialButtonExceptionCheck(tag)) {
+    const bool tutorialsTap = game::tutorialButtonExceptionCheck(tag);
+    if (!tutorialsTap && !tutorialExempt_) {
         eng::debugLog("Button blocked by tutorial: " + tag);
         if (release && isDown) {
             showDown(false);
@@ -207,7 +227,7 @@ Task<> Button::handle(const Message& m) {
             isDown = false;
             const bool fromDrag = m.flag("fromDrag");
             if ((fromDrag && !allowDragEvents) || !onTouchUp) break;
-            game::tutorialButtonExceptionClicked(tag);
+            if (tutorialsTap) game::tutorialButtonExceptionClicked(tag);
             co_await eng::call(onTouchUp, fromDrag);
             lastTouchTime = game::getCurrentTime();
             break;
@@ -220,13 +240,12 @@ Task<> Button::handle(const Message& m) {
 void Button::setTag(std::string_view tag) {
     gameobject.setTag(tag);
     gameobject.setColour(
-        game::GetColour(g_TutorialAllowsTag(tag) ? game::COLOUR_WHITE : game::COLOUR_GREY));
+        game::GetColour(tutorialAllows() ? game::COLOUR_WHITE : game::COLOUR_GREY));
 }
 
 void Button::setColour(eng::Colour colour) {
-    gameobject.setColour(g_TutorialAllowsTag(gameobject.tag())
-                             ? colour
-                             : times(colour, game::GetColour(game::COLOUR_GREY)));
+    gameobject.setColour(tutorialAllows() ? colour
+                                          : times(colour, game::GetColour(game::COLOUR_GREY)));
 }
 
 void Button::setSpamDelay(double delay) {

@@ -68,6 +68,14 @@ class Button {
     eng::Callback<bool> onTouchUp;  // with whether the finger was dragged
     eng::Callback<> onTouchCancel;
 
+    /// Lets the button answer whatever the tutorial blocks: it is never greyed
+    /// and takes its touches, and a press the tutorial would have dropped is
+    /// not reported to it as its step's tap. For the notices that stop play;
+    /// the tutorial keeps every other control.
+    void exemptFromTutorial();
+    /// Whether the tutorial lets the button be touched: exempt, or its tag allowed.
+    bool tutorialAllows() const;
+
     void setTag(std::string_view tag);
     void setColour(eng::Colour colour);
     void setSpamDelay(double delay = 0.1);
@@ -100,6 +108,11 @@ class Button {
     eng::Task<> handle(const eng::Message& m);
     void showDown(bool down);
     bool isZone() const { return !upSprite.alive(); }
+    /// `addDisableMessage` for the button's own object, which also honours
+    /// its exemption.
+    static void addTint(const std::shared_ptr<Button>& b);
+
+    bool tutorialExempt_ = false;
 };
 
 /// Tag tests shared by the tint rules: floor tiles are never greyed.

@@ -81,6 +81,7 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
 
     auto outside = Button::zone(layer, p, root, 0, 0, sw, sh);
     outside->onTouchUp = [weak](bool) { return outsideTapped(weak); };
+    if (opt.tutorialExempt) outside->exemptFromTutorial();
 
     pp.addTextRow(message);
     for (const Row& row : opt.extra) pp.addTextRow(row.text, row.font, row.scale);
@@ -104,6 +105,7 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
                                layer, p - 3, pp.panel, confirmX, 0);
     confirm->setText(pp.confirmCaption_, game::getTextFont(), 0.8);
     confirm->setTag("GENERIC_POPUP_CONFIRM");
+    if (opt.tutorialExempt) confirm->exemptFromTutorial();
     confirm->onTouchDown = []() -> Task<> {
         game::playSfx("audio/sfx/menu_click_01.wav");
         co_return;
@@ -116,6 +118,7 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
         auto cancel = Button::New(kSheet, "btn_confirmation_red", "btn_confirmation_red_over",
                                   layer, p - 3, pp.panel, kButtonSpread, 0);
         cancel->setText(game::getLocalizedText(*opt.cancel), game::getTextFont(), 0.8);
+        if (opt.tutorialExempt) cancel->exemptFromTutorial();
         cancel->onTouchDown = []() -> Task<> {
             game::playSfx("audio/sfx/menu_click_02.wav");
             co_return;
@@ -176,6 +179,45 @@ Task<std::shared_ptr<GenericPopup>> GenericPopup::New(std::string message, std::
     root.addCoroutine(registerAfterSlideIn(weak, slide));
     if (countdown > 0) root.addCoroutine(countDown(weak, countdown));
     co_return self;
+}
+
+std::string GenericPopup::fitMessage(std::string message) {
+    // The panel is centred and its frame reaches `kFrameExtra` below it, so
+    // a panel of H fits while H / 2 + kFrameExtra <= sh / 2; the buttons lie
+    // inside H. What is left of H is the rows' room.
+    const double room = sys::screenHeight() - 2 * kFrameExtra - kFirstRowTop - kPanelBelowContent;
+    // Measured as the engine lays the message row out, on a throw-away text.
+    eng::GameObject scratch = eng::GetGameWorld().createGameObject();
+    eng::TextRaster probe =
+        scratch.addTextRaster(game::getTextFont(), "", 1, eng::TextFormat::Center);
+    probe.setWrapWidth(kWrapWidth);
+    auto fits = [probe, room](const std::string& text) {
+        probe.changeText(text);
+        return drawnHeight(probe) <= room;
+    };
+    const std::size_t size = message.size();
+    // The first `n` bytes, less a split UTF-8 sequence and the blanks that
+    // would leave the "..." alone on a row; the whole message unchanged.
+    auto shown = [&message, size](std::size_t n) {
+        if (n >= size) return message;
+        while (n > 0 && (static_cast<unsigned char>(message[n]) & 0xC0) == 0x80) --n;
+        while (n > 0 && (message[n - 1] == ' ' || message[n - 1] == '\n')) --n;
+        return message.substr(0, n) + "...";
+    };
+    // Growing from a short cut, then halving: a long text is laid out only
+    // about as far as it could fit.
+    std::size_t fitting = 0, tooLong = std::min<std::size_t>(size, 64);
+    while (fits(shown(tooLong))) {
+        fitting = tooLong;
+        if (tooLong == size) break;
+        tooLong = std::min(size, tooLong * 2);
+    }
+    while (fitting < size && tooLong - fitting > 1) {
+        const std::size_t mid = fitting + (tooLong - fitting) / 2;
+        (fits(shown(mid)) ? fitting : tooLong) = mid;
+    }
+    eng::GetGameWorld().destroyGameObject(scratch);
+    return shown(fitting);
 }
 
 void GenericPopup::addTextRow(std::string text, std::string font, double scale) {

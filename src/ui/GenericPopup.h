@@ -38,6 +38,9 @@ struct GenericPopupParams {
     std::vector<GenericPopupRow> extra;
     std::string sprite, spritesheet;  // a picture, shown when both are given
     double disable_time = 0;          // seconds the confirm button counts down
+    /// The popup's buttons and outside tap answer whatever the tutorial
+    /// blocks: for the notices that stop play, which nothing else answers.
+    bool tutorialExempt = false;
 };
 
 class GenericPopup : public std::enable_shared_from_this<GenericPopup> {
@@ -70,6 +73,12 @@ class GenericPopup : public std::enable_shared_from_this<GenericPopup> {
     std::shared_ptr<Button> confirmButton, cancelButton;
 
     eng::Callback<> onConfirm, onCancel, onClose;
+
+    /// `message` as a popup without extra rows or picture can show it with its
+    /// panel and buttons on the screen: unchanged when it fits, else cut
+    /// (never inside a UTF-8 sequence) to the rows that fit, with "..." after
+    /// them. For outside texts, which may hold any number of lines.
+    static std::string fitMessage(std::string message);
 
     /// Whether this is a live popup (false for the record of a duplicate id).
     bool live() const { return live_; }

@@ -372,6 +372,52 @@ TEST_F(ButtonTest, TheTintTaskFadesOnEveryTutorialMessageWithAnException) {
     EXPECT_EQ(tile.colour(), kWhite);
 }
 
+// For the notices that stop play: the tutorial may neither grey nor block
+// an exempt button, and hears of its taps only when it let them through.
+TEST_F(ButtonTest, AnExemptButtonAnswersAndStaysWhiteWhateverTheTutorialBlocks) {
+    state().tutorialBlocksAll = true;
+    state().tutorialAllowedTags = {"HUD_ARMORY_BUTTON"};
+    auto b = makeButton("");
+    b->autoDarken = true;
+    b->setTag("GENERIC_POPUP_CONFIRM");
+    EXPECT_EQ(b->gameobject.colour(), kGrey);
+    b->exemptFromTutorial();
+    EXPECT_EQ(b->gameobject.colour(), kWhite);
+    b->setTag("GENERIC_POPUP_CONFIRM");
+    EXPECT_EQ(b->gameobject.colour(), kWhite);
+    advance(0.2);
+    takeCalls();
+    tapButton();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"down", "up"}));
+    EXPECT_EQ(b->gameobject.colour(), kWhite) << "the press's darkening lifts to white";
+    EXPECT_EQ(tutorialClicks(), std::vector<std::string>{});
+
+    eng::Message step(eng::MsgType::TutorialDisableButtons);
+    step.set("exception_", "HUD_ARMORY_BUTTON");
+    b->gameobject.receiver().Send(step);
+    advance(0.45);
+    EXPECT_EQ(b->gameobject.colour(), kWhite);
+    b->setColour({1, 0, 0, 1});
+    EXPECT_EQ(b->gameobject.colour(), (Colour{1, 0, 0, 1}));
+
+    // A step that allows the tag itself hears the tap as before.
+    state().tutorialAllowedTags = {"GENERIC_POPUP_CONFIRM"};
+    advance(0.2);
+    tapButton();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"down", "up"}));
+    EXPECT_EQ(tutorialClicks(),
+              std::vector<std::string>{"tutorialButtonExceptionClicked GENERIC_POPUP_CONFIRM"});
+
+    // Zones too: a popup's tap beside its panel.
+    state().tutorialAllowedTags = {"HUD_ARMORY_BUTTON"};
+    auto z = Button::zone("HUD", 10, {}, 100, 100, 50, 50);
+    logCallbacks(*z);
+    z->exemptFromTutorial();
+    advance(0.2);
+    tapAt(100, 100);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"down", "up"}));
+}
+
 TEST_F(ButtonTest, ZonesAreTaggedSizedAndSwallowTouches) {
     eng::GameObject parent = world().createGameObject();
     parent.setTag("Panel");

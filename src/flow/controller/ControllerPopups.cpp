@@ -29,6 +29,14 @@ GenericPopup::Params notice(std::string id, std::string confirm) {
     return p;
 }
 
+/// A notice that stops play: only its own button answers it, so no tutorial
+/// step may block that button.
+GenericPopup::Params stopPlayNotice(std::string id, std::string confirm) {
+    GenericPopup::Params p = notice(std::move(id), std::move(confirm));
+    p.tutorialExempt = true;
+    return p;
+}
+
 eng::Task<> reopenNameKeyboard() {
     co_await ActionHelper::wait(state().root, 0.5);
     game::sendMenuCommand("INPUT", "name");
@@ -39,30 +47,22 @@ eng::Task<> reopenNameKeyboard() {
 eng::Task<> newContent() {
     note("GenericPopup.new DLC_POPUP");
     auto popup = co_await GenericPopup::New(LOC("NEW_DLC"), "Network", 60, {},
-                                            notice(kNewContentNotice, LOC("OK")));
+                                            stopPlayNotice(kNewContentNotice, LOC("OK")));
     popup->onConfirm = []() -> eng::Task<> {
         game::resetGame();
         co_return;
     };
 }
 
-// Enough of a ban reason for any sentence a server sends; a longer one would
-// push the notice's only button off the screen and leave the game stuck.
-constexpr std::size_t kReasonShown = 400;
-
 eng::Task<> banned(std::string reason, int n) {
     note("GenericPopup.new _REQ_ERR_");
-    // The reason is the server's text: shown as it stands, cut to a length
-    // that keeps the notice on the screen (never inside a UTF-8 sequence).
-    if (reason.size() > kReasonShown) {
-        std::size_t cut = kReasonShown;
-        while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80) --cut;
-        reason.resize(cut);
-        reason += "...";
-    }
-    auto popup =
-        co_await GenericPopup::New(std::move(reason), "Network", 60, {},
-                                   notice(kBannedNoticePrefix + std::to_string(n), LOC("OK")));
+    // The reason is the server's text: shown as it stands, but cut to the
+    // rows that leave the notice's only button on the screen, whatever its
+    // length or number of lines (the notice takes no other answer).
+    std::string shown = GenericPopup::fitMessage(std::move(reason));
+    auto popup = co_await GenericPopup::New(
+        std::move(shown), "Network", 60, {},
+        stopPlayNotice(kBannedNoticePrefix + std::to_string(n), LOC("OK")));
     popup->onConfirm = []() -> eng::Task<> {
         game::retryConnection();
         co_return;

@@ -71,18 +71,27 @@ eng::Task<> listenForUpdates() {
     co_await eng::waitFor(game::receiver(), game::M_MsgUpdateStatus_GetMsgTypeId(), onStatus);
 }
 
-eng::Task<> listenForNewDay() {
+/// The new-day notice once built, then the empty screen behind it, which
+/// waits its turn in the command queue.
+eng::Task<> newDay() {
+    note("Hud.showNewDayPopup");
+    co_await Hud::showNewDayPopup();
+    game::sendMenuCommand("TRANSITION", "to_empty");
+}
+
+eng::Task<> listenForNewDay(eng::GameObject root) {
     while (true) {
         eng::Message m =
             co_await eng::waitFor(game::receiver(), game::M_MsgRequestError_GetMsgTypeId());
         const int type = m.integer("type", -1);
+        // Each notice is built in a task of its own, bound to the root like
+        // the listener: an error that comes while one is still being built
+        // (its images load) is heard, and gets its notice too.
         if (type == game::MsgRequestError_NEW_DAY) {
-            note("Hud.showNewDayPopup");
-            co_await Hud::showNewDayPopup();
-            game::sendMenuCommand("TRANSITION", "to_empty");
+            root.addCoroutine(newDay());
         } else if (type == game::MsgRequestError_BANNED) {
             const int n = ++state().bannedPopups;
-            co_await ControllerPopups::banned(m.text("reason"), n);
+            root.addCoroutine(ControllerPopups::banned(m.text("reason"), n));
         }
     }
 }
@@ -207,7 +216,7 @@ bool isSafeMenu(std::string_view menu) {
 
 void startAll(eng::GameObject root) {
     root.addCoroutine(listenForUpdates());
-    root.addCoroutine(listenForNewDay());
+    root.addCoroutine(listenForNewDay(root));
     root.addCoroutine(listenForMissionComplete());
     root.addCoroutine(checkNewDayTick());
     root.addCoroutine(listenForDLCUpdates(root));

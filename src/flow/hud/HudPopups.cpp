@@ -73,6 +73,14 @@ GenericPopup::Params notice(std::string id, std::string confirm, bool quickDismi
     return p;
 }
 
+/// A notice that stops play: only its own button answers it, so no tutorial
+/// step may block that button.
+GenericPopup::Params stopPlayNotice(std::string id, std::string confirm, bool quickDismiss) {
+    GenericPopup::Params p = notice(std::move(id), std::move(confirm), quickDismiss);
+    p.tutorialExempt = true;
+    return p;
+}
+
 /// A YES / NO question of the table; a tap beside it counts as no.
 GenericPopup::Params question(std::string id) {
     GenericPopup::Params p = notice(std::move(id), "YES", true);
@@ -112,14 +120,15 @@ eng::Callback<> refuseRematchOnClose(std::shared_ptr<const bool> accepted) {
 
 Task<> showCorruptDataPopup() {
     co_await openNotice(LOC("CORRUPT_DATA"), "Network", 60,
-                        notice(ControllerPopups::kCorruptDataNotice, "OK", true), []() -> Task<> {
+                        stopPlayNotice(ControllerPopups::kCorruptDataNotice, "OK", true),
+                        []() -> Task<> {
                             game::sendMenuCommand("TRANSITION", "from_start_to_intro");
                             co_return;
                         });
 }
 
 Task<> showUpdateClientPopup() {
-    GenericPopup::Params p = notice(ControllerPopups::kClientVersionNotice, "OK", false);
+    GenericPopup::Params p = stopPlayNotice(ControllerPopups::kClientVersionNotice, "OK", false);
     p.noDismiss = true;
     const std::string text =
         Utils::FillText(LOC("CLIENT_VERSION_ERROR"), "XXX", game::latestVersionNumber());
@@ -128,20 +137,20 @@ Task<> showUpdateClientPopup() {
 
 Task<> showUpdateDBDataPopup() {
     co_await openNotice(LOC("DB_DATA_UPDATE"), "Network", 60,
-                        notice(ControllerPopups::kDataUpdateNotice, "OK", false),
+                        stopPlayNotice(ControllerPopups::kDataUpdateNotice, "OK", false),
                         act(game::updateDBData));
 }
 
 Task<> showNewDayPopup() {
     co_await openNotice(LOC("NEW_DAY"), "Network", 60,
-                        notice(ControllerPopups::kNewDayNotice, "OK", false),
+                        stopPlayNotice(ControllerPopups::kNewDayNotice, "OK", false),
                         act(game::requestInit));
 }
 
 Task<> showDLCErrorPopup() {
-    auto p =
-        co_await openNotice(LOC("DLC_ERROR"), "Network", 60,
-                            notice(ControllerPopups::kDownloadErrorNotice, "MENU_RETRY", false));
+    auto p = co_await openNotice(
+        LOC("DLC_ERROR"), "Network", 60,
+        stopPlayNotice(ControllerPopups::kDownloadErrorNotice, "MENU_RETRY", false));
     if (!p) co_return;
     GenericPopup* raw = p.get();  // the confirm runs in the popup's own button task
     p->onConfirm = [raw]() -> Task<> {
@@ -151,9 +160,10 @@ Task<> showDLCErrorPopup() {
 }
 
 Task<> showDLCWarningPopup() {
-    co_await openNotice(LOC("DLC_WARNING"), "Network", 60,
-                        notice(ControllerPopups::kDownloadWarningNotice, "MENU_PROCEED", false),
-                        act(game::continueDLC));
+    co_await openNotice(
+        LOC("DLC_WARNING"), "Network", 60,
+        stopPlayNotice(ControllerPopups::kDownloadWarningNotice, "MENU_PROCEED", false),
+        act(game::continueDLC));
 }
 
 Task<> showDiskSpacePopup(std::string text) {
@@ -162,7 +172,7 @@ Task<> showDiskSpacePopup(std::string text) {
         // Shares its id with the content-download error: one of the two at a time.
         p = co_await openNotice(
             text, "Network", 60,
-            notice(ControllerPopups::kDownloadErrorNotice, "MENU_RETRY", false));
+            stopPlayNotice(ControllerPopups::kDownloadErrorNotice, "MENU_RETRY", false));
     } else {
         GenericPopup::Params params = notice("DATA_DOWNLOAD", "MENU_RETRY", true);
         params.cancel = "MENU_CANCEL";

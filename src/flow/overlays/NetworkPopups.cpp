@@ -75,6 +75,8 @@ Task<> openRetryPopup(const char* textKey, double disableTime, const char* event
     params.confirm = "MENU_RETRY";
     params.quickDismiss = false;
     params.disable_time = disableTime;
+    // It stops play: a tutorial step pointing elsewhere must not block the retry.
+    params.tutorialExempt = true;
     params.extra.emplace_back("<c=#ff0000ff>" + LOC("BAD_CONNECTION_WARNING") + "</c>", "", 0.8);
     // The call is named first: GCC 12 frees temporaries of a co_await twice.
     Task<std::shared_ptr<GenericPopup>> opening =

@@ -59,20 +59,118 @@ TEST_F(ControllerTest, BannedAccountNoticesEachHaveTheirOwnIdAndReconnect) {
     EXPECT_EQ(callsNamed("retryConnection").size(), 2u);
 }
 
-// A server's ban reason of any length leaves the notice's OK on the screen.
-TEST_F(ControllerTest, ALongBanReasonIsCutSoItsNoticeCanBeAnswered) {
-    at("Menu");
-    post(eng::Message(eng::MsgType::RequestError)
-             .set("type", game::MsgRequestError_BANNED)
-             .set("reason", std::string(10000, 'x')));
-    settle();
-    const eng::GameObject ok = eng::GetGameWorld().getObjectByTag("GENERIC_POPUP_CONFIRM");
-    ASSERT_TRUE(ok.alive());
-    EXPECT_GT(ok.touches().front().centreY(), 0);
-    EXPECT_LT(ok.touches().front().centreY(), sys::screenHeight());
-    ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
-    settle();
-    EXPECT_EQ(callsNamed("retryConnection").size(), 1u);
+eng::Message bannedError(std::string reason) {
+    return eng::Message(eng::MsgType::RequestError)
+        .set("type", game::MsgRequestError_BANNED)
+        .set("reason", std::move(reason));
+}
+
+std::string repeated(std::string_view piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+// The notice takes neither the back key nor a tap beside it: whatever the
+// server's reason, its OK must be on the screen. A reason that fits is shown
+// as it stands; a longer one is cut at a character, with "..." after it.
+TEST_F(ControllerTest, ABanReasonOfAnyLengthOrLinesLeavesItsNoticesOKOnTheScreen) {
+    const std::string fortyBreaks = repeated("x\n", 40) + "123456789";  // 89 characters
+    ASSERT_EQ(fortyBreaks.size(), 89u);
+    struct Case {
+        std::string reason;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"Banned for cheating.\nAppeal: support@example.com", false},
+        {std::string(10000, 'x'), true},
+        {fortyBreaks, true},
+        {std::string(5000, '\n') + "tail", true},
+        {repeated("\xC3\xA9", 3000), true},  // two-byte characters: never split
+        {repeated("You were banned for a reason. ", 200), true},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        at("Menu");
+        post(bannedError(c.reason));
+        settle();
+        const eng::GameObject ok = world().getObjectByTag("GENERIC_POPUP_CONFIRM");
+        ASSERT_TRUE(ok.alive());
+        const eng::TouchArea area = ok.touches().front();
+        EXPECT_GE(area.centreY() - area.height() / 2, 0) << c.reason.substr(0, 40);
+        EXPECT_LE(area.centreY() + area.height() / 2, sys::screenHeight())
+            << c.reason.substr(0, 40);
+        if (c.cut) {
+            // The row drawn is the reason's beginning, whole characters, then "...".
+            std::string row;
+            for (auto& [id, d] : engine().drawables) {
+                if (d->kind == eng::DrawableKind::Text && d->text.ends_with("...")) row = d->text;
+            }
+            ASSERT_FALSE(row.empty());
+            const std::string kept = row.substr(0, row.size() - 3);
+            EXPECT_TRUE(c.reason.starts_with(kept));
+            EXPECT_NE(static_cast<unsigned char>(c.reason[kept.size()]) & 0xC0, 0x80);
+        } else {
+            EXPECT_TRUE(showsText(c.reason));
+        }
+        ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+        settle();
+        EXPECT_EQ(callsNamed("retryConnection").size(), 1u) << c.reason.substr(0, 40);
+        EXPECT_FALSE(exists("GenericPopup_REQ_ERR_1"));
+        TearDown();
+    }
+}
+
+// Each notice is built in a task of its own: an error that comes while the
+// notice of the one before is still loading its images is heard too.
+TEST_F(ControllerTest, RequestErrorsToldTogetherEachGetTheirNotice) {
+    const eng::Message newDay =
+        eng::Message(eng::MsgType::RequestError).set("type", game::MsgRequestError_NEW_DAY);
+    struct Case {
+        eng::Message first, second;
+        std::vector<std::string> notices;
+        std::vector<std::string> answers;  // what the native layer hears from their OKs
+    };
+    const Case cases[] = {
+        {bannedError("Cheating"),
+         newDay,
+         {"GenericPopup_REQ_ERR_1", "GenericPopupNEW_DAY_POPUP"},
+         {"requestInit", "retryConnection"}},
+        {newDay,
+         bannedError("Cheating"),
+         {"GenericPopupNEW_DAY_POPUP", "GenericPopup_REQ_ERR_1"},
+         {"requestInit", "retryConnection"}},
+        {bannedError("One"),
+         bannedError("Two"),
+         {"GenericPopup_REQ_ERR_1", "GenericPopup_REQ_ERR_2"},
+         {"retryConnection", "retryConnection"}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        at("Menu");
+        state().set("image-load-frames", "3");
+        post(c.first);
+        ASSERT_FALSE(called("playSfx audio/sfx/menu_slide_in.wav")) << "still loading its images";
+        post(c.second);
+        settle();
+        for (const auto& tag : c.notices) EXPECT_TRUE(exists(tag)) << tag;
+        if (has(c.notices, "GenericPopupNEW_DAY_POPUP")) {
+            EXPECT_EQ(currentMenu(), "Empty");
+        }
+        takeCalls();
+        for (std::size_t i = 0; i < c.notices.size(); ++i) {
+            ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+            settle();
+        }
+        for (const auto& tag : c.notices) EXPECT_FALSE(exists(tag)) << tag;
+        std::vector<std::string> answers;
+        for (const auto& call : takeCalls()) {
+            if (call == "requestInit" || call == "retryConnection") answers.push_back(call);
+        }
+        std::sort(answers.begin(), answers.end());
+        EXPECT_EQ(answers, c.answers);
+        TearDown();
+    }
 }
 
 TEST_F(ControllerTest, NewDayErrorDuringAMissionOpensThePopupAndEmptyWaitsItsTurn) {
