@@ -352,9 +352,7 @@ TEST_F(CombatTest, ThePvpEnemyHudShowsTheOpponentsRankStarsRoundItsPortrait) {
 }
 
 TEST_F(CombatTest, TheHudRestsAndSlidesByTheHeightOfItsFrame) {
-    struct Restore {
-        ~Restore() { standin::setImageSize("battle_bottom", 640, 180); }
-    } restore;
+    // Each world's reset puts the stand-in's own frame size back.
     for (double h : {180.0, 240.0}) {
         SCOPED_TRACE(h);
         SetUp();
