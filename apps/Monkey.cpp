@@ -163,11 +163,12 @@ class Monkey {
     /// player would: taps on what a finger reaches (the topmost popup's
     /// buttons, a reveal, the screen) and now and then the back key, while
     /// the clock runs; until the controller is idle and unlocked with no
-    /// popup open, or `maxSteps` have passed (a popup may rightly stay, under
-    /// a notice that stops play). Gives the steps it took, -1 when it gave up.
+    /// popup open and no death curtain up, or `maxSteps` have passed (a popup
+    /// may rightly stay, under a notice that stops play). Gives the steps it
+    /// took, -1 when it gave up.
     int windDown(int maxSteps) {
         for (int i = 0; i < maxSteps; ++i) {
-            const bool popupOpen = BackKey::topmostPopup().alive();
+            const bool popupOpen = BackKey::topmostPopup().alive() || curtainUp();
             const bool busy = frontEndBusy() || TransitionManager::transitionLock();
             if (!busy && !popupOpen) return i;
             if (answerAsNative()) {
@@ -183,11 +184,12 @@ class Monkey {
         return -1;
     }
 
-    /// What the native layer does for a popup that rightly waits on it: a
-    /// death curtain (on "DeathPopup", where the HUD opens both) whose way on
-    /// was chosen (give up, its rematch question answered) stays until the
-    /// native layer closes it; the download's
-    /// popup until the download ends. Gives true when it sent something.
+    /// What the native layer does for a popup that rightly waits on it: the
+    /// friend-fight defeat curtain (on "DeathPopup", where the HUD opens it)
+    /// whose rematch was accepted stays until the native layer closes it; the
+    /// download's popup until the download ends. (A death given up or
+    /// surrendered, or a rematch refused, the stand-in's own answer closes.)
+    /// Gives true when it sent something.
     bool answerAsNative() {
         const eng::World w = eng::GetGameWorld();
         struct Waiting {
@@ -196,7 +198,6 @@ class Monkey {
             const char* close;       // the native layer's "POPUP" word; null: the download ends
         };
         static constexpr Waiting kWaiting[] = {
-            {"DeathPopup", "DeathPopupGiveUp", "close_player_death"},
             {"ChallengeDeathPopup", "GenericPopupPVPRematchConfirmation",
              "close_challenge_player_death"},
             {"DLCPopup", nullptr, nullptr},
@@ -241,6 +242,14 @@ class Monkey {
             }
         }
         return false;
+    }
+
+    /// Whether a death curtain stands: it is on no popup stack, yet its
+    /// zone takes every tap until its way on is chosen and it is closed.
+    static bool curtainUp() {
+        const eng::World w = eng::GetGameWorld();
+        return w.getObjectByTag("DeathPopup").alive() ||
+               w.getObjectByTag("ChallengeDeathPopup").alive();
     }
 
     /// The popups on the stack whose objects still exist.
@@ -561,7 +570,7 @@ class Monkey {
 
     std::mt19937 rng_;
     std::set<std::string> menus_;
-    int nativeIdle_[3] = {};  // wind-down steps a popup has waited on the native layer
+    int nativeIdle_[2] = {};  // wind-down steps a popup has waited on the native layer
     std::size_t offScreenTouches_ = 0;
 };
 
@@ -600,7 +609,8 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     double took = Engine::get().settle(kSettleSeconds, frontEndBusy);
     // The clock may bring more popups (the day's notice, a late answer, the
     // next question of a flow): the player answers them too.
-    while (windDown >= 0 && windDown < kWindDownSteps && Monkey::popupsOpen() > 0) {
+    while (windDown >= 0 && windDown < kWindDownSteps &&
+           (Monkey::popupsOpen() > 0 || Monkey::curtainUp())) {
         const int more = monkey.windDown(kWindDownSteps - windDown);
         windDown = more < 0 ? -1 : windDown + more;
         took = Engine::get().settle(kSettleSeconds, frontEndBusy);
@@ -630,6 +640,7 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
         broken(std::to_string(monkey.offScreenTouches()) + " touches off the screen");
     if (Monkey::popupsOpen() > 0)
         broken("the wind-down ended with popups open: " + Monkey::stackText());
+    if (Monkey::curtainUp()) broken("the wind-down ended under a death curtain");
     if (!lockFree) broken("the transition lock is still held");
     if (!queueEmpty) broken("commands are still queued or running");
     if (code != 0) {

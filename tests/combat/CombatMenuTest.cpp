@@ -6,6 +6,7 @@
 #include "native/GameArmory.h"
 #include "native/GameBoot.h"
 #include "native/GameCombat.h"
+#include "native/Pvp.h"
 #include "native/Sys.h"
 #include "ui/ProgressBar.h"
 
@@ -352,9 +353,7 @@ TEST_F(CombatTest, ThePvpEnemyHudShowsTheOpponentsRankStarsRoundItsPortrait) {
 }
 
 TEST_F(CombatTest, TheHudRestsAndSlidesByTheHeightOfItsFrame) {
-    struct Restore {
-        ~Restore() { standin::setImageSize("battle_bottom", 640, 180); }
-    } restore;
+    // Each world's reset puts the stand-in's own frame size back.
     for (double h : {180.0, 240.0}) {
         SCOPED_TRACE(h);
         SetUp();
@@ -575,6 +574,62 @@ TEST_F(CombatTest, AReviveAtTheGamesStartShowsTheLastLogLineOnTheRebuiltScreen) 
     EXPECT_EQ(TransitionManager::currentMenu(), "Combat");
     EXPECT_TRUE(exists("addCombatLogText"));
     EXPECT_TRUE(showsText("The Ogre hits you."));
+}
+
+TEST_F(CombatTest, ALostFightGivenUpLeavesNoCurtainOverTheScreenItLeadsTo) {
+    struct Case {
+        const char* name;
+        const char* mode;    // "tower", "pvp" or "friend"
+        const char* handed;  // what reached the native layer
+        const char* menu;    // where the player stands after it
+    };
+    const Case cases[] = {
+        {"given up: the main menu", "tower", "verifyMissionData from_combat_to_menu", "Menu"},
+        {"surrendered: back to the PVP floor", "pvp", "surrender", "Tower"},
+        {"rematch refused: the friends", "friend", "verifyMissionData from_combat_to_friends",
+         "Friends"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const std::string mode = c.mode;
+        state().set("verify", "auto");
+        state().set("in-pvp", mode == "pvp" ? "on" : "off");
+        state().set("friend-fight", mode == "friend" ? "on" : "off");
+        state().hud.pvpAvatarSkill = 1;  // chosen: no skill choice opens over the fight
+        state().set("player.hp", "10");
+        state().set("monster.hp", "200");
+        state().set("monster.damage", "50");
+        fight();
+        ASSERT_TRUE(tap("btn_passbutton"));
+        settle();
+        if (mode == "friend") {
+            ASSERT_TRUE(exists("GenericPopupPVPRematchConfirmation"));
+            state().set("tutorial", "TUT_END");  // the back key answers after the tutorial
+            back();                              // the rematch question's close
+        } else {
+            ASSERT_TRUE(exists("DeathPopup"));
+            ASSERT_TRUE(tap("DeathPopupGiveUp"));
+            settle();
+            ASSERT_TRUE(tap("GENERIC_POPUP_CONFIRM"));
+        }
+        settle();
+        EXPECT_TRUE(called(c.handed));
+        EXPECT_EQ(TransitionManager::currentMenu(), c.menu);
+        for (const auto& [id, t] : engine().touches)
+            EXPECT_NE(t->layer, "DeathPopup") << "a curtain's zone still takes the taps";
+        if (mode == "tower") {
+            takeCalls();
+            ASSERT_TRUE(tap("MENU_OPTIONS"));
+            EXPECT_TRUE(called("sendMenuCommand TRANSITION from_menu_to_options"))
+                << "the main menu takes the player's tap";
+        }
+        if (mode == "pvp") {
+            EXPECT_EQ(game::getCurrentFloorBattleState().state, game::PVP_LOSS);
+            EXPECT_TRUE(has(trace(), "FloorMap.showPVPAnim")) << "the map plays the defeat";
+        }
+        TearDown();
+    }
 }
 
 TEST(CombatHitAnimation, OutOfRangeTypesAndStrengthsPickNoEntryPastTheTables) {

@@ -136,4 +136,19 @@ TEST(ImageSizes, EveryImageHasOneSize) {
     EXPECT_EQ(standin::imageSizeConflicts(), std::vector<std::string>{});
 }
 
+TEST(ImageSizes, WhatARunSetsGoesWithItsWorld) {
+    standin::Engine::reset();
+    const standin::ImageSize frame = standin::imageSize("battle_bottom");
+    const std::vector<std::string> conflicts = standin::imageSizeConflicts();
+    standin::setImageSize("battle_bottom", frame.w, frame.h + 60);
+    standin::setImageSize("test_run_only", 10, 10);
+    standin::setImageAnim("xml_bin/test_run_only.bin", "idle", 1, false, 10, 10);
+    ASSERT_NE(standin::imageSizeConflicts(), conflicts);
+    standin::Engine::reset();
+    EXPECT_EQ(standin::imageSize("battle_bottom").h, frame.h) << "the stand-in's own size";
+    EXPECT_EQ(standin::imageSize("test_run_only").w, 64) << "the default again";
+    EXPECT_EQ(standin::animDesc("xml_bin/test_run_only.bin", "idle"), nullptr);
+    EXPECT_EQ(standin::imageSizeConflicts(), conflicts);
+}
+
 }  // namespace

@@ -4,10 +4,27 @@
 #include "TestSupport.h"
 #include "native/GameFlow.h"
 #include "native/GameHud.h"
+#include "native/GameTower.h"
 
 namespace {
 
 using StateTest = StandinTest;
+
+TEST_F(StateTest, TheFogsStartTimesSpreadAlikeFromEachFreshState) {
+    std::vector<double> starts[2];
+    for (auto& run : starts) {
+        SetUp();
+        eng::GameObject o = world().createGameObject();
+        for (int i = 0; i < 3; ++i) {
+            eng::AEAnim fog = o.addAEAnim("xml_bin/anim_floor_smoke.bin");
+            game::setRandomFogStartTime(fog, "floor_smoke");
+            run.push_back(fog.time());
+        }
+        TearDown();
+    }
+    EXPECT_EQ(starts[0], starts[1]) << "whatever played in the process before";
+    EXPECT_NE(starts[0][0], starts[0][1]) << "still a spread";
+}
 
 TEST_F(StateTest, AMalformedValueIsRefusedAndChangesNothing) {
     auto& s = standin::gameState();

@@ -506,8 +506,12 @@ Task<> PlayerInfo::playerHit(std::string text) {
     const Utils::AttackInfo hit = Utils::ToAttackInfo(text);
     auto panel = ref();
     if (panel && hit.isFromBuff != 1) {
-        // A fixed seed: only the hit's look turns, and a script plays alike on every run.
-        static std::minstd_rand random{20140601};
+        // A fixed seed, started again with each world: only the hit's look
+        // turns, and a script or test plays alike however many ran before.
+        struct HitTurns {
+            std::minstd_rand random{20140601};
+        };
+        std::minstd_rand& random = eng::worldState<HitTurns>().random;
         std::string name = "hit_" + DamageTypeString(int(hit.damageType));
         const char* suffix = hit.strength >= 2 ? "_hard" : hit.strength >= 1 ? "_medium" : "_light";
         name += hit.critical == 1 ? "_critical" : suffix;

@@ -443,6 +443,21 @@ TEST_F(PanelTest, HitAnimationNamesAndRotations) {
     EXPECT_TRUE(called("playerHit 7 true"));
 }
 
+TEST_F(PanelTest, TheHitsTurnsStartOverInEachWorld) {
+    std::vector<double> turns[2];
+    for (auto& run : turns) {
+        SetUp();
+        auto p = build();
+        for (int i = 0; i < 3; ++i) {
+            eng::RunIndyCoroutine(PlayerInfo::playerHit("0|10|0|0|0|s|0|0|d|0|0|"));
+            run.push_back(p->hitAnimHolder.rotation());
+            settle();
+        }
+        TearDown();
+    }
+    EXPECT_EQ(turns[0], turns[1]) << "whatever played in the process before";
+}
+
 TEST_F(PanelTest, HitLogSoundsMessagesAndTheHealthDrain) {
     state().set("text.COMBAT_MISS", "Miss!");
     auto p = build();

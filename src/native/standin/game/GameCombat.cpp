@@ -13,6 +13,7 @@
 #include "native/GameArmory.h"
 #include "native/GameFlow.h"
 #include "native/GameHud.h"
+#include "native/Pvp.h"
 #include "native/standin/game/GameState.h"
 #include "native/standin/scene/Engine.h"
 
@@ -433,6 +434,19 @@ void monsterRun() {
     if (!flow().inCombat) return;
     endFight();
     queue("TRANSITION", "from_combat_to_tower");
+}
+void surrender() {
+    standin::gameState().record("surrender");
+    // The battle is lost: back to its floor, whose way back from the fight
+    // takes the death curtain down.
+    if (flow().inCombat) {
+        endFight();
+        standin::TowerState& tower = standin::gameState().tower;
+        if (tower.floor >= 1) tower.battles[tower.floor] = PVP_LOSS;
+        queue("TRANSITION", "from_combat_to_tower");
+    }
+    // Wherever that leads, the curtain does not outlive the surrender.
+    queue("POPUP", "close_player_death");
 }
 void reviveRequest() {
     standin::GameState& s = standin::gameState();

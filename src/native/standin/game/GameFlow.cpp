@@ -102,6 +102,12 @@ standin::FlowState& flow() {
 void post(eng::Message m) {
     standin::Engine::get().post(standin::gameState().receiverId, std::move(m));
 }
+void queue(std::string_view word, std::string_view param) {
+    post(eng::Message(MsgType::Menu)
+             .set("command_", word)
+             .set("param_", param)
+             .set("queueable_", true));
+}
 }  // namespace
 
 bool inCombat() {
@@ -237,10 +243,13 @@ void verifyMissionData(std::string_view transition) {
     standin::gameState().tower.training = false;
     flow().inCombat = false;
     standin::gameState().tower.leave();
-    post(eng::Message(MsgType::Menu)
-             .set("command_", "TRANSITION")
-             .set("param_", transition)
-             .set("queueable_", true));
+    queue("TRANSITION", transition);
+    // A fight given up after death (a friend fight whose rematch was
+    // refused) is handed in under its black curtain, which stays until the
+    // native layer takes it down: queued behind the transition, the close
+    // comes once the screen it leads to stands.
+    if (transition == "from_combat_to_menu") queue("POPUP", "close_player_death");
+    if (transition == "from_combat_to_friends") queue("POPUP", "close_challenge_player_death");
 }
 void resetPlayerHealth() {
     standin::gameState().record("resetPlayerHealth");

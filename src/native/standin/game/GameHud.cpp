@@ -336,9 +336,6 @@ void requestDLC() {
 void continueDLC() {
     gameState().record("continueDLC");
 }
-void surrender() {
-    gameState().record("surrender");
-}
 void resetChallenge() {
     gameState().record("resetChallenge");
 }

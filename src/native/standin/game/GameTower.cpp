@@ -618,8 +618,9 @@ std::string getTileItemSprite(int column, int row, bool) {
     return "gfx/items/item_" + std::to_string(getTile(column, row).getItem());
 }
 void setRandomFogStartTime(eng::AEAnim anim, std::string_view name) {
-    // The same spread on every run: the pictures stay comparable.
-    static unsigned seed = 7;
+    // The same spread on every run, from each fresh game state: the pictures
+    // stay comparable however many runs came before in the process.
+    unsigned& seed = tower().fogSeed;
     seed = seed * 1103515245u + 12345u;
     anim.play(name, true);
     anim.jumpTo(anim.duration() * double((seed >> 8) % 1000) / 1000.0);

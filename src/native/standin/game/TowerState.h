@@ -71,6 +71,8 @@ struct TowerState {
     int lorePages = 0;
     std::vector<int> itemsFound;
     std::uint64_t nextId = 1;
+    /// Where the fog animations' start times stand in their fixed spread.
+    unsigned fogSeed = 7;
 
     /// Handles the keys of this section ("floor.N", "mission-name", ...).
     KeyResult set(std::string_view key, const ValueReader& read);

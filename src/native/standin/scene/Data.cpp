@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,32 @@ Tables& tables() {
     static Tables t = makeTables();
     return t;
 }
+
+// The tables as the stand-in's own code filled them, taken at the first
+// reset, when every table of the program has been loaded; and whether
+// anything has changed them since.
+struct Loaded {
+    std::optional<Tables> tables;
+    bool changed = false;
+};
+Loaded& loaded() {
+    static Loaded l;
+    return l;
+}
+void noteChange() {
+    loaded().changed = true;
+}
 }  // namespace
+
+void restoreLoadedTables() {
+    Loaded& l = loaded();
+    if (!l.tables) {
+        l.tables = tables();
+    } else if (l.changed) {
+        tables() = *l.tables;
+    }
+    l.changed = false;
+}
 
 ImageSize imageSize(std::string_view pathOrFrame) {
     auto& s = tables().sizes;
@@ -75,6 +101,7 @@ ImageSize frameSize(std::string_view sheet, std::string_view frame) {
 }
 
 void setImageSize(std::string_view pathOrFrame, double w, double h) {
+    noteChange();
     auto [it, fresh] = tables().sizes.try_emplace(std::string(pathOrFrame), ImageSize{w, h});
     if (!fresh && (it->second.w != w || it->second.h != h)) {
         // Two tables disagree: which one wins would depend on link order.
@@ -96,6 +123,7 @@ const AnimDesc* animDesc(std::string_view file, std::string_view name) {
 }
 
 void setAnimDesc(std::string_view file, std::string_view name, AnimDesc d) {
+    noteChange();
     auto& byName = tables().anims[std::string(file)];
     auto it = byName.find(name);
     if (it != byName.end() && (it->second.w != d.w || it->second.h != d.h))

@@ -42,6 +42,7 @@ void Engine::reset() {
         instance_ = nullptr;
         delete old;
     }
+    restoreLoadedTables();
     instance_ = new Engine();
     resetGameState();
 }

@@ -279,7 +279,8 @@ struct PendingTouch {
 class Engine {
   public:
     static Engine& get() { return instance_ ? *instance_ : create(); }
-    /// Destroys every task, object and message and starts a new world at time 0.
+    /// Destroys every task, object and message and starts a new world at
+    /// time 0, with the game state and the data tables as loaded.
     static void reset();
 
     // Clock and frames.
@@ -465,6 +466,10 @@ ImageSize frameSize(std::string_view sheet, std::string_view frame);
 /// were given two different sizes for, once per disagreement: each has one
 /// size on the screen the layouts are drawn for.
 const std::vector<std::string>& imageSizeConflicts();
+/// Puts the image sizes, the animations and their disagreements back as the
+/// stand-in loaded them: what a test or a run set goes with its world.
+/// `Engine::reset` calls it.
+void restoreLoadedTables();
 /// The descriptor of an animation, or null when there is none.
 const AnimDesc* animDesc(std::string_view file, std::string_view name);
 void setAnimDesc(std::string_view file, std::string_view name, AnimDesc d);
