@@ -16,15 +16,22 @@
 // before the scroll starts and the scroll builds fewer. The
 // scroll starts at the remembered item, whose row the show clamps to the
 // list's end, so it does not pass the same share of every list: counting
-// by the distance keeps the sizes comparable. "whole_per_item" is the time
-// of everything per item in the arsenal.
+// by the distance keeps the sizes comparable ("passed" is that distance in
+// items, per run). "whole_per_item" is the time of everything per item in
+// the arsenal.
+//
+// All three are CPU time, on the clock the library times the whole run by
+// (this thread's): on a loaded machine the wall clock also counts the waits
+// for a core, and a part timed by it would read dearer than the whole.
+// bench/item_list_one_clock.sh checks that the parts never add up to more
+// than the whole with a busy loop on the same core.
 //
 //   cmake --preset release && cmake --build --preset release
 //   ./build/release/item_list_bench
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
-#include <chrono>
 #include <string>
 
 #include "armory/InventoryList.h"
@@ -48,8 +55,11 @@ void play(eng::Task<> step) {
     for (int i = 0; !done && i < 6000; ++i) standin::Engine::get().frame();
 }
 
-double seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+/// This thread's CPU time, in seconds.
+double cpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 void BM_ItemList(benchmark::State& state) {
@@ -74,27 +84,27 @@ void BM_ItemList(benchmark::State& state) {
         game.set("last-item", std::to_string(n - n / 10));
         state.ResumeTiming();
 
-        auto begin = std::chrono::steady_clock::now();
+        double begin = cpuNow();
         play(InventoryList::show("ALL", "", "ALL", arsenal));
         play(InventoryList::refresh("ALL", "", "STR"));
-        opening += seconds(begin);
+        opening += cpuNow() - begin;
 
         state.PauseTiming();
         for (auto id = n - n / 10 + 1; id <= n; ++id) game.set("item-remove", std::to_string(id));
         game.hud.maxInvSize = int(n - n / 10);
         state.ResumeTiming();
 
-        begin = std::chrono::steady_clock::now();
+        begin = cpuNow();
         play(InventoryList::refresh("ALL", "", "STR"));
-        opening += seconds(begin);
-        begin = std::chrono::steady_clock::now();
+        opening += cpuNow() - begin;
+        begin = cpuNow();
         const eng::SwipeObject swipe = InventoryList::swiper();
         scrolled -= swipe.scrollOffset();
         for (double offset = swipe.scrollOffset(); offset < 0; offset += kPerFrame) {
             swipe.setScrollOffset(offset);
             engine.frame();
         }
-        scrolling += seconds(begin);
+        scrolling += cpuNow() - begin;
         benchmark::DoNotOptimize(InventoryList::builtCount());
     }
     if (InventoryList::entries().size() != std::size_t(n - n / 10))
@@ -106,6 +116,7 @@ void BM_ItemList(benchmark::State& state) {
     // The items passed: four to a row of 150 px.
     const double passed = scrolled / 150 * 4;
     state.counters["per_item"] = passed > 0 ? scrolling / passed : 0;
+    state.counters["passed"] = passed / runs;
     state.counters["open_ms"] = opening * 1e3 / runs;
     standin::Engine::reset();
 }

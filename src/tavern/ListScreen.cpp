@@ -1,5 +1,7 @@
 #include "tavern/ListScreen.h"
 
+#include <algorithm>
+
 #include "native/Game.h"
 #include "native/GameHud.h"
 #include "native/GameTavern.h"
@@ -82,7 +84,13 @@ Task<> ListScreen::close(ListScreen& (*current)()) {
 
 void ListScreen::glideToOpened(GameObject row) const {
     constexpr double kOpenGlideTo = 215;  // the opened row's place below the box's top
-    box->swiper.glideTo(box->swiper.scrollOffset() + kOpenGlideTo - row.wy(), 0.3);
+    const eng::SwipeObject swiper = box->swiper;
+    // A row high in the list, or low in a long one, cannot come to that
+    // place: the glide stops at the list's end, where a drag would let it
+    // rest, or the list springs back under the player's next tap.
+    const double end = -std::max(0.0, swiper.scrollSize() - swiper.windowSize());
+    const double target = swiper.scrollOffset() + kOpenGlideTo - row.wy();
+    swiper.glideTo(std::clamp(target, end, 0.0), 0.3);
 }
 
 void ListScreen::refit(double contentHeight) const {

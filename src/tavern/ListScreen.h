@@ -36,7 +36,8 @@ struct ListScreen {
     /// while it goes does nothing); drops its scroll box unless a new screen
     /// was opened meanwhile.
     [[nodiscard]] static eng::Task<> close(ListScreen& (*current)());
-    /// Glides the scroll box so that the row just opened stands near the top.
+    /// Glides the scroll box so that the row just opened stands near the top,
+    /// as far as the list scrolls.
     void glideToOpened(eng::GameObject row) const;
     /// After the rows changed: the scroll size, and the offset kept within it.
     void refit(double contentHeight) const;

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "flow/ControllerFixture.h"
+#include "native/GameHud.h"
 #include "native/GameTavern.h"
+#include "native/Sys.h"
 #include "tavern/MailMenu.h"
 
 namespace {
@@ -134,6 +137,65 @@ TEST_F(MailTest, AFriendRequestAcceptedWhileAnotherRowMovesIsAcceptedOnceAndGoes
     EXPECT_EQ(count("deleteMail M1000"), 1) << "once it is free";
     EXPECT_EQ(all("MailItem").size(), 1u);
     EXPECT_EQ(count("acceptFriendRequest F5 M1000"), 1);
+}
+
+TEST_F(MailTest, AnOpenedRowGlidesTowardTheTopButTheListStaysWithinItsEnds) {
+    enum class Rest { Top, RowAt215, Bottom };
+    const struct {
+        int mails, row;
+        Rest rest;
+    } cases[] = {
+        {1, 0, Rest::Top},        // a short list cannot bring its first row down
+        {12, 3, Rest::RowAt215},  // room both ways: the row comes to its place
+        {12, 11, Rest::Bottom},   // nor a long one its last row up so far
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mails << " mails, row " << c.row);
+        SetUp();
+        for (int i = 0; i < c.mails; ++i) add("0|0|x|Note " + std::to_string(i) + "|hello");
+        open();
+        const eng::GameObject row = all("MailItem")[std::size_t(c.row)];
+        const eng::GameObject pane = world().getObjectByTag("Mail-ScrollBoxPane");
+        const eng::SwipeObject swiper = pane.parent().CastToSwipeObject();
+        tapObject(all("MailItemZone")[std::size_t(c.row)]);
+        const double end = -std::max(0.0, swiper.scrollSize() - swiper.windowSize());
+        // Every frame of the glide, not only where it ends.
+        double lowest = 0, highest = end;
+        for (int f = 0; f < 60; ++f) {
+            frames();
+            lowest = std::min(lowest, swiper.scrollOffset());
+            highest = std::max(highest, swiper.scrollOffset());
+        }
+        EXPECT_GE(lowest, end) << "past the list's bottom";
+        EXPECT_LE(highest, 0) << "past the list's top";
+        settle();
+        switch (c.rest) {
+            case Rest::Top:
+                EXPECT_EQ(swiper.scrollOffset(), 0);
+                break;
+            case Rest::RowAt215:
+                EXPECT_DOUBLE_EQ(row.wy(), 215);
+                break;
+            case Rest::Bottom:
+                EXPECT_DOUBLE_EQ(swiper.scrollOffset(), end);
+                break;
+        }
+        if (c.rest == Rest::Top) {
+            // A press on the list under the opened mail, held as a finger
+            // holds it, leaves the rows where the player sees them.
+            const double x = sys::screenWidth() / 2;
+            const double y = pane.wy() + MailMenu::contentHeight() + 20;
+            ASSERT_LT(y, sys::screenHeight() - game::getBottomHudHeight());
+            ASSERT_EQ(engine().hitTest(x, y), 0u) << "only the list takes it";
+            const double rowAt = row.wy();
+            engine().applyTouch(eng::TouchEvent::Down, x, y);
+            advance(0.1);
+            engine().applyTouch(eng::TouchEvent::Up, x, y);
+            settle();
+            EXPECT_DOUBLE_EQ(row.wy(), rowAt);
+        }
+        TearDown();
+    }
 }
 
 TEST_F(MailTest, ADeclineDuringAnotherRowsMoveIsRefused) {
