@@ -16,6 +16,7 @@
 #include "ui/Button.h"
 #include "ui/Globals.h"
 #include "ui/PlayerStat.h"
+#include "ui/PopupHelper.h"
 #include "ui/Utils.h"
 
 using eng::GameObject;
@@ -43,6 +44,8 @@ struct State {
     std::string mode = "IDLE";
     std::shared_ptr<ItemSelect::Record> select;
     bool opening = false;  // a chooser is dropping its tiles in
+    /// The item popup the stash opened; it lives as long as its popup.
+    std::weak_ptr<ItemInfoPopup::Record> popup;
 };
 
 State& state() {
@@ -296,8 +299,15 @@ void hide() {
         const double x = rec->gameobject.wx(), y = rec->gameobject.wy();
         rec->gameobject.setParent({});
         rec->gameobject.setPos(x, y);
+        // Its back step is the stash's: the screen that follows (a fight)
+        // must find the popup stack as it was before the stash.
+        g_UnregisterPopup(rec->gameobject);
     }
     closeSelectMenu();
+    // The item popup goes at once with the stash: left up, its blocker and
+    // its buttons would act on the screen that follows.
+    if (st.popup.lock()) ItemInfoPopup::takeDown();
+    st.popup.reset();
     eng::World w = eng::GetGameWorld();
     for (GameObject o : {s->center, s->gameobject, s->bottom, s->hudMid}) {
         if (o.alive()) w.destroyGameObject(o);
@@ -370,6 +380,9 @@ void showItemPopup(game::Item item) {
     o.changeItem = !state().select && item.getEquippedStatus();
     auto popup = ItemInfoPopup::New(item, "MidPopUps", 50, o);
     if (!popup) return;
+    // A popup already open (ours or not) makes `New` hand back an empty
+    // record, which must not stand for it.
+    if (state().popup.expired()) state().popup = popup;
     const int slot = item.getSlot();
     popup->onChange = [slot]() -> Task<> {
         co_await openSelectMenu("SLOT_BELT", std::to_string(slot));

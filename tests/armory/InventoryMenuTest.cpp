@@ -3,6 +3,10 @@
 // the slot chooser; equipment updates animating doll and backpack together;
 // the recycle mode and its chooser.
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 #include "TestSupport.h"
 #include "armory/Character.h"
 #include "armory/InventoryItem.h"
@@ -248,6 +252,89 @@ TEST_F(StashTest, ADollSlotOpensItsBeltChooserAndAWornItemsPopupOffersTheChange)
     EXPECT_EQ(ItemSelect::filter()[1], "4");
     ASSERT_FALSE(InventoryList::entries().empty());
     EXPECT_TRUE(InventoryList::entries().front().isRemove);
+}
+
+TEST_F(StashTest, WhenTheStashGoesForAFightWhatItOpenedGoesAtOnceAndOffThePopupStack) {
+    auto backKey = [] {
+        eng::RunIndyCoroutine([]() -> eng::Task<> { (void)co_await g_CloseTopmostPopup(); }());
+    };
+    auto beltPopup = [this] { tapArea(InventoryMenu::ref()->beltTiles[0]->touch->touch); };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::size_t stacked;  // entries on the popup stack then, the drawer's included
+    };
+    const Case cases[] = {
+        {"the item popup sliding in",
+         [&] {
+             beltPopup();
+             frames(3);
+         },
+         1},
+        {"the item popup up",
+         [&] {
+             beltPopup();
+             settle();
+         },
+         2},
+        {"the item popup sliding out",
+         [&] {
+             beltPopup();
+             settle();
+             backKey();
+             frames(3);
+         },
+         2},
+        {"the item popup over the slot chooser",
+         [&] {
+             const auto& ring = InventoryMenu::ref()->character->slots[game::ItemSlot_RING];
+             tapAt(ring.touch->touch.centreX() + 48, ring.touch->touch.centreY());
+             settle();
+             tapArea(InventoryList::entries().front().item->touch->touch);
+             settle();
+         },
+         3},
+        {"the recycling chooser",
+         [&] {
+             ASSERT_TRUE(tap("BUTTON_RECYCLE"));
+             settle();
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(open());
+        ASSERT_EQ(gPopups.size(), 1u) << "the drawer";
+        c.open();
+        ASSERT_EQ(gPopups.size(), c.stacked);
+        ASSERT_TRUE(ItemInfoPopup::isOpen() || ItemSelect::shown());
+        std::optional<std::pair<double, double>> equipAt;
+        if (auto b = world().getObjectByTag("ITEM_INFO_EQUIP"); b.alive() && !b.touches().empty())
+            equipAt = {b.touches().front().centreX(), b.touches().front().centreY()};
+
+        panel->showInventory(false);  // a fight starts
+        EXPECT_FALSE(ItemInfoPopup::isOpen());
+        EXPECT_FALSE(world().getObjectByTag("BACKGROUND_DISABLER").alive());
+        EXPECT_TRUE(gPopups.empty()) << "the fight's back key asks to leave";
+        EXPECT_TRUE(state().backButtonEnabled);
+        settle();
+        EXPECT_TRUE(gPopups.empty());
+        EXPECT_TRUE(state().backButtonEnabled);
+        takeCalls();
+        if (equipAt) tapAt(equipAt->first, equipAt->second);
+        EXPECT_FALSE(called("equipItem 16")) << "nothing equips mid-fight";
+
+        // The next popup, whoever opens it, is left alone by what came before.
+        ItemInfoPopup::New(game::Item(12), "MidPopUps", 50);
+        settle();
+        EXPECT_TRUE(ItemInfoPopup::isOpen());
+        EXPECT_EQ(gPopups.size(), 1u);
+        backKey();
+        settle();
+        EXPECT_FALSE(ItemInfoPopup::isOpen());
+        EXPECT_TRUE(gPopups.empty());
+    }
 }
 
 }  // namespace
