@@ -353,12 +353,13 @@ TEST_F(CombatTest, ThePvpEnemyHudShowsTheOpponentsRankStarsRoundItsPortrait) {
 
 TEST_F(CombatTest, TheHudRestsAndSlidesByTheHeightOfItsFrame) {
     struct Restore {
-        ~Restore() { standin::setImageSize("battle_bottom", 640, 180); }
+        standin::ImageSize size = standin::imageSize("battle_bottom");
+        ~Restore() { standin::overrideImageSize("battle_bottom", size.w, size.h); }
     } restore;
     for (double h : {180.0, 240.0}) {
         SCOPED_TRACE(h);
         SetUp();
-        standin::setImageSize("battle_bottom", 640, h);
+        standin::overrideImageSize("battle_bottom", 640, h);
         fight();
         const eng::GameObject hud = world().getObjectByTag("CombatMenuCombat");
         EXPECT_NEAR(hud.wy(), 1136 + h / 2 - h, 0.5) << "the frame's bottom on the screen's";

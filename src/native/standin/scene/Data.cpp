@@ -83,6 +83,12 @@ void setImageSize(std::string_view pathOrFrame, double w, double h) {
     }
 }
 
+ImageSize overrideImageSize(std::string_view pathOrFrame, double w, double h) {
+    const ImageSize before = imageSize(pathOrFrame);
+    tables().sizes.insert_or_assign(std::string(pathOrFrame), ImageSize{w, h});
+    return before;
+}
+
 const std::vector<std::string>& imageSizeConflicts() {
     return tables().conflicts;
 }

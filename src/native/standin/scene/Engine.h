@@ -458,6 +458,10 @@ struct ImageSize {
 };
 ImageSize imageSize(std::string_view pathOrFrame);
 void setImageSize(std::string_view pathOrFrame, double w, double h);
+/// For a test that tries a layout on another size: sets it without counting
+/// as a second table's size, and gives back the size it replaced, which the
+/// test puts back.
+ImageSize overrideImageSize(std::string_view pathOrFrame, double w, double h);
 /// The size of a frame of a sheet: the one set for "SHEET:FRAME" when there
 /// is one (two sheets may hold frames of one name), else the frame's name's.
 ImageSize frameSize(std::string_view sheet, std::string_view frame);
