@@ -8,6 +8,7 @@
 #include "armory/Character.h"
 #include "armory/InventoryItem.h"
 #include "armory/ItemInfoPopup.h"
+#include "armory/ItemRecyclePopup.h"
 #include "armory/ItemSelect.h"
 #include "native/Game.h"
 #include "native/GameLoadouts.h"
@@ -295,6 +296,9 @@ void hide() {
         st.opening = false;
         st.select = ItemSelect::record();
     }
+    // The recycle popup of the stash's chooser (nothing else opens one
+    // during a mission) would start a dismantle nobody then runs.
+    if (st.select && ItemRecyclePopup::isOpen()) ItemRecyclePopup::takeDown();
     if (auto rec = st.select; rec && rec->gameobject.alive()) {
         const double x = rec->gameobject.wx(), y = rec->gameobject.wy();
         rec->gameobject.setParent({});
@@ -304,8 +308,9 @@ void hide() {
         g_UnregisterPopup(rec->gameobject);
     }
     closeSelectMenu();
-    // The item popup goes at once with the stash: left up, its blocker and
-    // its buttons would act on the screen that follows.
+    // The item popup (with a full view it opened) goes at once with the
+    // stash: left up, its blocker and its buttons would act on the screen
+    // that follows.
     if (st.popup.lock()) ItemInfoPopup::takeDown();
     st.popup.reset();
     eng::World w = eng::GetGameWorld();

@@ -11,8 +11,9 @@
 // The player panel owns the stash's life: `show`, then `showBottom`; to
 // close, `hideBottom`, `fade` and `hide`. It keeps the stash open while
 // `mode` is "RECYCLE". One stash at a time; `hide` is idempotent and takes
-// along what the stash opened: its chooser leaves, its item popup goes at
-// once, and neither is left on the popup stack.
+// along what the stash opened: its chooser leaves, its item popup (with the
+// popup's full view) and its chooser's recycle popup go at once, and none
+// is left on the popup stack.
 
 #include <memory>
 #include <string>

@@ -38,6 +38,8 @@ struct State {
     unsigned generation = 0;
     std::shared_ptr<Button> disablerButton;
     std::shared_ptr<ItemInfo> panel;
+    /// The full view the popup's view button opened.
+    std::weak_ptr<ItemDetails::Record> view;
 };
 State& state() {
     static const bool hooked = (eng::onWorldReset([] {
@@ -217,7 +219,8 @@ std::shared_ptr<Record> New(game::Item item, std::string, double priority, Optio
         setCaption(*rec->viewButton, "VIEW");
         rec->viewButton->setTag("ITEM_INFO_VIEW");
         rec->viewButton->onTouchUp = [id](bool) -> Task<> {
-            ItemDetails::New(id, false);
+            auto view = ItemDetails::New(id, false);
+            if (view == ItemDetails::current()) state().view = view;
             co_return;
         };
 
@@ -332,6 +335,8 @@ std::shared_ptr<Record> New(game::Item item, std::string, double priority, Optio
 void takeDown() {
     State& s = state();
     if (!s.root.alive()) return;
+    if (auto view = s.view.lock(); view && view == ItemDetails::current()) ItemDetails::takeDown();
+    s.view.reset();
     release(s);
     ++s.generation;
     onStartClose = nullptr;

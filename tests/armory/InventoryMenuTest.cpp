@@ -12,7 +12,9 @@
 #include "armory/InventoryItem.h"
 #include "armory/InventoryList.h"
 #include "armory/InventoryMenu.h"
+#include "armory/ItemDetails.h"
 #include "armory/ItemInfoPopup.h"
+#include "armory/ItemRecyclePopup.h"
 #include "armory/ItemSelect.h"
 #include "flow/hud/PlayerInfo.h"
 #include "native/GameArmory.h"
@@ -259,10 +261,17 @@ TEST_F(StashTest, WhenTheStashGoesForAFightWhatItOpenedGoesAtOnceAndOffThePopupS
         eng::RunIndyCoroutine([]() -> eng::Task<> { (void)co_await g_CloseTopmostPopup(); }());
     };
     auto beltPopup = [this] { tapArea(InventoryMenu::ref()->beltTiles[0]->touch->touch); };
+    auto recycling = [this] {
+        ASSERT_TRUE(tap("BUTTON_RECYCLE"));
+        settle();
+        advance(0.2);
+    };
     struct Case {
         const char* name;
         std::function<void()> open;
         std::size_t stacked;  // entries on the popup stack then, the drawer's included
+        const char* button;   // a button left up would act on the fight so
+        const char* act;
     };
     const Case cases[] = {
         {"the item popup sliding in",
@@ -270,13 +279,13 @@ TEST_F(StashTest, WhenTheStashGoesForAFightWhatItOpenedGoesAtOnceAndOffThePopupS
              beltPopup();
              frames(3);
          },
-         1},
+         1, "ITEM_INFO_EQUIP", "equipItem"},
         {"the item popup up",
          [&] {
              beltPopup();
              settle();
          },
-         2},
+         2, "ITEM_INFO_EQUIP", "equipItem"},
         {"the item popup sliding out",
          [&] {
              beltPopup();
@@ -284,7 +293,7 @@ TEST_F(StashTest, WhenTheStashGoesForAFightWhatItOpenedGoesAtOnceAndOffThePopupS
              backKey();
              frames(3);
          },
-         2},
+         2, "ITEM_INFO_EQUIP", "equipItem"},
         {"the item popup over the slot chooser",
          [&] {
              const auto& ring = InventoryMenu::ref()->character->slots[game::ItemSlot_RING];
@@ -293,13 +302,31 @@ TEST_F(StashTest, WhenTheStashGoesForAFightWhatItOpenedGoesAtOnceAndOffThePopupS
              tapArea(InventoryList::entries().front().item->touch->touch);
              settle();
          },
-         3},
-        {"the recycling chooser",
+         3, "ITEM_INFO_EQUIP", "equipItem"},
+        {"the full view over the item popup",
          [&] {
-             ASSERT_TRUE(tap("BUTTON_RECYCLE"));
+             beltPopup();
              settle();
+             advance(0.2);
+             ASSERT_TRUE(tap("ITEM_INFO_VIEW"));
+             settle();
+             ASSERT_TRUE(ItemDetails::current());
          },
-         2},
+         3, "ITEM_REVEAL_DISMISS", "setMusicVolume"},
+        {"the recycling chooser", recycling, 2, "ITEM_SELECT_CONFIRM", "startDismantle"},
+        {"the recycle popup over the recycling chooser",
+         [&] {
+             recycling();
+             for (const auto& e : InventoryList::entries()) {
+                 if (e.item && e.item->data.getID() == 3) tapArea(e.item->touch->touch);
+             }
+             ASSERT_EQ(game::numItemsToDismantle(), 1);
+             advance(0.2);
+             ASSERT_TRUE(tap("ITEM_SELECT_CONFIRM"));
+             settle();
+             ASSERT_TRUE(ItemRecyclePopup::isOpen());
+         },
+         3, "RECYCLE_CONFIRM", "startDismantle"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,22 +335,27 @@ TEST_F(StashTest, WhenTheStashGoesForAFightWhatItOpenedGoesAtOnceAndOffThePopupS
         ASSERT_EQ(gPopups.size(), 1u) << "the drawer";
         c.open();
         ASSERT_EQ(gPopups.size(), c.stacked);
-        ASSERT_TRUE(ItemInfoPopup::isOpen() || ItemSelect::shown());
-        std::optional<std::pair<double, double>> equipAt;
-        if (auto b = world().getObjectByTag("ITEM_INFO_EQUIP"); b.alive() && !b.touches().empty())
-            equipAt = {b.touches().front().centreX(), b.touches().front().centreY()};
+        eng::GameObject button = world().getObjectByTag(c.button);
+        ASSERT_TRUE(button.alive() && !button.touches().empty());
+        const double bx = button.touches().front().centreX();
+        const double by = button.touches().front().centreY();
 
         panel->showInventory(false);  // a fight starts
-        EXPECT_FALSE(ItemInfoPopup::isOpen());
-        EXPECT_FALSE(world().getObjectByTag("BACKGROUND_DISABLER").alive());
+        for (const char* tag :
+             {"ItemInfoPopup", "BACKGROUND_DISABLER", "ItemDetails", "ItemRecyclePopup"})
+            EXPECT_FALSE(world().getObjectByTag(tag).alive()) << tag;
         EXPECT_TRUE(gPopups.empty()) << "the fight's back key asks to leave";
         EXPECT_TRUE(state().backButtonEnabled);
         settle();
         EXPECT_TRUE(gPopups.empty());
         EXPECT_TRUE(state().backButtonEnabled);
+        EXPECT_FALSE(ItemDetails::current());
         takeCalls();
-        if (equipAt) tapAt(equipAt->first, equipAt->second);
-        EXPECT_FALSE(called("equipItem 16")) << "nothing equips mid-fight";
+        advance(0.5);
+        tapAt(bx, by);
+        settle();
+        for (const auto& call : takeCalls())
+            EXPECT_FALSE(call.starts_with(c.act)) << call << ": acted on the fight";
 
         // The next popup, whoever opens it, is left alone by what came before.
         ItemInfoPopup::New(game::Item(12), "MidPopUps", 50);
