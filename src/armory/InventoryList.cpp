@@ -444,7 +444,15 @@ void startDismantleItems() {
 
 Task<> finishDismantleItems(bool success) {
     const unsigned gen = state().generation;
+    // The verified batch, taken before anything can end the run: every item
+    // of it leaves the arsenal, whether its tile explodes or the list goes
+    // first, since `finishDismantle` pays for all of it.
+    std::vector<int> batch;
     if (success && state().root.alive()) {
+        for (Entry& e : state().entries) {
+            if (e.item && !e.item->data.isNull() && e.item->data.dismantle())
+                batch.push_back(e.item->data.getID());
+        }
         for (Entry& e : state().entries) {
             if (!e.item || e.item->data.isNull() || e.item->data.dismantle()) continue;
             e.item->data = game::Item();
@@ -469,6 +477,8 @@ Task<> finishDismantleItems(bool success) {
                 tile->init();
                 state().built.push_back(i);
             }
+            // Its explosion takes the item out.
+            if (tile->built()) std::erase(batch, tile->data.getID());
             eng::AEAnim boom = tile->dismantle();
             // Or its tile gone (the list hidden meanwhile): it never finishes then.
             auto gone = [boom](const eng::Message&) { return !boom.alive(); };
@@ -478,6 +488,8 @@ Task<> finishDismantleItems(bool success) {
             co_await eng::waitFor(std::move(end));
         }
     }
+    // Cut short: the items whose explosions never came leave all the same.
+    for (int id : batch) game::removeItemFromInventory(id);
     game::enableBackButton(true);
     eng::GetGameWorld().destroyGameObject(state().blocker);
     state().blocker = {};

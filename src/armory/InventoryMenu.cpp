@@ -8,6 +8,7 @@
 #include "armory/Character.h"
 #include "armory/InventoryItem.h"
 #include "armory/ItemInfoPopup.h"
+#include "armory/ItemRecyclePopup.h"
 #include "armory/ItemSelect.h"
 #include "native/Game.h"
 #include "native/GameLoadouts.h"
@@ -16,6 +17,7 @@
 #include "ui/Button.h"
 #include "ui/Globals.h"
 #include "ui/PlayerStat.h"
+#include "ui/PopupHelper.h"
 #include "ui/Utils.h"
 
 using eng::GameObject;
@@ -43,6 +45,8 @@ struct State {
     std::string mode = "IDLE";
     std::shared_ptr<ItemSelect::Record> select;
     bool opening = false;  // a chooser is dropping its tiles in
+    /// The item popup the stash opened; it lives as long as its popup.
+    std::weak_ptr<ItemInfoPopup::Record> popup;
 };
 
 State& state() {
@@ -292,12 +296,23 @@ void hide() {
         st.opening = false;
         st.select = ItemSelect::record();
     }
+    // The recycle popup of the stash's chooser (nothing else opens one
+    // during a mission) would start a dismantle nobody then runs.
+    if (st.select && ItemRecyclePopup::isOpen()) ItemRecyclePopup::takeDown();
     if (auto rec = st.select; rec && rec->gameobject.alive()) {
         const double x = rec->gameobject.wx(), y = rec->gameobject.wy();
         rec->gameobject.setParent({});
         rec->gameobject.setPos(x, y);
+        // Its back step is the stash's: the screen that follows (a fight)
+        // must find the popup stack as it was before the stash.
+        g_UnregisterPopup(rec->gameobject);
     }
     closeSelectMenu();
+    // The item popup (with a full view it opened) goes at once with the
+    // stash: left up, its blocker and its buttons would act on the screen
+    // that follows.
+    if (st.popup.lock()) ItemInfoPopup::takeDown();
+    st.popup.reset();
     eng::World w = eng::GetGameWorld();
     for (GameObject o : {s->center, s->gameobject, s->bottom, s->hudMid}) {
         if (o.alive()) w.destroyGameObject(o);
@@ -370,6 +385,9 @@ void showItemPopup(game::Item item) {
     o.changeItem = !state().select && item.getEquippedStatus();
     auto popup = ItemInfoPopup::New(item, "MidPopUps", 50, o);
     if (!popup) return;
+    // A popup already open (ours or not) makes `New` hand back an empty
+    // record, which must not stand for it.
+    if (state().popup.expired()) state().popup = popup;
     const int slot = item.getSlot();
     popup->onChange = [slot]() -> Task<> {
         co_await openSelectMenu("SLOT_BELT", std::to_string(slot));

@@ -10,8 +10,10 @@
 //
 // The player panel owns the stash's life: `show`, then `showBottom`; to
 // close, `hideBottom`, `fade` and `hide`. It keeps the stash open while
-// `mode` is "RECYCLE". One stash at a time; `hide` is idempotent and also
-// takes down a chooser the stash opened.
+// `mode` is "RECYCLE". One stash at a time; `hide` is idempotent and takes
+// along what the stash opened: its chooser leaves, its item popup (with the
+// popup's full view) and its chooser's recycle popup go at once, and none
+// is left on the popup stack.
 
 #include <memory>
 #include <string>
@@ -66,7 +68,8 @@ class Stash {
 std::shared_ptr<Stash> show(eng::GameObject parent);
 /// Starts fading the stash out; does not wait.
 void fade();
-/// Destroys the stash's objects at once; nothing when there are none.
+/// Destroys the stash's objects at once, with the item popup it opened;
+/// nothing when there are none.
 void hide();
 /// `refresh` of the stash shown, when there is one.
 [[nodiscard]] eng::Task<> refresh();

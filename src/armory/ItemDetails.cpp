@@ -30,6 +30,9 @@ struct State {
     std::shared_ptr<Record> shown;
     int loopSfx = -1;
     bool closing = false;
+    /// Counts the presentations taken down, so that a closing fade under way
+    /// then leaves a newer one alone.
+    unsigned generation = 0;
 };
 State& state() {
     static const bool hooked = (eng::onWorldReset([] { onClose = nullptr; }), true);
@@ -218,6 +221,23 @@ std::shared_ptr<Record> New(int itemId, bool reveal) {
     return New(game::Item(itemId), reveal);
 }
 
+void takeDown() {
+    State& s = state();
+    if (!s.shown) return;
+    game::setMusicVolume(1, 1);
+    if (s.loopSfx >= 0) {
+        game::stopSfxRef(s.loopSfx);
+        s.loopSfx = -1;
+    }
+    g_UnregisterPopup(s.root);
+    eng::GetGameWorld().destroyGameObject(s.root);
+    s.root = {};
+    s.shown.reset();
+    s.closing = false;
+    ++s.generation;
+    onClose = nullptr;
+}
+
 void hide() {
     State& s = state();
     if (!s.shown || s.closing) return;
@@ -228,8 +248,11 @@ void hide() {
         s.loopSfx = -1;
     }
     auto fade = Transition::New(kTransitions, "fade_to_black", "fade_from_black", "Tutorial");
-    fade->onTransIn = []() -> Task<> {
+    const unsigned generation = s.generation;
+    fade->onTransIn = [generation]() -> Task<> {
         State& st = state();
+        // Taken down meanwhile: that was its close.
+        if (st.generation != generation) co_return;
         g_UnregisterPopup(st.root);
         eng::GetGameWorld().destroyGameObject(st.root);
         st.root = {};

@@ -52,6 +52,10 @@ std::shared_ptr<Record> New(int itemId, bool reveal = false);
 /// Closes the presentation; returns at once. Nothing when none is shown or
 /// one is closing already.
 void hide();
+/// Takes the presentation down at once, off the popup stack, without its
+/// closing fade and without `onClose` (dropped); the music and the sounds
+/// are as after a close. Nothing when none is shown.
+void takeDown();
 /// The presentation shown, if any.
 std::shared_ptr<Record> current();
 

@@ -1,5 +1,7 @@
 #include "armory/ItemInfoPopup.h"
 
+#include <utility>
+
 #include "armory/ItemDetails.h"
 #include "armory/ItemInfo.h"
 #include "native/Game.h"
@@ -29,8 +31,15 @@ struct State {
     eng::GameObject root, pane, clip, swiper, scrollPane;
     bool closeLock = false;
     bool sendUpdate = false;
+    /// The entrance switched the back key off and has not yet switched it on.
+    bool entering = false;
+    /// Counts the popups taken down, so that a close under way when its
+    /// popup went leaves what follows alone.
+    unsigned generation = 0;
     std::shared_ptr<Button> disablerButton;
     std::shared_ptr<ItemInfo> panel;
+    /// The full view the popup's view button opened.
+    std::weak_ptr<ItemDetails::Record> view;
 };
 State& state() {
     static const bool hooked = (eng::onWorldReset([] {
@@ -64,7 +73,23 @@ void setCaption(Button& b, const std::string& key) {
 Task<> entrance(eng::GameObject root, eng::Action slide) {
     co_await ActionHelper::waitForAction(slide);
     g_RegisterPopup(root, []() -> Task<> { co_await hide(); });
+    state().entering = false;
     game::enableBackButton(true);
+}
+
+/// Destroys the popup's objects (the root last) and takes it off the popup
+/// stack. A popup gone before its entrance ended switches the back key on
+/// again, which that entrance, going with the root, no longer does.
+void release(State& s) {
+    eng::World w = eng::GetGameWorld();
+    for (eng::GameObject o : {s.scrollPane, s.clip, s.swiper, s.pane}) w.destroyGameObject(o);
+    g_UnregisterPopup(s.root);
+    w.destroyGameObject(s.root);
+    s.root = s.pane = s.clip = s.swiper = s.scrollPane = {};
+    s.panel.reset();
+    s.disablerButton.reset();
+    s.closeLock = false;
+    if (std::exchange(s.entering, false)) game::enableBackButton(true);
 }
 
 }  // namespace
@@ -78,6 +103,7 @@ std::shared_ptr<Record> New(game::Item item, std::string, double priority, Optio
     if (isOpen()) return rec;
     State& s = state();
     game::enableBackButton(false);
+    s.entering = true;
     s.closeLock = true;
     s.disablerButton.reset();
     onStartClose = nullptr;
@@ -193,7 +219,8 @@ std::shared_ptr<Record> New(game::Item item, std::string, double priority, Optio
         setCaption(*rec->viewButton, "VIEW");
         rec->viewButton->setTag("ITEM_INFO_VIEW");
         rec->viewButton->onTouchUp = [id](bool) -> Task<> {
-            ItemDetails::New(id, false);
+            auto view = ItemDetails::New(id, false);
+            if (view == ItemDetails::current()) state().view = view;
             co_return;
         };
 
@@ -305,10 +332,22 @@ std::shared_ptr<Record> New(game::Item item, std::string, double priority, Optio
     return rec;
 }
 
+void takeDown() {
+    State& s = state();
+    if (!s.root.alive()) return;
+    if (auto view = s.view.lock(); view && view == ItemDetails::current()) ItemDetails::takeDown();
+    s.view.reset();
+    release(s);
+    ++s.generation;
+    onStartClose = nullptr;
+    onClose = nullptr;
+}
+
 Task<> hide() {
     State& s = state();
     if (s.closeLock) co_return;
     if (s.root.alive()) {
+        const unsigned generation = s.generation;
         s.closeLock = true;
         if (s.disablerButton) {
             s.disablerButton->setLayer("Foreground");
@@ -318,25 +357,20 @@ Task<> hide() {
             eng::Callback<> cb = std::move(onStartClose);
             onStartClose = nullptr;
             co_await eng::call(cb);
+            if (state().generation != generation) co_return;
         }
         const double sw = sys::screenWidth();
-        eng::GameObject root = s.root;
+        eng::GameObject root = state().root;
         root.moveAlpha(0, 0.3 * gTransitionSpeed, sys::Quadratic_EASEIN).start();
         eng::Action slide =
             state().pane.movePosition(sw, 0, 0.3 * gTransitionSpeed, sys::Quadratic_EASEIN);
         slide.start();
         game::playSfx("audio/sfx/menu_slide_out.wav");
-        co_await ActionHelper::waitForAction(slide);
-        State& st = state();
-        eng::World w = eng::GetGameWorld();
-        for (eng::GameObject o : {st.scrollPane, st.clip, st.swiper, st.pane})
-            w.destroyGameObject(o);
-        g_UnregisterPopup(root);
-        w.destroyGameObject(root);
-        st.root = st.pane = st.clip = st.swiper = st.scrollPane = {};
-        st.panel.reset();
-        st.disablerButton.reset();
-        st.closeLock = false;
+        co_await ActionHelper::waitForActionOrGone(slide, root);
+        // Taken down meanwhile: nothing of it is left, and the state may
+        // already be a newer popup's.
+        if (state().generation != generation) co_return;
+        release(state());
     }
     if (state().sendUpdate) {
         game::receiver().Queue(eng::Message(eng::MsgType::EquipmentUpdate).set("refresh", false));

@@ -46,6 +46,12 @@ std::shared_ptr<Record> New(game::Item item, std::string layer, double priority,
                             Options options = {});
 /// Closes the popup and waits for its exit slide; callable with none open.
 [[nodiscard]] eng::Task<> hide();
+/// Takes the open popup down at once, off the popup stack, without its
+/// exit slide or the module callbacks (both dropped), together with the
+/// full view its view button opened; the back key is on again if its
+/// entrance had switched it off. For an opener that goes at once itself;
+/// nothing when none is open.
+void takeDown();
 /// Whether a popup is open.
 bool isOpen();
 

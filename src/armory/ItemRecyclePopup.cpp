@@ -136,6 +136,15 @@ std::shared_ptr<Record> New(game::Item, std::string layer, double priority, eng:
     return rec;
 }
 
+void takeDown() {
+    State& s = state();
+    if (!s.root.alive()) return;
+    g_UnregisterPopup(s.root);
+    eng::GetGameWorld().destroyGameObject(s.root);
+    s = {};
+    game::tutorialSignal("ITEM_RECYCLE_CLOSE");
+}
+
 Task<> hide() {
     State& s = state();
     auto rec = s.current;
@@ -149,10 +158,12 @@ Task<> hide() {
     eng::Action slide = s.pane.movePosition(sw, 0, 0.3 * gTransitionSpeed, sys::Quadratic_EASEIN);
     slide.start();
     game::playSfx("audio/sfx/menu_slide_out.wav");
-    co_await ActionHelper::waitForAction(slide);
+    co_await ActionHelper::waitForActionOrGone(slide, root);
+    // Taken down meanwhile: that was its close.
+    if (state().current != rec) co_return;
     g_UnregisterPopup(root);
     eng::GetGameWorld().destroyGameObject(root);
-    if (state().current == rec) state() = {};
+    state() = {};
     game::tutorialSignal("ITEM_RECYCLE_CLOSE");
     // In a task of its own: this one may be the confirm button's, which
     // ends at its next wait now that its object is gone.

@@ -36,6 +36,9 @@ std::shared_ptr<Record> New(game::Item item, std::string layer, double priority,
 /// Closes the open popup and waits for its exit slide; nothing when none is
 /// open or it is closing already.
 [[nodiscard]] eng::Task<> hide();
+/// Takes the open popup down at once, off the popup stack, without its
+/// exit slide and without its record's callbacks; nothing when none is open.
+void takeDown();
 /// Whether a popup is open (closing included).
 bool isOpen();
 

@@ -1,9 +1,13 @@
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "armory/InventoryItem.h"
 #include "armory/InventoryList.h"
 #include "armory/InventorySkill.h"
+#include "native/GameArmory.h"
 #include "native/Sys.h"
 #include "ui/Globals.h"
 
@@ -296,6 +300,44 @@ TEST_F(InventoryListTest, TheBatchDismantleBlocksTouchesAndExplodesEveryMarkedIt
     EXPECT_LT(InventoryList::swiper().scrollOffset(), -1000) << "scrolled to the far one";
     EXPECT_FALSE(world().getObjectByTag("DisablerZone").alive());
     EXPECT_TRUE(InventoryList::entries()[3].item->data.isNull()) << "unmarked tiles emptied";
+}
+
+TEST_F(InventoryListTest, AVerifiedBatchLeavesTheArsenalWholeHoweverItsRunEnds) {
+    // The list taken away (a screen change) before any explosion, after the
+    // near one, or not at all.
+    for (double cutAt : {0.2, 0.8, -1.0}) {
+        SCOPED_TRACE(cutAt);
+        standin::Engine::reset();
+        ASSERT_TRUE(state().set("arsenal", "120"));
+        ASSERT_TRUE(state().set("dust", "40"));
+        show();
+        InventoryList::enterRecycleMode();
+        const std::vector<int> batch = {3, 117};
+        double dust = 40;
+        for (int id : batch) {
+            game::dismantleItem(id, true);
+            dust += state().dust.dustOf(*state().armory.find(id));
+        }
+        InventoryList::startDismantleItems();
+        settle();
+        takeCalls();
+        eng::RunIndyCoroutine(InventoryList::finishDismantleItems(true));
+        if (cutAt >= 0) {
+            advance(cutAt);
+            eng::RunIndyCoroutine(InventoryList::hide());
+        }
+        settle();
+        const auto calls = takeCalls();
+        for (int id : batch) {
+            const std::string removed = "removeItemFromInventory " + std::to_string(id);
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), removed), 1) << removed;
+            EXPECT_EQ(state().armory.find(id), nullptr) << id << " left the arsenal";
+        }
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "finishDismantle"), 1);
+        EXPECT_EQ(game::getDust(), dust) << "paid for what left, once";
+        EXPECT_EQ(state().armory.items.size(), 118u);
+        EXPECT_FALSE(world().getObjectByTag("DisablerZone").alive());
+    }
 }
 
 TEST_F(InventoryListTest, AFailedDismantleChangesNoTile) {

@@ -3,12 +3,18 @@
 // the slot chooser; equipment updates animating doll and backpack together;
 // the recycle mode and its chooser.
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 #include "TestSupport.h"
 #include "armory/Character.h"
 #include "armory/InventoryItem.h"
 #include "armory/InventoryList.h"
 #include "armory/InventoryMenu.h"
+#include "armory/ItemDetails.h"
 #include "armory/ItemInfoPopup.h"
+#include "armory/ItemRecyclePopup.h"
 #include "armory/ItemSelect.h"
 #include "flow/hud/PlayerInfo.h"
 #include "native/GameArmory.h"
@@ -248,6 +254,119 @@ TEST_F(StashTest, ADollSlotOpensItsBeltChooserAndAWornItemsPopupOffersTheChange)
     EXPECT_EQ(ItemSelect::filter()[1], "4");
     ASSERT_FALSE(InventoryList::entries().empty());
     EXPECT_TRUE(InventoryList::entries().front().isRemove);
+}
+
+TEST_F(StashTest, WhenTheStashGoesForAFightWhatItOpenedGoesAtOnceAndOffThePopupStack) {
+    auto backKey = [] {
+        eng::RunIndyCoroutine([]() -> eng::Task<> { (void)co_await g_CloseTopmostPopup(); }());
+    };
+    auto beltPopup = [this] { tapArea(InventoryMenu::ref()->beltTiles[0]->touch->touch); };
+    auto recycling = [this] {
+        ASSERT_TRUE(tap("BUTTON_RECYCLE"));
+        settle();
+        advance(0.2);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::size_t stacked;  // entries on the popup stack then, the drawer's included
+        const char* button;   // a button left up would act on the fight so
+        const char* act;
+    };
+    const Case cases[] = {
+        {"the item popup sliding in",
+         [&] {
+             beltPopup();
+             frames(3);
+         },
+         1, "ITEM_INFO_EQUIP", "equipItem"},
+        {"the item popup up",
+         [&] {
+             beltPopup();
+             settle();
+         },
+         2, "ITEM_INFO_EQUIP", "equipItem"},
+        {"the item popup sliding out",
+         [&] {
+             beltPopup();
+             settle();
+             backKey();
+             frames(3);
+         },
+         2, "ITEM_INFO_EQUIP", "equipItem"},
+        {"the item popup over the slot chooser",
+         [&] {
+             const auto& ring = InventoryMenu::ref()->character->slots[game::ItemSlot_RING];
+             tapAt(ring.touch->touch.centreX() + 48, ring.touch->touch.centreY());
+             settle();
+             tapArea(InventoryList::entries().front().item->touch->touch);
+             settle();
+         },
+         3, "ITEM_INFO_EQUIP", "equipItem"},
+        {"the full view over the item popup",
+         [&] {
+             beltPopup();
+             settle();
+             advance(0.2);
+             ASSERT_TRUE(tap("ITEM_INFO_VIEW"));
+             settle();
+             ASSERT_TRUE(ItemDetails::current());
+         },
+         3, "ITEM_REVEAL_DISMISS", "setMusicVolume"},
+        {"the recycling chooser", recycling, 2, "ITEM_SELECT_CONFIRM", "startDismantle"},
+        {"the recycle popup over the recycling chooser",
+         [&] {
+             recycling();
+             for (const auto& e : InventoryList::entries()) {
+                 if (e.item && e.item->data.getID() == 3) tapArea(e.item->touch->touch);
+             }
+             ASSERT_EQ(game::numItemsToDismantle(), 1);
+             advance(0.2);
+             ASSERT_TRUE(tap("ITEM_SELECT_CONFIRM"));
+             settle();
+             ASSERT_TRUE(ItemRecyclePopup::isOpen());
+         },
+         3, "RECYCLE_CONFIRM", "startDismantle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(open());
+        ASSERT_EQ(gPopups.size(), 1u) << "the drawer";
+        c.open();
+        ASSERT_EQ(gPopups.size(), c.stacked);
+        eng::GameObject button = world().getObjectByTag(c.button);
+        ASSERT_TRUE(button.alive() && !button.touches().empty());
+        const double bx = button.touches().front().centreX();
+        const double by = button.touches().front().centreY();
+
+        panel->showInventory(false);  // a fight starts
+        for (const char* tag :
+             {"ItemInfoPopup", "BACKGROUND_DISABLER", "ItemDetails", "ItemRecyclePopup"})
+            EXPECT_FALSE(world().getObjectByTag(tag).alive()) << tag;
+        EXPECT_TRUE(gPopups.empty()) << "the fight's back key asks to leave";
+        EXPECT_TRUE(state().backButtonEnabled);
+        settle();
+        EXPECT_TRUE(gPopups.empty());
+        EXPECT_TRUE(state().backButtonEnabled);
+        EXPECT_FALSE(ItemDetails::current());
+        takeCalls();
+        advance(0.5);
+        tapAt(bx, by);
+        settle();
+        for (const auto& call : takeCalls())
+            EXPECT_FALSE(call.starts_with(c.act)) << call << ": acted on the fight";
+
+        // The next popup, whoever opens it, is left alone by what came before.
+        ItemInfoPopup::New(game::Item(12), "MidPopUps", 50);
+        settle();
+        EXPECT_TRUE(ItemInfoPopup::isOpen());
+        EXPECT_EQ(gPopups.size(), 1u);
+        backKey();
+        settle();
+        EXPECT_FALSE(ItemInfoPopup::isOpen());
+        EXPECT_TRUE(gPopups.empty());
+    }
 }
 
 }  // namespace

@@ -102,6 +102,41 @@ TEST_F(ItemDetailsTest, AViewClosesOnTheBackKeyEvenDuringItsOpeningFade) {
     EXPECT_TRUE(gPopups.empty());
 }
 
+TEST_F(ItemDetailsTest, ATakeDownGoesAtOnceAndLeavesTheNextPresentationAlone) {
+    for (bool closing : {false, true}) {
+        SCOPED_TRACE(closing);
+        SetUp();
+        auto view = ItemDetails::New(game::Item(1), false);
+        settle();
+        int closes = 0;
+        ItemDetails::onClose = [&closes]() -> eng::Task<> {
+            ++closes;
+            co_return;
+        };
+        if (closing) tapScreen();  // its closing fade under way
+
+        ItemDetails::takeDown();
+        EXPECT_FALSE(ItemDetails::current());
+        EXPECT_FALSE(view->gameobject.alive());
+        for (const auto& e : gPopups)
+            EXPECT_FALSE(eng::swig_equals(e.gameobject, view->gameobject));
+        EXPECT_DOUBLE_EQ(state().musicVolume, 1);
+        EXPECT_EQ(count("playSfxRef"), count("stopSfxRef")) << "no looping sound left playing";
+        ItemDetails::takeDown();
+
+        // Shown in the same step: a closing fade that was under way leaves it be.
+        auto next = ItemDetails::New(game::Item(2), true);
+        settle();
+        EXPECT_EQ(ItemDetails::current(), next);
+        EXPECT_TRUE(next->gameobject.alive());
+        ItemDetails::hide();
+        settle();
+        EXPECT_FALSE(ItemDetails::current());
+        EXPECT_EQ(closes, 0) << "the close callback went with the presentation taken down";
+        EXPECT_TRUE(gPopups.empty());
+    }
+}
+
 TEST_F(ItemDetailsTest, AViewShowsTheInfoFormWithoutBannerAndClosesOnATap) {
     auto r = ItemDetails::New(game::Item(1), false);
     settle();

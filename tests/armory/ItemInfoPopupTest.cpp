@@ -78,6 +78,59 @@ TEST_F(ItemInfoPopupTest, TheEquipButtonFollowsTheItemsState) {
     EXPECT_FALSE(r->favButton || r->viewButton || r->equipButton);
 }
 
+TEST_F(ItemInfoPopupTest, ATakeDownGoesAtOnceAndLeavesTheNextPopupAlone) {
+    enum When { SlidingIn, Up, SlidingOut };
+    for (When when : {SlidingIn, Up, SlidingOut}) {
+        SCOPED_TRACE(when);
+        standin::Engine::reset();
+        item("1 slot=0");
+        item("2 slot=1");
+        ItemInfoPopup::New(game::Item(1), "MidPopUps", 50);
+        int callbacks = 0;
+        auto count = [&callbacks]() -> eng::Task<> {
+            ++callbacks;
+            co_return;
+        };
+        ItemInfoPopup::onClose = count;
+        frames(3);
+        if (when != SlidingIn) settle();
+        if (when == SlidingOut) {
+            eng::RunIndyCoroutine(ItemInfoPopup::hide());
+            frames(3);
+        }
+        ASSERT_TRUE(ItemInfoPopup::isOpen());
+        EXPECT_EQ(state().backButtonEnabled, when != SlidingIn);
+
+        ItemInfoPopup::takeDown();
+        EXPECT_FALSE(ItemInfoPopup::isOpen());
+        EXPECT_FALSE(world().getObjectByTag("BACKGROUND_DISABLER").alive());
+        EXPECT_TRUE(gPopups.empty());
+        EXPECT_TRUE(state().backButtonEnabled) << "switched off by the entrance, on again";
+        ItemInfoPopup::takeDown();
+        // The opener's own close after it has nothing left to report.
+        eng::RunIndyCoroutine(ItemInfoPopup::hide());
+
+        // Opened in the same step: a close that was under way leaves it be.
+        ItemInfoPopup::New(game::Item(2), "MidPopUps", 50);
+        settle();
+        EXPECT_TRUE(ItemInfoPopup::isOpen());
+        EXPECT_EQ(gPopups.size(), 1u);
+        close();
+        EXPECT_FALSE(ItemInfoPopup::isOpen());
+        EXPECT_EQ(callbacks, 0) << "a popup taken down reports no close";
+    }
+}
+
+TEST_F(ItemInfoPopupTest, AClosedDuringItsEntranceSwitchesTheBackKeyOnAgain) {
+    item("1 slot=0");
+    ItemInfoPopup::New(game::Item(1), "MidPopUps", 50);
+    frames(3);
+    ASSERT_FALSE(state().backButtonEnabled);
+    close();
+    EXPECT_FALSE(ItemInfoPopup::isOpen());
+    EXPECT_TRUE(state().backButtonEnabled);
+}
+
 TEST_F(ItemInfoPopupTest, EquippingActsAndClosesARedButtonOnlyExplains) {
     item("1 slot=0");
     item("2 slot=1 can-equip=off");

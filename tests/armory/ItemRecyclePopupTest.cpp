@@ -34,6 +34,36 @@ class ItemRecyclePopupTest : public StandinTest {
     std::vector<std::string> log;
 };
 
+TEST_F(ItemRecyclePopupTest, ATakeDownGoesAtOnceAndLeavesTheNextPopupAlone) {
+    for (bool closing : {false, true}) {
+        SCOPED_TRACE(closing);
+        SetUp();
+        game::dismantleItem(1, true);
+        ASSERT_TRUE(open());
+        if (closing) {
+            backKey();
+            frames(3);
+        }
+        ItemRecyclePopup::takeDown();
+        EXPECT_FALSE(ItemRecyclePopup::isOpen());
+        EXPECT_FALSE(world().getObjectByTag("ItemRecyclePopup").alive());
+        EXPECT_TRUE(gPopups.empty());
+        EXPECT_TRUE(called("tutorialSignal ITEM_RECYCLE_CLOSE"));
+        ItemRecyclePopup::takeDown();
+
+        // Opened in the same step: a close that was under way leaves it be.
+        ASSERT_TRUE(open());
+        EXPECT_TRUE(ItemRecyclePopup::isOpen());
+        EXPECT_EQ(gPopups.size(), 1u);
+        EXPECT_TRUE(log.empty()) << "a popup taken down reports no close";
+        backKey();
+        settle();
+        EXPECT_FALSE(ItemRecyclePopup::isOpen());
+        EXPECT_EQ(log, std::vector<std::string>{"onClose"});
+        log.clear();
+    }
+}
+
 TEST_F(ItemRecyclePopupTest, NothingOpensWithoutMarkedItemsOrWithoutDust) {
     EXPECT_FALSE(open()) << "nothing marked";
     ASSERT_TRUE(state().set("item-dust", "3:0"));
