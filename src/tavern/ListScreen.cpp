@@ -84,18 +84,20 @@ Task<> ListScreen::close(ListScreen& (*current)()) {
 
 void ListScreen::glideToOpened(GameObject row) const {
     constexpr double kOpenGlideTo = 215;  // the opened row's place below the box's top
-    const eng::SwipeObject swiper = box->swiper;
     // A row high in the list, or low in a long one, cannot come to that
     // place: the glide stops at the list's end, where a drag would let it
     // rest, or the list springs back under the player's next tap.
-    const double end = -std::max(0.0, swiper.scrollSize() - swiper.windowSize());
-    const double target = swiper.scrollOffset() + kOpenGlideTo - row.wy();
-    swiper.glideTo(std::clamp(target, end, 0.0), 0.3);
+    box->swiper.glideTo(withinList(box->swiper.scrollOffset() + kOpenGlideTo - row.wy()), 0.3);
 }
 
 void ListScreen::refit(double contentHeight) const {
     box->setScrollSize(contentHeight);
-    box->swiper.setScrollOffset(box->swiper.scrollOffset());
+    box->swiper.setScrollOffset(withinList(box->swiper.scrollOffset()));
+}
+
+double ListScreen::withinList(double offset) const {
+    const eng::SwipeObject swiper = box->swiper;
+    return std::clamp(offset, -std::max(0.0, swiper.scrollSize() - swiper.windowSize()), 0.0);
 }
 
 Task<> ListScreen::click() {

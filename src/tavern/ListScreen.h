@@ -41,6 +41,8 @@ struct ListScreen {
     void glideToOpened(eng::GameObject row) const;
     /// After the rows changed: the scroll size, and the offset kept within it.
     void refit(double contentHeight) const;
+    /// `offset` kept between the list's top (0) and its end.
+    double withinList(double offset) const;
 
     /// The click of a row's button, on its touch down.
     [[nodiscard]] static eng::Task<> click();

@@ -328,7 +328,9 @@ void buildOpened(const std::shared_ptr<Row>& r) {
     ListScreen::post("MailClosing", r->obj);
     r->arrow.setSpriteName("armory_arrow_down");
     s.contentHeight -= r->subHeight;
-    s.screen.box->setScrollSize(s.contentHeight);
+    // A list scrolled to its end would rest past the new end, and spring
+    // back under the player's next tap.
+    s.screen.refit(s.contentHeight);
     r->subContents.moveAlpha(0, 0.2, sys::Quadratic_EASEOUT).start();
     co_await ActionHelper::waitForAction(move);
     if (!r->obj.alive()) co_return;

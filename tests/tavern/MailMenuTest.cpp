@@ -198,6 +198,23 @@ TEST_F(MailTest, AnOpenedRowGlidesTowardTheTopButTheListStaysWithinItsEnds) {
     }
 }
 
+TEST_F(MailTest, ClosingTheLastRowOfALongListLeavesTheListWithinItsNewEnd) {
+    for (int i = 0; i < 12; ++i) add("0|0|x|Note " + std::to_string(i) + "|hello");
+    open();
+    const eng::SwipeObject swiper =
+        world().getObjectByTag("Mail-ScrollBoxPane").parent().CastToSwipeObject();
+    const eng::GameObject zone = all("MailItemZone").back();
+    tapObject(zone);  // opens, and the list glides to its bottom
+    settle();
+    const double openEnd = -std::max(0.0, swiper.scrollSize() - swiper.windowSize());
+    ASSERT_DOUBLE_EQ(swiper.scrollOffset(), openEnd);
+    tapObject(zone);  // closes: the list is shorter again
+    settle();
+    const double end = -std::max(0.0, swiper.scrollSize() - swiper.windowSize());
+    ASSERT_GT(end, openEnd) << "the closed row gave back its height";
+    EXPECT_DOUBLE_EQ(swiper.scrollOffset(), end);
+}
+
 TEST_F(MailTest, ADeclineDuringAnotherRowsMoveIsRefused) {
     add("1|F5|Bob||");
     add("0|0|x|Note|hello");
